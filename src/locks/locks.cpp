@@ -1,0 +1,9 @@
+#include "locks/locks.hpp"
+
+#include "platform/behaviour.hpp"
+
+namespace er {
+
+void registerLockBehaviours(ClassRegistry& /*registry*/) {}
+
+}  // namespace er

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace er::save {
+
+// Every key of the save data. A key is "KEY_" and the upper-case stem of its
+// field, numbers without leading zeros. Each owning behaviour loads its keys
+// at scene start and writes all of them every frame, in the order listed here.
+
+// The title screen's key: 1 once a game has been started on this device.
+inline constexpr std::string_view kDate2 = "KEY_DATE2";
+
+// The room progress, owned by MoveManager: the 25 open flags, then the orb.
+std::string openFlagKey(int n);  // "KEY_T<n>OPEN", n = 1..25
+inline constexpr std::string_view kKakure = "KEY_KAKURE";
+inline constexpr int kOpenFlags = 25;
+std::vector<std::string> roomKeys();  // 26 keys
+
+// The item progress, owned by ItemManager: the 45 item states, then the
+// progress flags in declaration order (90 keys in all).
+std::string haveItemKey(int n);  // "KEY_HAVEITEM<n>", n = 1..45
+inline constexpr int kItems = 45;
+std::vector<std::string> itemKeys();  // 90 keys
+
+}  // namespace er::save

@@ -1,0 +1,194 @@
+// The frame loop, scheduled calls, scene loads and the hit test.
+#include <string>
+#include <vector>
+
+#include "engine_fixture.hpp"
+#include "platform/scene_object.hpp"
+
+namespace er::test {
+namespace {
+
+// Records what happens to it, in order, with the game time of each event.
+std::vector<std::string>* journal = nullptr;
+
+class Probe : public Behaviour {
+ public:
+  static constexpr const char* kClassName = "Probe";
+  int steps = 0;
+  int chainLeft = 0;
+  double chainDelay = 0;
+  std::string tag;
+
+  void awake() override { note("awake"); }
+  void start() override { note("start"); }
+  void update() override { ++steps; }
+
+  void Ping() { note("ping"); }
+  void Chain() {
+    note("chain");
+    if (--chainLeft > 0) invoke("Chain", chainDelay);
+  }
+  void Later() { invoke("Ping", 0.18); }
+  void Now() { invoke("Ping", 0); }
+  void Reload() { world().requestLoad("B"); }
+  void Keep() { object().keepAcrossLoads(); }
+
+  void note(const std::string& what) {
+    if (journal) journal->push_back(tag + what + "@" + std::to_string(now()));
+  }
+
+  static void bind(ClassBuilder<Probe>& b) {
+    b.order(0)
+        .field("tag", &Probe::tag)
+        .state("steps", &Probe::steps)
+        .handler("Ping", &Probe::Ping)
+        .handler("Later", &Probe::Later)
+        .handler("Now", &Probe::Now)
+        .handler("Reload", &Probe::Reload)
+        .handler("Keep", &Probe::Keep)
+        .scheduled("Chain", &Probe::Chain);
+  }
+};
+
+class Early : public Probe {
+ public:
+  static constexpr const char* kClassName = "Early";
+  static void bind(ClassBuilder<Early>& b) {
+    b.order(-10).field("tag", &Early::tag);
+  }
+};
+
+class WorldTest : public EngineFixture {
+ protected:
+  WorldTest() {
+    journal = &events;
+    classes_.add<Probe>("Probe");
+    classes_.add<Early>("Early");
+  }
+  ~WorldTest() override { journal = nullptr; }
+  Probe& probe(const std::string& name) { return *world().find(name)->behaviour<Probe>(); }
+  std::vector<std::string> events;
+};
+
+TEST_F(WorldTest, ChainKeepsItsLengthWhateverTheFrameRate) {
+  writeScene("A", "a.json", R"({"objects": [{"name": "P", "behaviours": {"Probe": {}}}]})");
+  world().loadNow("A");
+  Probe& p = probe("P");
+  // 26 steps 0.02 s apart, longer than a frame of 1/60 s: due times count
+  // from each call's own due time, not from the frame it ran in.
+  p.chainLeft = 26;
+  p.chainDelay = 0.02;
+  world().schedule(p, p.classInfo().handler("Chain"), 0.02);
+  events.clear();
+  for (int i = 0; i < 60; ++i) world().step();
+  ASSERT_EQ(events.size(), 26u);
+  EXPECT_EQ(events.front(), "chain@20000");
+  EXPECT_EQ(events.back(), "chain@520000");
+}
+
+TEST_F(WorldTest, CallsDueInOneFrameRunInDueOrderAndZeroDelayWaits) {
+  writeScene("A", "a.json", R"({"objects": [{"name": "P", "behaviours": {"Probe": {"tag": "p"}}},
+                                           {"name": "Q", "behaviours": {"Probe": {"tag": "q"}}}]})");
+  world().loadNow("A");
+  Probe& p = probe("P");
+  Probe& q = probe("Q");
+  int ping = p.classInfo().handler("Ping");
+  world().schedule(q, ping, 0.010);
+  world().schedule(p, ping, 0.005);
+  world().schedule(p, ping, 0.010);  // ties run in the order they were scheduled
+  events.clear();
+  world().step();  // frame 1 ends at 16666 us: all three are due
+  EXPECT_EQ(events, (std::vector<std::string>{"pping@5000", "qping@10000", "pping@10000"}));
+
+  events.clear();
+  world().callHandler(p, p.classInfo().handler("Now"));
+  EXPECT_TRUE(events.empty());
+  world().step();
+  ASSERT_EQ(events.size(), 1u);  // the next frame, not the one it was scheduled in
+}
+
+TEST_F(WorldTest, FrameOrderStartsBeforeStepsAndLoadsWaitForTheEndOfTheFrame) {
+  writeScene("A", "a.json", R"({"objects": [
+      {"name": "P", "behaviours": {"Probe": {"tag": "p"}}},
+      {"name": "E", "behaviours": {"Early": {"tag": "e"}}},
+      {"name": "Hidden", "active": false, "behaviours": {"Probe": {"tag": "h"}}}]})");
+  writeScene("B", "b.json", R"({"objects": [{"name": "N", "behaviours": {"Probe": {"tag": "n"}}}]})");
+  world().loadNow("A");
+  // Awake in creation order, then start by class order: Early first.
+  EXPECT_EQ(events, (std::vector<std::string>{"pawake@0", "eawake@0", "estart@0", "pstart@0"}));
+  events.clear();
+
+  // A hidden object's behaviour wakes and starts when first shown.
+  world().find("Hidden")->setActive(true);
+  world().step();
+  EXPECT_EQ(events, (std::vector<std::string>{"hawake@16666", "hstart@16666"}));
+  EXPECT_EQ(probe("Hidden").steps, 1);
+
+  // A load asked for from a handler takes effect after the frame's steps;
+  // the old scene's scheduled calls end with it.
+  Probe& p = probe("P");
+  world().callHandler(p, p.classInfo().handler("Later"));
+  world().callHandler(p, p.classInfo().handler("Reload"));
+  EXPECT_EQ(world().sceneName(), "A");
+  events.clear();
+  world().step();
+  EXPECT_EQ(world().sceneName(), "B");
+  EXPECT_EQ(world().find("P"), nullptr);
+  EXPECT_EQ(world().pendingCalls(), 0u);
+  EXPECT_EQ(events, (std::vector<std::string>{"nawake@33333", "nstart@33333"}));
+}
+
+TEST_F(WorldTest, AKeptObjectSurvivesLoadsExactlyOnce) {
+  writeScene("A", "a.json", R"({"objects": [{"name": "Banner", "behaviours": {"Probe": {"tag": "b"}}},
+                                           {"name": "Other"}]})");
+  world().loadNow("A");
+  Probe* banner = &probe("Banner");
+  world().callHandler(*banner, banner->classInfo().handler("Keep"));
+  for (int i = 0; i < 20; ++i) world().loadNow("A");
+  int count = 0;
+  for (SceneObject* r : world().roots()) count += r->name() == "Banner";
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(&probe("Banner"), banner);  // the first one, never a later copy
+  EXPECT_NE(world().find("Other"), nullptr);
+  int awakes = 0;
+  for (auto& e : events) awakes += e.rfind("bawake", 0) == 0;
+  EXPECT_EQ(awakes, 1);
+}
+
+TEST_F(WorldTest, TapsReachTheTopmostControlThroughIgnoreTouchButNotThroughABlocker) {
+  writeScene("A", "a.json", R"({"objects": [
+      {"name": "Under", "size": [100, 100], "button": ["Under.Ping"], "behaviours": {"Probe": {"tag": "u"}}},
+      {"name": "Glass", "size": [100, 100], "button_type": "IgnoreTouch"},
+      {"name": "Blocker", "pos": [0, 200], "size": [400, 100], "image": true, "blocks_taps": true},
+      {"name": "Hidden", "active": false, "pos": [0, 200], "size": [10, 10], "button": ["Under.Ping"]},
+      {"name": "Covered", "pos": [0, 200], "size": [50, 50], "button": ["Under.Ping"]},
+      {"name": "Window", "pos": [0, -300], "size": [100, 100], "clip": true, "children": [
+        {"name": "Outside", "pos": [150, 0], "size": [50, 50], "button": ["Under.Ping"]}]}]})");
+  // "Covered" is drawn after "Blocker", so it lies on top and takes the tap.
+  world().loadNow("A");
+  events.clear();
+  EXPECT_EQ(world().tap({10, 10}), world().find("Under"));
+  EXPECT_EQ(world().tap({0, 200}), world().find("Covered"));
+  EXPECT_EQ(world().tap({150, 200}), nullptr);  // the blocker swallows it
+  EXPECT_EQ(world().tap({150, -300}), nullptr);  // clipped away by its window
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(WorldTest, LoadErrorsNameTheFileObjectAndField) {
+  writeScene("A", "a.json", R"({"objects": [{"name": "P", "behaviours": {"Probe": {"tag": 3}}}]})");
+  try {
+    world().loadNow("A");
+    FAIL() << "expected an error";
+  } catch (const std::runtime_error& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("scenes/A/a.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("'P'"), std::string::npos) << what;
+    EXPECT_NE(what.find("'tag'"), std::string::npos) << what;
+  }
+  writeScene("C", "c.json", R"({"objects": [{"name": "X", "button": ["Nobody.Ping"]}]})");
+  EXPECT_THROW(world().loadNow("C"), std::runtime_error);
+  EXPECT_THROW(world().loadNow("../A"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace er::test

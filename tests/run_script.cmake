@@ -1,0 +1,9 @@
+# Runs one console script on a fresh save folder: cmake -DBIN= -DSCRIPT= -DWORK= -P run_script.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/save)
+execute_process(COMMAND ${BIN} --script ${SCRIPT} --save-dir ${WORK}/save
+  WORKING_DIRECTORY ${WORK}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "script ${SCRIPT} failed with status ${rc}\n--- output ---\n${out}\n--- errors ---\n${err}")
+endif()
