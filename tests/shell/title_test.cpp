@@ -1,0 +1,90 @@
+// The title screen and the fade ramps, on small scenes.
+#include "engine/engine_fixture.hpp"
+#include "platform/scene_object.hpp"
+#include "shell/fade.hpp"
+#include "shell/save_keys.hpp"
+#include "shell/shell.hpp"
+#include "shell/title_manager.hpp"
+
+namespace er::test {
+namespace {
+
+class TitleTest : public EngineFixture {
+ protected:
+  TitleTest() {
+    registerShellBehaviours(classes_);
+    writeScene("T", "t.json", R"({
+      "objects": [
+        {"name": "TM", "behaviours": {"TitleManager": {"Fadewall": "Wall", "NewGameCheck": "Check",
+                                                        "Fadeinwall": "Cover", "Button_Go": "Buttons"}}},
+        {"name": "Buttons", "active": false},
+        {"name": "Check", "active": false},
+        {"name": "Wall", "active": false, "image": true, "color": [0.2, 0.3, 0.4, 0], "behaviours": {"fadeout": {"fadetime": 2}}},
+        {"name": "Cover", "image": true, "behaviours": {"fadein": {"fadetime": 2}}}]})");
+    writeScene("GameScene", "g.json", R"({"objects": [{"name": "Game"}]})");
+  }
+  TitleManager& title() { return *world().find("TM")->behaviour<TitleManager>(); }
+  float alpha(const char* name) { return world().find(name)->image()->color().a; }
+  void run(double seconds) {
+    for (Ticks until = world().now() + secondsToTicks(seconds); world().now() < until;) world().step();
+  }
+};
+
+TEST_F(TitleTest, RampsRunFromTheFirstShowAndNeverClamp) {
+  world().loadNow("T");
+  run(1.0);
+  EXPECT_NEAR(alpha("Cover"), 0.5f, 1e-4f);
+  run(1.4);
+  EXPECT_NEAR(alpha("Cover"), -0.2f, 1e-4f);  // keeps falling past clear
+  run(0.2);
+  EXPECT_FALSE(world().find("Cover")->activeSelf());  // hidden 2.5 s after the start
+
+  // The fade-out starts when its wall is first shown, not at scene load.
+  title().PushNewGame();
+  run(1.0);
+  EXPECT_NEAR(alpha("Wall"), 0.5f, 1e-4f);
+  Color c = world().find("Wall")->image()->color();
+  EXPECT_EQ((Color{0.2f, 0.3f, 0.4f, c.a}), c);  // only alpha changes
+}
+
+TEST_F(TitleTest, ConfirmedNewGameLeavesExactlyTheDate2Key) {
+  for (const auto& k : save::roomKeys()) prefs_->set(prefs_->key(k), 1);
+  prefs_->set(prefs_->key(save::kDate2), 1);
+  world().loadNow("T");
+  EXPECT_EQ(title().Date2, 1);
+  title().PushNewGame();
+  EXPECT_TRUE(world().find("Check")->activeSelf());
+  EXPECT_FALSE(world().find("Wall")->activeSelf());
+  title().NewGameCheck_Yes();
+  EXPECT_FALSE(world().find("Check")->activeSelf());
+  EXPECT_EQ(prefs_->dump(), (std::vector<std::pair<std::string, int>>{{"KEY_DATE2", 1}}));
+  run(4.98);
+  EXPECT_EQ(world().sceneName(), "T");
+  run(0.02);
+  EXPECT_EQ(world().sceneName(), "GameScene");
+}
+
+TEST_F(TitleTest, StoredValuesOtherThanOneMeanNoSavedGame) {
+  for (int stored : {0, 2, -1}) {
+    prefs_->set(prefs_->key(save::kDate2), stored);
+    world().loadNow("T");
+    EXPECT_EQ(title().Date2, 0) << stored;
+    title().PushLoadGame();
+    EXPECT_FALSE(world().find("Wall")->activeSelf()) << stored;
+    EXPECT_EQ(world().pendingCalls(), 1u) << stored;  // only the cover's FadeinDelete
+  }
+}
+
+TEST_F(TitleTest, PrivacyPageUsesTheHostSettingAndRejectsABadOne) {
+  world().loadNow("T");
+  settings_.set("privacy.host", "blog.example.org");
+  title().AAPush_Puraibasi();
+  EXPECT_EQ(browser_.drain(), (std::vector<std::string>{"https://blog.example.org/blog-entry-115.html"}));
+  settings_.set("privacy.host", "evil.example/phish?x=");
+  title().AAPush_Puraibasi();
+  EXPECT_TRUE(browser_.drain().empty());
+  EXPECT_EQ(log_.drain().size(), 1u);
+}
+
+}  // namespace
+}  // namespace er::test
