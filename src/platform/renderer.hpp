@@ -21,6 +21,7 @@ class Log;
 class Renderer {
  public:
   virtual ~Renderer() = default;
+  // Draws a frame. In a window the caller then presents it (SDL_RenderPresent).
   virtual void draw(const World& world) = 0;
   // Writes the last drawn frame as PNG. Returns false (and logs) on failure.
   virtual bool savePng(const std::filesystem::path& file) = 0;
