@@ -200,7 +200,11 @@ class ClassBuilder {
 
   static std::string format(const char* pattern, int i) {
     char buf[128];
+    // Patterns come from the behaviours' own binding tables.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(buf, sizeof buf, pattern, i);
+#pragma GCC diagnostic pop
     return buf;
   }
 
