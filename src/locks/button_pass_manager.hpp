@@ -123,6 +123,10 @@ class ButtonPassManager : public Behaviour {
   // Orders and press sequences are button numbers counted from 1, as in the
   // handler names; targets are 0-based entries of the position's picture
   // cycle; lamp patterns are 0/1 per lamp.
+  // Two clues of the rooms are drawn from these same arrays: the light shows
+  // Button1_Answer as lit frames Light_Sp[b + 1] (button 1 -> frame 2,
+  // button 2 -> frame 3), the tree shows Tika2_Answer as Tree_Sp[b]
+  // (buttons 1..3 -> frames 1..3).
   std::vector<int> Candle_Answer = std::vector<int>(6, 0);     // lighting order of the six candles
   std::vector<int> Change1_Answer = std::vector<int>(3, 0);    // target entry of each dial
   std::vector<int> Change2_Answer = std::vector<int>(3, 0);
@@ -161,19 +165,25 @@ class ButtonPassManager : public Behaviour {
   static void bind(ClassBuilder<ButtonPassManager>& b);
 
  private:
-  MoveManager* moves() const;
-  ItemManager* items() const;
-  void play(Clip* ButtonPassManager::*clip);
-
-  // One implementation per kind of lock; each lock is a row of its kind's table.
-  void Candle_Change(int candleNo);
+  // Each kind of lock is implemented once; `lock` is the row of its kind's
+  // table (lock_tables.hpp), `position` the 0-based button or position.
   void pictureCycleTap(int lock, int position);
   void lampTap(int panel, int lamp);
-  void pushInTap(int panel, int button);
+  void latchTap(int lock, int position);
+  void latchTrack(int lock);
+  void latchReset(int lock);
   void sinkTap(int panel, int button);
-  void buttonPassTap(int panel, int button);
   void sinkReturn(int panel);
+  void buttonPassTap(int panel, int button);
   void buttonPassReturn(int panel);
+
+  int guardOf(int MoveManager::*flag) const;  // the open flag, 0 without a MoveManager
+  void play(Clip* ButtonPassManager::*clip);
+
+  // Found at scene start.
+  MoveManager* moves_ = nullptr;
+  ItemManager* items_ = nullptr;
+  std::vector<int> resetOps_, sinkReturnOps_, passReturnOps_;  // handler indices of the scheduled operations
 };
 
 }  // namespace er
