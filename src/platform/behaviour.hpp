@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -198,14 +197,12 @@ class ClassBuilder {
     return *this;
   }
 
+  // The pattern with its one "%d" replaced by i ("Push_Item%dGet", 4 -> "Push_Item4Get").
   static std::string format(const char* pattern, int i) {
-    char buf[128];
-    // Patterns come from the behaviours' own binding tables.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(buf, sizeof buf, pattern, i);
-#pragma GCC diagnostic pop
-    return buf;
+    std::string s = pattern;
+    auto at = s.find("%d");
+    if (at == std::string::npos) throw std::logic_error(std::string("family pattern without %d: ") + pattern);
+    return s.replace(at, 2, std::to_string(i));
   }
 
  private:
