@@ -1,0 +1,583 @@
+#include "platform/pref_store.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/log.hpp"
+#include "prefs_crash_plan.hpp"
+
+extern char** environ;
+
+namespace er {
+namespace {
+
+namespace fs = std::filesystem;
+using Dump = std::vector<std::pair<std::string, int>>;
+
+int get(PrefStore& store, std::string_view name, int fallback = -999) { return store.get(store.key(name), fallback); }
+void set(PrefStore& store, std::string_view name, int value) { store.set(store.key(name), value); }
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << p;
+}
+fs::path withSuffix(fs::path p, const std::string& suffix) {
+  p += suffix;
+  return p;
+}
+
+// A raw connection to a database file, for preparing and inspecting files.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK) << file; }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+  // Runs `sql` and returns its rows, columns joined by '|', rows by ';'.
+  std::string exec(const std::string& sql) {
+    std::string out;
+    char* err = nullptr;
+    int rc = sqlite3_exec(
+        db_, sql.c_str(),
+        [](void* ctx, int n, char** values, char**) {
+          auto& o = *static_cast<std::string*>(ctx);
+          if (!o.empty()) o += ';';
+          for (int i = 0; i < n; ++i) o += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+          return 0;
+        },
+        &out, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (err ? err : "");
+    sqlite3_free(err);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// --- the in-memory part shared by every store ------------------------------
+
+TEST(PrefStore, KeysValuesDumpAndDeleteAll) {
+  auto store = makeMemoryPrefStore();
+  PrefKey a = store->key("KEY_A");
+  EXPECT_EQ(store->key("KEY_A"), a);
+  EXPECT_FALSE(store->key("KEY_B") == a);
+  EXPECT_EQ(store->keyName(a), "KEY_A");
+
+  EXPECT_EQ(store->get(a, 7), 7);
+  EXPECT_FALSE(store->has(a));
+  EXPECT_EQ(store->get(PrefKey{}, 3), 3);
+  store->set(PrefKey{}, 1);  // an unresolved key is ignored
+  EXPECT_EQ(store->count(), 0u);
+
+  set(*store, "KEY_C", 2);
+  set(*store, "KEY_A", -1);
+  set(*store, "KEY_B", 0);  // 0 is a value like any other
+  store->commit();
+  EXPECT_EQ(store->dump(), (Dump{{"KEY_A", -1}, {"KEY_B", 0}, {"KEY_C", 2}}));
+  EXPECT_EQ(store->count(), 3u);
+  EXPECT_TRUE(store->has(store->key("KEY_B")));
+
+  store->deleteAll();
+  EXPECT_EQ(store->count(), 0u);
+  EXPECT_EQ(store->get(a, 5), 5);
+  EXPECT_TRUE(store->dump().empty());
+  set(*store, "KEY_DATE2", 1);
+  EXPECT_EQ(store->dump(), (Dump{{"KEY_DATE2", 1}}));
+}
+
+// Records what each commit would have to write.
+class RecordingStore : public PrefStore {
+ public:
+  struct Frame {
+    bool clear;
+    std::vector<std::string> writes;
+    friend bool operator==(const Frame&, const Frame&) = default;
+    friend std::ostream& operator<<(std::ostream& o, const Frame& f) {
+      o << (f.clear ? "clear+" : "") << "{";
+      for (const auto& w : f.writes) o << w << " ";
+      return o << "}";
+    }
+  };
+  std::vector<Frame> frames;
+  void commit() override {
+    Frame f{clearPending_, {}};
+    for (auto i : dirty_) f.writes.push_back(names_[i]);
+    frames.push_back(f);
+    markClean();
+  }
+};
+
+TEST(PrefStore, OnlyRealChangesArePending) {
+  RecordingStore s;
+  set(s, "A", 1);
+  set(s, "B", 1);
+  set(s, "A", 1);
+  set(s, "A", 2);
+  s.commit();
+  set(s, "A", 2);  // what every frame does: write everything, unchanged
+  set(s, "B", 1);
+  s.commit();
+  s.deleteAll();
+  set(s, "B", 1);  // B held 1 before, but the delete removed it
+  s.commit();
+  set(s, "A", 3);
+  s.deleteAll();  // drops A's pending write
+  s.commit();
+  s.commit();
+  using F = RecordingStore::Frame;
+  EXPECT_EQ(s.frames, (std::vector<F>{{false, {"A", "B"}}, {false, {}}, {true, {"B"}}, {true, {}}, {false, {}}}));
+  EXPECT_EQ(s.dump(), Dump{});
+}
+
+// --- the SQLite store ---------------------------------------------------------
+
+class SqlitePrefs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    root_ = fs::temp_directory_path() / ("pref_store_test-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(counter++) + "-" + name);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    dir_ = root_ / "save";
+    file_ = dir_ / "prefs.sqlite";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (auto& p : fs::recursive_directory_iterator(root_, ec))
+      fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
+
+  std::unique_ptr<PrefStore> open() { return openSqlitePrefStore(dir_, log_); }
+  std::vector<std::string> drain() { return log_.drain(); }
+
+  fs::path root_, dir_, file_;
+  Log log_;
+};
+
+MATCHER_P(Mentions, text, "") { return arg.find(text) != std::string::npos; }
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST_F(SqlitePrefs, KeepsValuesInItsFileAcrossReopens) {
+  dir_ = root_ / "not" / "yet" / "there";
+  file_ = dir_ / "prefs.sqlite";
+  {
+    auto store = open();
+    set(*store, "KEY_T1OPEN", 1);
+    set(*store, "KEY_DATE2", 1);
+    set(*store, "KEY_NEG", -5);
+    store->commit();
+    set(*store, "KEY_LAST", 7);  // not committed: closing the store writes it
+  }
+  ASSERT_TRUE(fs::is_regular_file(file_));
+  {
+    RawDb raw(file_);
+    EXPECT_EQ(raw.exec("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw.exec("SELECT name, type, pk FROM pragma_table_info('prefs')"), "key|TEXT|1;value|INTEGER|0");
+    EXPECT_EQ(raw.exec("SELECT key, value FROM prefs ORDER BY key"),
+              "KEY_DATE2|1;KEY_LAST|7;KEY_NEG|-5;KEY_T1OPEN|1");
+  }
+  auto store = open();
+  EXPECT_EQ(store->dump(), (Dump{{"KEY_DATE2", 1}, {"KEY_LAST", 7}, {"KEY_NEG", -5}, {"KEY_T1OPEN", 1}}));
+  set(*store, "KEY_NEG", 0);
+  store->commit();
+  store.reset();
+  EXPECT_EQ(get(*open(), "KEY_NEG"), 0);
+  EXPECT_THAT(drain(), IsEmpty());
+}
+
+TEST_F(SqlitePrefs, DeleteAllAndTheFramesLaterSetsCommitTogether) {
+  auto store = open();
+  set(*store, "A", 1);
+  set(*store, "B", 1);
+  store->commit();
+  store->deleteAll();
+  set(*store, "KEY_DATE2", 1);
+  set(*store, "A", 1);
+  store->commit();
+  EXPECT_EQ(open()->dump(), (Dump{{"A", 1}, {"KEY_DATE2", 1}}));
+  store->deleteAll();
+  store->commit();
+  EXPECT_EQ(open()->count(), 0u);
+  EXPECT_THAT(drain(), IsEmpty());
+}
+
+// While another connection holds the write lock, any transaction the store
+// began would fail; a frame that changes nothing must not notice.
+TEST_F(SqlitePrefs, UnchangedFrameMakesNoSqliteCall) {
+  auto store = open();
+  std::vector<PrefKey> keys;
+  for (int i = 0; i < 116; ++i) keys.push_back(store->key("KEY_" + std::to_string(i)));
+  for (auto k : keys) store->set(k, 1);
+  store->commit();
+
+  RawDb other(file_);
+  other.exec("BEGIN IMMEDIATE");
+  for (int frame = 0; frame < 3; ++frame) {
+    for (auto k : keys) store->set(k, 1);
+    store->commit();
+  }
+  EXPECT_THAT(drain(), IsEmpty());
+  store->set(keys[5], 0);
+  store->commit();
+  EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("locked"))));
+  other.exec("ROLLBACK");
+}
+
+// Writing stops mid-session; play goes on from memory, the failure is logged
+// once, and once writing works again everything pending reaches the file.
+struct MidSessionFailure {
+  const char* name;
+  const char* logged;  // part of the failure's log line
+  std::function<void(PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>&)> breakIt;
+  std::function<void(PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>&)> repair;
+};
+
+void PrintTo(const MidSessionFailure& f, std::ostream* os) { *os << f.name; }
+
+class SqlitePrefsMidSession : public SqlitePrefs, public ::testing::WithParamInterface<MidSessionFailure> {};
+
+TEST_P(SqlitePrefsMidSession, KeepsChangesInMemoryAndWritesThemOnceItCan) {
+  const auto& failure = GetParam();
+  auto store = open();
+  std::unique_ptr<RawDb> other;
+  // After the repair, the next commit writes everything pending, and the file
+  // then holds exactly what memory holds.
+  auto expectSavedOnRepair = [&] {
+    failure.repair(*store, dir_, other);
+    store->commit();
+    EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("resumed"))));
+    EXPECT_EQ(open()->dump(), store->dump());
+    EXPECT_THAT(drain(), IsEmpty());
+  };
+  for (int i = 0; i < 10; ++i) set(*store, "K" + std::to_string(i), 1);
+  store->commit();
+  ASSERT_THAT(drain(), IsEmpty());
+
+  failure.breakIt(*store, dir_, other);
+  for (int i = 0; i < 300; ++i) set(*store, "LONG_KEY_NAME_" + std::to_string(i), i);
+  store->commit();
+  EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions(failure.logged))));
+  set(*store, "K0", 5);
+  for (int frame = 0; frame < 10; ++frame) store->commit();
+  EXPECT_THAT(drain(), IsEmpty()) << "a failure is reported once, not every frame";
+  EXPECT_EQ(get(*store, "K0"), 5);
+  EXPECT_EQ(get(*store, "LONG_KEY_NAME_299"), 299);
+  EXPECT_EQ(store->count(), 310u);
+  expectSavedOnRepair();
+
+  // A new game while the file cannot be written.
+  failure.breakIt(*store, dir_, other);
+  store->deleteAll();
+  for (int i = 0; i < 400; ++i) set(*store, "OTHER_LONG_KEY_NAME_" + std::to_string(i), i + 1);
+  set(*store, "K1", 1);
+  for (int frame = 0; frame < 10; ++frame) store->commit();
+  EXPECT_THAT(drain(), ElementsAre(Mentions(failure.logged)));
+  EXPECT_EQ(get(*store, "K0"), -999);
+  EXPECT_EQ(store->count(), 401u);
+  expectSavedOnRepair();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SqlitePrefsMidSession,
+    ::testing::Values(
+        MidSessionFailure{"DiskFull", "full", [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
+                          [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, false); }},
+        MidSessionFailure{"LockedByAnotherProcess", "locked",
+                          [](PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>& other) {
+                            other = std::make_unique<RawDb>(dir / "prefs.sqlite");
+                            other->exec("BEGIN IMMEDIATE");
+                          },
+                          [](PrefStore&, auto&, std::unique_ptr<RawDb>& other) {
+                            other->exec("ROLLBACK");
+                            other.reset();
+                          }},
+        // The folder is moved away and a file put in its place: the open file
+        // would still take writes, but nobody would find them there. The
+        // repair gives an empty folder, so the whole state must be rewritten.
+        MidSessionFailure{"FolderReplacedByAFile", "moved",
+                          [](PrefStore&, const fs::path& dir, auto&) {
+                            fs::remove_all(withSuffix(dir, ".moved"));
+                            fs::rename(dir, withSuffix(dir, ".moved"));
+                            writeFile(dir, "not a folder");
+                          },
+                          [](PrefStore&, const fs::path& dir, auto&) { fs::remove(dir); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The folder cannot be made or written when the store opens.
+struct OpenFailure {
+  const char* name;
+  bool worksAsRoot;
+  std::function<void(const fs::path& dir)> breakIt;
+  std::function<void(const fs::path& dir)> repair;
+};
+
+void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
+
+class SqlitePrefsUnwritableAtOpen : public SqlitePrefs, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(SqlitePrefsUnwritableAtOpen, PlaysFromMemoryAndSavesOnceItCan) {
+  const auto& failure = GetParam();
+  if (!failure.worksAsRoot && geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  failure.breakIt(dir_);
+  auto store = open();
+  EXPECT_THAT(drain(), ElementsAre(Mentions(file_.string())));
+  EXPECT_EQ(store->count(), 0u);
+  set(*store, "KEY_DATE2", 1);
+  set(*store, "KEY_T3OPEN", 1);
+  for (int frame = 0; frame < 5; ++frame) store->commit();
+  set(*store, "KEY_T3OPEN", 0);
+  store->commit();
+  EXPECT_THAT(drain(), IsEmpty());
+  EXPECT_EQ(get(*store, "KEY_DATE2"), 1);
+
+  failure.repair(dir_);
+  store->commit();
+  EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("resumed"))));
+  store.reset();
+  EXPECT_EQ(open()->dump(), (Dump{{"KEY_DATE2", 1}, {"KEY_T3OPEN", 0}}));
+  EXPECT_THAT(drain(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SqlitePrefsUnwritableAtOpen,
+    ::testing::Values(OpenFailure{"FileWhereTheFolderGoes", true,
+                                  [](const fs::path& dir) { writeFile(dir, "x"); },
+                                  [](const fs::path& dir) { fs::remove(dir); }},
+                      OpenFailure{"ReadOnlyFolder", false,
+                                  [](const fs::path& dir) {
+                                    fs::create_directories(dir);
+                                    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+                                  },
+                                  [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A file at the store's path that is not a usable store.
+struct Damage {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+};
+
+void makeStoreFile(const fs::path& file, int keys) {
+  RawDb raw(file);
+  raw.exec("PRAGMA page_size = 4096");
+  raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
+  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(keys) +
+           ") INSERT INTO prefs SELECT 'KEY_NUMBER_' || i, i FROM n");
+}
+
+std::string randomBytes(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+class SqlitePrefsDamaged : public SqlitePrefs, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(SqlitePrefsDamaged, IsMovedAsideAndPlayStartsEmpty) {
+  fs::create_directories(dir_);
+  GetParam().make(file_);
+  // The file and its log must be kept as found. The index (-shm) is moved
+  // along, but SQLite rebuilds it while reading, so its bytes may change.
+  std::map<std::string, std::string> before;  // suffix -> contents
+  for (std::string suffix : {"", "-wal", "-shm"})
+    if (fs::exists(withSuffix(file_, suffix)))
+      before[suffix] = fs::is_directory(withSuffix(file_, suffix)) ? "<folder>" : readFile(withSuffix(file_, suffix));
+
+  auto store = open();
+  EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("damaged"),
+                                         Mentions("moved it aside to prefs.sqlite.damaged-1"))));
+  EXPECT_EQ(store->count(), 0u);
+  fs::path aside = withSuffix(file_, ".damaged-1");
+  for (const auto& [suffix, contents] : before) {
+    fs::path moved = withSuffix(aside, suffix);
+    ASSERT_TRUE(fs::exists(moved)) << moved;
+    if (suffix == "-shm") continue;
+    std::string now = fs::is_directory(moved) ? "<folder>" : readFile(moved);
+    EXPECT_TRUE(now == contents) << moved << " changed: " << contents.size() << " bytes before, " << now.size()
+                                 << " after";
+  }
+
+  set(*store, "KEY_T1OPEN", 1);
+  store->commit();
+  store.reset();
+  EXPECT_EQ(open()->dump(), (Dump{{"KEY_T1OPEN", 1}}));
+  EXPECT_THAT(drain(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SqlitePrefsDamaged,
+    ::testing::Values(
+        Damage{"GarbageWithLogAndIndex",
+               [](const fs::path& f) {
+                 writeFile(f, randomBytes(8192, 1));
+                 writeFile(withSuffix(f, "-wal"), randomBytes(4000, 2));
+                 writeFile(withSuffix(f, "-shm"), randomBytes(32768, 3));
+               }},
+        Damage{"Truncated",
+               [](const fs::path& f) {
+                 makeStoreFile(f, 1000);
+                 fs::resize_file(f, 4096);
+               }},
+        Damage{"CorruptPage",
+               [](const fs::path& f) {
+                 makeStoreFile(f, 1000);
+                 std::string bytes = readFile(f);
+                 ASSERT_GT(bytes.size(), 3 * 4096u);
+                 bytes.replace(2 * 4096, 4096, randomBytes(4096, 4));
+                 writeFile(f, bytes);
+               }},
+        // Only a full check finds this one: reading the keys never visits
+        // free pages, but the next write would reuse them.
+        Damage{"CorruptFreeList",
+               [](const fs::path& f) {
+                 makeStoreFile(f, 1000);
+                 RawDb(f).exec("DELETE FROM prefs WHERE key > 'KEY_NUMBER_5'");
+                 std::string bytes = readFile(f);
+                 auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+                 std::uint32_t trunk = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
+                 ASSERT_GT(trunk, 1u) << "the file should have free pages";
+                 bytes.replace((trunk - 1) * 4096, 4096, randomBytes(4096, 7));
+                 writeFile(f, bytes);
+               }},
+        Damage{"FolderInItsPlace", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        Damage{"TextFile", [](const fs::path& f) { writeFile(f, "{\"KEY_T1OPEN\": 1}\n"); }},
+        Damage{"AnotherProgramsDatabase",
+               [](const fs::path& f) {
+                 RawDb(f).exec("CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+               }},
+        Damage{"PrefsTableOfAnotherLayout",
+               [](const fs::path& f) { RawDb(f).exec("CREATE TABLE prefs (name TEXT, value TEXT)"); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SqlitePrefs, EveryDamagedFileIsKept) {
+  fs::create_directories(dir_);
+  writeFile(file_, randomBytes(5000, 5));
+  open().reset();
+  writeFile(file_, randomBytes(6000, 6));
+  open().reset();
+  EXPECT_THAT(drain(), ElementsAre(Mentions("damaged-1"), Mentions("damaged-2")));
+  EXPECT_TRUE(readFile(withSuffix(file_, ".damaged-1")) == randomBytes(5000, 5));
+  EXPECT_TRUE(readFile(withSuffix(file_, ".damaged-2")) == randomBytes(6000, 6));
+}
+
+// --- kill -9 at any moment -----------------------------------------------------
+
+struct ChildRun {
+  int lastReported = 0;  // the last frame the child said it had committed
+  std::string output;
+  int status = 0;
+};
+
+// Starts the child on `dir` and kills it `delay` after its start or, with
+// `afterFirstCommit`, after it has reported its first committed frame (so a
+// slow start, as under a sanitizer, does not eat the time).
+ChildRun runAndKill(const fs::path& dir, std::chrono::microseconds delay, bool afterFirstCommit) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  std::string program = PREFS_CRASH_CHILD, dirArg = dir.string();
+  char* argv[] = {program.data(), dirArg.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  ChildRun run;
+  char buf[4096];
+  ssize_t n;
+  EXPECT_EQ(rc, 0) << "cannot start " << program;
+  if (rc == 0) {
+    if (afterFirstCommit) {
+      pollfd p{fds[0], POLLIN, 0};
+      while (run.output.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1 &&
+             (n = read(fds[0], buf, sizeof buf)) > 0)
+        run.output.append(buf, static_cast<std::size_t>(n));
+    }
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    waitpid(pid, &run.status, 0);
+  }
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) run.output.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  // Only complete lines count: the kill may cut the last one short.
+  std::size_t end = run.output.rfind('\n');
+  if (end != std::string::npos) {
+    std::size_t start = end == 0 ? std::string::npos : run.output.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    run.lastReported = std::stoi(run.output.substr(start, end - start));
+  }
+  return run;
+}
+
+TEST_F(SqlitePrefs, KilledAtAnyMomentReopensAtACompletedFrame) {
+  std::random_device device;
+  unsigned seed = device();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  // One run in four is killed early, while the child starts, opens the store
+  // and recovers the log the last one left; the others while it plays.
+  std::uniform_int_distribution<int> delayUs(0, 3000), mode(0, 3);
+  constexpr int kRuns = 200;
+  int killedAfterCommits = 0, lastFrame = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    ChildRun child = runAndKill(dir_, std::chrono::microseconds(delayUs(rng)), mode(rng) != 0);
+    ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL)
+        << "run " << run << ": the child stopped by itself (status " << child.status << ")";
+
+    auto store = open();
+    ASSERT_THAT(drain(), IsEmpty()) << "run " << run;
+    int frame = get(*store, "FRAME", 0);
+    ASSERT_GE(frame, child.lastReported) << "run " << run << ": a committed frame was lost";
+    ASSERT_GE(frame, lastFrame) << "run " << run;
+    auto want = crash_plan::stateAfter(frame);
+    ASSERT_EQ(store->dump(), Dump(want.begin(), want.end())) << "run " << run << ": frame " << frame << " is torn";
+    if (child.lastReported > lastFrame) ++killedAfterCommits;
+    lastFrame = frame;
+  }
+  // Guards against a child that never got going.
+  EXPECT_GT(killedAfterCommits, kRuns / 2);
+  EXPECT_GT(lastFrame, 4 * crash_plan::kFlags) << "the runs should reach the full set of flags";
+  RecordProperty("frames", lastFrame);
+  RecordProperty("runs_killed_after_commits", killedAfterCommits);
+}
+
+}  // namespace
+}  // namespace er
