@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace er {
 class SceneObject;
 class ItemManager;
 class ButtonPassManager;
+class AdmobReward;
 struct Sprite;
 struct Clip;
 
@@ -163,35 +165,30 @@ class MoveManager : public Behaviour {
   void tapHotspot(std::size_t index);
 
   // ---- Mechanisms ---------------------------------------------------------
-  // Openers, timed sequences, fades, book, doors, ending, menu, hints,
-  // shortcut and bonus. Implemented in the mechanisms' own files, which also
-  // define bindMechanisms; private helpers of theirs go in the private part
-  // of this section. Families take the number of the handler's name.
+  // Openers (openers.cpp), the light, moving-door, orb and tree sequences
+  // (sequences.cpp), the fades (fades.cpp), the book and the final doors
+  // (book_doors.cpp), the ending (ending.cpp), menu, music and hints
+  // (menu_hints.cpp), shortcut and bonus (bonus.cpp); mechanisms_bind.cpp
+  // binds them. Families are bound from tables: a handler family calls its
+  // private operation with a 0-based index (AButton_Pass_Open1 -> passOpen(0),
+  // AAAAShort1 -> shortTap(0)); a family of scheduled steps calls its private
+  // step with the number in the step's name (LIGHT3 -> lightStep(3)).
+  //
+  // Public handlers bound by name only (families): AButton_Pass_Open1..17,
+  // AAAAAButton_Pass_Open18..23, AAAAShort1..4.
 
-  // Lock-panel openers: AButton_Pass_Open1..17 and AAAAAButton_Pass_Open18..23
-  // (n = 1..23), and the delayed step of opener 13.
-  void AButton_Pass_Open(int n);
-  void T13OPEN();
+  // Taps on each of the four hidden shortcut controls before the next one
+  // counts (a setting of the scene; below 1 the shortcut is never offered).
+  int ShortTapCount = 5;
 
-  // Light sequence: AALight_ON, then LIGHT1..LIGHT10 (n = 1..10).
-  void AALight_ON();
-  void LIGHT(int n);
-  // Moving door: AButton_Move, then MOVE_1..MOVE_5 (n = 1..5).
-  void AButton_Move();
-  void MOVE(int n);
-  // Orb mechanism: AAAAOrb, ORB_1, ORB_2.
-  void AAAAOrb();
-  void ORB_1();
-  void ORB_2();
-  // Tree sequence: TREE0..TREE11 (n = 0..11), endless.
-  void TREE(int n);
-
-  // Fade sequences: AAAFADE_0 then FADE_1..FADE_26; AAAFADE2_0 then
-  // FADE2_1..FADE2_26 (n = 1..26).
+  // Timed mechanisms.
+  void AALight_ON();    // the light's clue, LIGHT1..LIGHT10
+  void AButton_Move();  // the moving door, MOVE_1..MOVE_5
+  void AAAAOrb();       // the garden's hidden mechanism, ORB_1, ORB_2, then the tree
+  // Fade sequences: FADE_1..FADE_26 (view swap at the darkest step) and
+  // FADE2_1..FADE2_26 (view redrawn only).
   void AAAFADE_0();
-  void FADE(int n);
   void AAAFADE2_0();
-  void FADE2(int n);
   // Book: next and previous page.
   void AAPush_Book1_1();
   void AAPush_Book1_2();
@@ -203,7 +200,6 @@ class MoveManager : public Behaviour {
   void OPENURL();
   void AAPush_Another();
   void AAPush_Review();
-
   // Menu and music switch.
   void AAAAMenu_open();
   void AAAAMenu_close();
@@ -217,8 +213,7 @@ class MoveManager : public Behaviour {
   void AAAAKouryaku_Close();
   void AAAAKouryakuPage1();
   void AAAAKouryakuPage2();
-  // Shortcut: AAAAShort1..AAAAShort4 (n = 1..4).
-  void AAAAShort(int n);
+  // Shortcut.
   void AAAAShortCheck();
   void AAAAShortOk();
   void AAAAShortModori();
@@ -249,6 +244,40 @@ class MoveManager : public Behaviour {
   void startFade();
 
   // ---- Mechanisms: private helpers -----------------------------------------
+  // Handles of the scheduled steps and of the other behaviours' operations,
+  // looked up once, on the first mechanism that needs them (after scene start).
+  struct MechanismHandles {
+    bool resolved = false;
+    int display = -1, gameScene = -1, t13open = -1, orb1 = -1, orb2 = -1;
+    int clearDisplay = -1, congratulation = -1, openUrl = -1;
+    std::array<int, 11> light{};                // LIGHT1..10 at [1..10]
+    std::array<int, 6> move{};                  // MOVE_1..5 at [1..5]
+    std::array<int, 12> tree{};                 // TREE0..11
+    std::array<std::array<int, 27>, 2> fade{};  // FADE_1..26, FADE2_1..26 at [1..26]
+    AdmobReward* reward = nullptr;              // on conect4
+    Behaviour* banner = nullptr;                // on conect6
+    int bannerDestroy = -1;                     // AdMobBanner.PushdestroyButton
+  };
+  MechanismHandles mech_;
+  const MechanismHandles& mech();
+  // Schedules one of the steps above (nothing for an unbound handle).
+  void after(int handle, double seconds);
+
+  void passOpen(int index);  // opener index 0..22
+  bool openerConditionHolds(int index) const;
+  void T13OPEN();
+  void lightStep(int n);  // LIGHT1..10
+  void moveStep(int n);   // MOVE_1..5
+  void ORB_1();
+  void ORB_2();
+  void treeStep(int n);             // TREE0..11
+  void startFadeTrack(int track);   // 0: AAAFADE_0, 1: AAAFADE2_0
+  void fadeStep(int track, int n);  // FADE_n / FADE2_n, n = 1..26
+  void pageBook(int direction);     // +1 next, -1 previous
+  void tapFinalDoor(int which);     // 0: the house, 1: the bonus area
+  void startEnding();
+  void pageHints(int delta);
+  void shortTap(int index);  // AAAAShort1..4 -> 0..3
 };
 
 }  // namespace er
