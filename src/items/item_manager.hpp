@@ -29,7 +29,7 @@ struct Clip;
 // Other behaviours read and write the public fields directly.
 class ItemManager : public Behaviour {
  public:
-  static constexpr const char *kClassName = "ItemManager";
+  static constexpr const char* kClassName = "ItemManager";
   static constexpr int kItems = 45;
   static constexpr int kSlots = 10;
 
@@ -38,34 +38,34 @@ class ItemManager : public Behaviour {
   // Coin puzzle 1: three positions, each 0 (empty) or 1..3, their images and
   // each position's pictures by value.
   std::vector<int> Coin_In = std::vector<int>(3);
-  std::vector<SceneObject *> Coin_Go = std::vector<SceneObject *>(3);
-  std::vector<Sprite *> Coin_Sp1 = std::vector<Sprite *>(4), Coin_Sp2 = std::vector<Sprite *>(4),
-                        Coin_Sp3 = std::vector<Sprite *>(4);
+  std::vector<SceneObject*> Coin_Go = std::vector<SceneObject*>(3);
+  std::vector<Sprite*> Coin_Sp1 = std::vector<Sprite*>(4), Coin_Sp2 = std::vector<Sprite*>(4),
+                       Coin_Sp3 = std::vector<Sprite*>(4);
   // Coin puzzle 2.
   std::vector<int> Coin_In2 = std::vector<int>(3);
-  std::vector<SceneObject *> Coin_Go2 = std::vector<SceneObject *>(3);
-  std::vector<Sprite *> Coin2_Sp1 = std::vector<Sprite *>(4), Coin2_Sp2 = std::vector<Sprite *>(4),
-                        Coin2_Sp3 = std::vector<Sprite *>(4);
+  std::vector<SceneObject*> Coin_Go2 = std::vector<SceneObject*>(3);
+  std::vector<Sprite*> Coin2_Sp1 = std::vector<Sprite*>(4), Coin2_Sp2 = std::vector<Sprite*>(4),
+                       Coin2_Sp3 = std::vector<Sprite*>(4);
   // Coin puzzle 3 (bonus area).
   std::vector<int> Coin_In3 = std::vector<int>(3);
-  std::vector<SceneObject *> Coin_Go3 = std::vector<SceneObject *>(3);
-  std::vector<Sprite *> Coin3_Sp1 = std::vector<Sprite *>(4), Coin3_Sp2 = std::vector<Sprite *>(4),
-                        Coin3_Sp3 = std::vector<Sprite *>(4);
+  std::vector<SceneObject*> Coin_Go3 = std::vector<SceneObject*>(3);
+  std::vector<Sprite*> Coin3_Sp1 = std::vector<Sprite*>(4), Coin3_Sp2 = std::vector<Sprite*>(4),
+                       Coin3_Sp3 = std::vector<Sprite*>(4);
   // Coin puzzle 4 (bonus area): four positions, each 0 or 1..4.
   std::vector<int> Coin_In4 = std::vector<int>(4);
-  std::vector<SceneObject *> Coin_Go4 = std::vector<SceneObject *>(4);
-  std::vector<Sprite *> Coin4_Sp1 = std::vector<Sprite *>(5), Coin4_Sp2 = std::vector<Sprite *>(5),
-                        Coin4_Sp3 = std::vector<Sprite *>(5), Coin4_Sp4 = std::vector<Sprite *>(5);
+  std::vector<SceneObject*> Coin_Go4 = std::vector<SceneObject*>(4);
+  std::vector<Sprite*> Coin4_Sp1 = std::vector<Sprite*>(5), Coin4_Sp2 = std::vector<Sprite*>(5),
+                       Coin4_Sp3 = std::vector<Sprite*>(5), Coin4_Sp4 = std::vector<Sprite*>(5);
   // Placing puzzles: six positions each, 0 or the slot (1..3) put there;
   // object i is shown while position i is not 0.
   std::vector<int> Set_In = std::vector<int>(6);
-  std::vector<SceneObject *> Set_Go = std::vector<SceneObject *>(6);
+  std::vector<SceneObject*> Set_Go = std::vector<SceneObject*>(6);
   std::vector<int> Set_In2 = std::vector<int>(6);
-  std::vector<SceneObject *> Set_Go2 = std::vector<SceneObject *>(6);
+  std::vector<SceneObject*> Set_Go2 = std::vector<SceneObject*>(6);
 
   // Flag-driven objects: each shown while the flag of its stem is 1.
   SceneObject *Nezi_Go = nullptr, *NeziHiki_Go = nullptr, *Nezi2_Go = nullptr, *Nezi2Hiki_Go = nullptr;
-  SceneObject *Rakugaki_Go = nullptr;
+  SceneObject* Rakugaki_Go = nullptr;
   SceneObject *Totte_Go = nullptr, *TotteHiki_Go = nullptr, *Totte2_Go = nullptr, *Totte2Hiki_Go = nullptr;
   SceneObject *Wine_Go = nullptr, *WineHiki_Go = nullptr, *Penti_Go = nullptr, *PentiHiki_Go = nullptr;
   SceneObject *Fire_Go = nullptr, *FireHiki_Go = nullptr, *Fire2_Go = nullptr, *Fire2Hiki_Go = nullptr;
@@ -85,8 +85,8 @@ class ItemManager : public Behaviour {
               *Tama19_Go = nullptr, *Tama19Hiki_Go = nullptr;
   SceneObject *Tama20_Go = nullptr, *Tama20Hiki_Go = nullptr;
   // Panel holders' objects: element i shown while element i of the holder is 1.
-  std::vector<SceneObject *> Panel1_Go = std::vector<SceneObject *>(3), Panel1Hiki_Go = std::vector<SceneObject *>(3);
-  std::vector<SceneObject *> Panel2_Go = std::vector<SceneObject *>(3), Panel2Hiki_Go = std::vector<SceneObject *>(3);
+  std::vector<SceneObject*> Panel1_Go = std::vector<SceneObject*>(3), Panel1Hiki_Go = std::vector<SceneObject*>(3);
+  std::vector<SceneObject*> Panel2_Go = std::vector<SceneObject*>(3), Panel2Hiki_Go = std::vector<SceneObject*>(3);
 
   // Item states: 0 not picked up, 1 picked up.
   int haveItem1 = 0, haveItem2 = 0, haveItem3 = 0, haveItem4 = 0, haveItem5 = 0, haveItem6 = 0, haveItem7 = 0,
@@ -133,22 +133,22 @@ class ItemManager : public Behaviour {
               *Item5_Icon = nullptr;
   SceneObject *Item6_Icon = nullptr, *Item7_Icon = nullptr, *Item8_Icon = nullptr, *Item9_Icon = nullptr,
               *Item10_Icon = nullptr;
-  std::vector<SceneObject *> Item_Kesi = std::vector<SceneObject *>(10);  // slot covers, element k-1 over slot k
-  SceneObject *Item_Flame = nullptr;                                      // selection frame
-  SceneObject *Item_Panel = nullptr;                                      // zoom view's panel
-  SceneObject *About_Item = nullptr;                                      // zoom picture
-  SceneObject *About_Item_Modori = nullptr;                               // zoom view's back control
-  SceneObject *conect = nullptr;                                          // "MoveManager", found at scene start
-  SceneObject *conect2 = nullptr;                                         // "ButtonPassManager", found at scene start
-  SceneObject *conect3 = nullptr;                                         // not used
+  std::vector<SceneObject*> Item_Kesi = std::vector<SceneObject*>(10);  // slot covers, element k-1 over slot k
+  SceneObject* Item_Flame = nullptr;                                    // selection frame
+  SceneObject* Item_Panel = nullptr;                                    // zoom view's panel
+  SceneObject* About_Item = nullptr;                                    // zoom picture
+  SceneObject* About_Item_Modori = nullptr;                             // zoom view's back control
+  SceneObject* conect = nullptr;                                        // "MoveManager", found at scene start
+  SceneObject* conect2 = nullptr;                                       // "ButtonPassManager", found at scene start
+  SceneObject* conect3 = nullptr;                                       // not used
   // Slot pictures: 0 empty, 1-3 stages, 4 combined stage 1 (slots 4, 10),
   // 5 bonus stage 1, 6 bonus stage 2 (slots 1-5 only).
-  std::vector<Sprite *> item1 = std::vector<Sprite *>(7), item2 = std::vector<Sprite *>(7),
-                        item3 = std::vector<Sprite *>(7), item4 = std::vector<Sprite *>(7),
-                        item5 = std::vector<Sprite *>(7);
-  std::vector<Sprite *> item6 = std::vector<Sprite *>(6), item7 = std::vector<Sprite *>(6),
-                        item8 = std::vector<Sprite *>(6), item9 = std::vector<Sprite *>(6),
-                        item10 = std::vector<Sprite *>(6);
+  std::vector<Sprite*> item1 = std::vector<Sprite*>(7), item2 = std::vector<Sprite*>(7),
+                       item3 = std::vector<Sprite*>(7), item4 = std::vector<Sprite*>(7),
+                       item5 = std::vector<Sprite*>(7);
+  std::vector<Sprite*> item6 = std::vector<Sprite*>(6), item7 = std::vector<Sprite*>(6),
+                       item8 = std::vector<Sprite*>(6), item9 = std::vector<Sprite*>(6),
+                       item10 = std::vector<Sprite*>(6);
   Clip *ItemGet = nullptr, *unlock = nullptr, *open = nullptr, *push1 = nullptr, *push2 = nullptr;
   Clip *fire_Oto = nullptr, *water_Oto = nullptr, *tuti_Oto = nullptr, *Enpitu_Oto = nullptr;
   Clip *yogore_Oto = nullptr, *wine_Oto = nullptr, *Kami_Oto = nullptr, *Ki_Oto = nullptr;
@@ -156,7 +156,7 @@ class ItemManager : public Behaviour {
   // Zoom pictures: element n is item n (1..45); 55..59 the extra pictures
   // (55 item 42 opened, 56 item 1 with item 4 taken, 57 item 1 opened,
   // 58 items 10+14 combined, 59 items 4+5 combined).
-  std::vector<Sprite *> about_Item = std::vector<Sprite *>(60);
+  std::vector<Sprite*> about_Item = std::vector<Sprite*>(60);
 
   // The answers of the four coin puzzles, set by the scene data with the
   // clue pictures: one value per position (same length as Coin_In .. Coin_In4).
@@ -189,18 +189,18 @@ class ItemManager : public Behaviour {
 
   // Coin puzzle p (1..4) holds exactly its answer, position by position.
   bool coinAnswerMatches(int p) const {
-    const std::vector<int> *pos[] = {&Coin_In, &Coin_In2, &Coin_In3, &Coin_In4};
-    const std::vector<int> *ans[] = {&CoinAnswer1, &CoinAnswer2, &CoinAnswer3, &CoinAnswer4};
+    const std::vector<int>* pos[] = {&Coin_In, &Coin_In2, &Coin_In3, &Coin_In4};
+    const std::vector<int>* ans[] = {&CoinAnswer1, &CoinAnswer2, &CoinAnswer3, &CoinAnswer4};
     if (p < 1 || p > 4) return false;
-    const auto &a = *ans[p - 1];
+    const auto& a = *ans[p - 1];
     return !a.empty() && a == *pos[p - 1];
   }
 
-  static void bind(ClassBuilder<ItemManager> &b);
+  static void bind(ClassBuilder<ItemManager>& b);
 
  private:
-  AudioPlayer *audioSource = nullptr;  // this object's audio player
-  MoveManager *move_ = nullptr;        // the behaviour on `conect`, found at scene start
+  AudioPlayer* audioSource = nullptr;  // this object's audio player
+  MoveManager* move_ = nullptr;        // the behaviour on `conect`, found at scene start
   save::Mirror mirror_;                // the 90 item keys
 
   void pickUp(int n);      // Push_Item<n>Get
@@ -215,7 +215,7 @@ class ItemManager : public Behaviour {
   void coinTap(int puzzle, int coinNo);
   void SET(int setNo);
   void SET2(int setNo);
-  void placeTap(std::vector<int> &positions, int setNo);
+  void placeTap(std::vector<int>& positions, int setNo);
 
   // Per-frame steps, in frame order.
   void drawCovers();
