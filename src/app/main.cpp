@@ -219,10 +219,11 @@ int main(int argc, char** argv) {
 
   SceneLoader loader(content, classes, assets, settings);
   auto adNetwork = makeAdNetwork(settings, log);
+  SceneSource& scenes = adScenes(adNetwork.get(), loader);  // the scenes with the advert layer on top
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
-    World world(services, loader, classes);
+    World world(services, scenes, classes);
     attachAdNetwork(adNetwork.get(), world, opt.headless);
     try {
       world.loadNow(opt.scene);
