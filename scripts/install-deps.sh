@@ -11,7 +11,7 @@ packages=(
 )
 # Tests also use a virtual display for the windowed run.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth)
+  packages+=(xvfb xauth xdotool)
 fi
 
 missing=()

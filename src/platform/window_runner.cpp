@@ -36,6 +36,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
   bool running = true;
   bool firstDrawLogged = false;
   std::vector<Vec2> taps;
+  std::string scene;
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -82,6 +83,10 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
         renderer->savePng(options.shotFile);
       }
       if (options.quitAfterFrames && framesRun >= options.quitAfterFrames) running = false;
+    }
+    if (world.sceneName() != scene) {
+      scene = world.sceneName();
+      log.line("scene " + scene);
     }
     if (world.takeDirty()) {
       renderer->draw(world);
