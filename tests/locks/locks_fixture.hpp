@@ -1,0 +1,166 @@
+#pragma once
+// A small game scene for the locks: a ButtonPassManager whose every image,
+// overlay and picture cycle is a scene object or sprite of its own (named
+// after the field and index), beside a MoveManager and an ItemManager that
+// only hold the flags the locks read (their objects stay hidden, so they never
+// start).
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/engine_fixture.hpp"
+#include "items/item_manager.hpp"
+#include "items/items.hpp"
+#include "locks/button_pass_manager.hpp"
+#include "locks/locks.hpp"
+#include "platform/scene_object.hpp"
+#include "rooms/move_manager.hpp"
+#include "rooms/rooms.hpp"
+
+namespace er::test {
+
+class LocksFixture : public EngineFixture {
+ protected:
+  LocksFixture() {
+    registerLockBehaviours(classes_);
+    registerRoomBehaviours(classes_);
+    registerItemBehaviours(classes_);
+    writeScene("G", "g.json", sceneJson().dump());
+    world().loadNow("G");
+    world().step();  // scene start
+    audio_.drain();
+  }
+
+  SceneObject& object(const std::string& name) {
+    SceneObject* o = world().find(name);
+    if (!o) throw std::logic_error("no object " + name);
+    return *o;
+  }
+  ButtonPassManager& locks() { return *behaviourOn<ButtonPassManager>("ButtonPassManager"); }
+  MoveManager& moves() { return *behaviourOn<MoveManager>("MoveManager"); }
+  // Null until the items behaviour is registered.
+  ItemManager* items() {
+    SceneObject* o = world().find("ItemManager");
+    return o ? o->behaviour<ItemManager>() : nullptr;
+  }
+  // A field of a behaviour by its bound name.
+  template <class T>
+  T& field(Behaviour& b, const std::string& name) {
+    const FieldInfo* f = b.classInfo().field(name);
+    if (!f) throw std::logic_error("no field " + name);
+    return *static_cast<T*>(f->address(b));
+  }
+  std::vector<int>& intArray(const std::string& name) { return field<std::vector<int>>(locks(), name); }
+  int* flag(const char* name) { return &field<int>(moves(), name); }
+
+  // Runs a bound handler of ButtonPassManager by name, as a control would.
+  void press(const std::string& handler) {
+    int h = locks().classInfo().handler(handler);
+    ASSERT_GE(h, 0) << "no handler " << handler;
+    ASSERT_TRUE(locks().classInfo().handlers[static_cast<std::size_t>(h)].isPublic) << handler;
+    world().callHandler(locks(), h);
+  }
+  void press(const char* pattern, int n) { press(ClassBuilder<ButtonPassManager>::format(pattern, n)); }
+
+  // The clips played since the last call, joined by blanks ("-" for none).
+  std::string sounds() {
+    std::string out;
+    for (auto& p : audio_.drain()) out += (out.empty() ? "" : " ") + p.clip;
+    return out.empty() ? "-" : out;
+  }
+  void run(double seconds) {
+    for (Ticks until = world().now() + secondsToTicks(seconds); world().now() < until;) world().step();
+  }
+  Sprite* sprite(const std::string& name) { return assets_.sprite(name); }
+  Sprite* pictureOf(const std::string& name) {
+    const Image* img = object(name).image();
+    return img ? img->sprite() : nullptr;
+  }
+  void setPicture(const std::string& name, Sprite* s) {
+    if (Image* img = object(name).image()) img->setSprite(s);
+  }
+  bool shown(const std::string& name) { return object(name).activeSelf(); }
+
+  // Object and sprite names of the scene.
+  static std::string obj(const std::string& field, int i) { return field + "#" + std::to_string(i); }
+  static std::string spr(const std::string& field, int i) { return field + "/" + std::to_string(i); }
+
+ private:
+  template <class T>
+  T* behaviourOn(const char* name) {
+    T* b = object(name).behaviour<T>();
+    if (!b) throw std::logic_error(std::string(name) + " carries no " + T::kClassName);
+    return b;
+  }
+  nlohmann::json sceneJson() {
+    using nlohmann::json;
+    const ButtonPassManager fresh;  // the array lengths the behaviour creates
+    json sprites = json::object(), objects = json::array(), fields = json::object();
+    sprites["outside"] = json::object({{"size", {10, 10}}});
+    auto spriteArray = [&](const std::string& field, const std::vector<Sprite*>& lengthOf) {
+      json names = json::array();
+      for (int i = 0; i < static_cast<int>(lengthOf.size()); ++i) {
+        sprites[spr(field, i)] = json::object({{"size", {10, 10}}});
+        names.push_back(spr(field, i));
+      }
+      fields[field] = names;
+    };
+    // Images show `initial` (entry 0 of their cycle); overlays start hidden.
+    auto objectArray = [&](const std::string& field, std::size_t n, const std::vector<std::string>& initial) {
+      json names = json::array();
+      for (int i = 0; i < static_cast<int>(n); ++i) {
+        json o = {{"name", obj(field, i)}, {"image", true}};
+        if (initial.empty()) o["active"] = false;
+        else o["sprite"] = initial[std::min(initial.size() - 1, static_cast<std::size_t>(i))];
+        objects.push_back(o);
+        names.push_back(obj(field, i));
+      }
+      fields[field] = names;
+    };
+#define ER_SPRITES(f) spriteArray(#f, fresh.f)
+    ER_SPRITES(Button1_Sp); ER_SPRITES(Button2_Sp); ER_SPRITES(Button3_Sp);
+    ER_SPRITES(Change1_Sp); ER_SPRITES(Change2_Sp); ER_SPRITES(Change3_Sp); ER_SPRITES(Change4_Sp); ER_SPRITES(Change5_Sp);
+    ER_SPRITES(Iroiro1_1_Sp); ER_SPRITES(Iroiro1_2_Sp); ER_SPRITES(Iroiro1_3_Sp); ER_SPRITES(Iroiro1_4_Sp);
+    ER_SPRITES(Iroiro2_1_Sp); ER_SPRITES(Iroiro2_2_Sp); ER_SPRITES(Iroiro2_3_Sp); ER_SPRITES(Iroiro2_4_Sp);
+    ER_SPRITES(Iroiro3_1_Sp); ER_SPRITES(Iroiro3_2_Sp); ER_SPRITES(Iroiro3_3_Sp); ER_SPRITES(Iroiro3_4_Sp);
+    ER_SPRITES(Iroiro4_1_Sp); ER_SPRITES(Iroiro4_2_Sp); ER_SPRITES(Iroiro4_3_Sp); ER_SPRITES(Iroiro4_4_Sp);
+    ER_SPRITES(Iroiro5_1_Sp); ER_SPRITES(Iroiro5_2_Sp); ER_SPRITES(Iroiro5_3_Sp); ER_SPRITES(Iroiro5_4_Sp);
+    ER_SPRITES(Iroiro6_1_Sp); ER_SPRITES(Iroiro6_2_Sp); ER_SPRITES(Iroiro6_3_Sp); ER_SPRITES(Iroiro6_4_Sp);
+#undef ER_SPRITES
+    for (int l = 1; l <= 5; ++l) {
+      std::string f = "Change" + std::to_string(l);
+      objectArray(f + "_Go", 4, {spr(f + "_Sp", 0)});
+    }
+    for (int l = 1; l <= 6; ++l) {
+      std::string f = "Iroiro" + std::to_string(l);
+      std::vector<std::string> initial;
+      for (int p = 1; p <= 4; ++p) initial.push_back(spr(f + "_" + std::to_string(p) + "_Sp", 0));
+      objectArray(f + "_Go", 4, initial);
+    }
+    objectArray("Candle_Go", 6, {});
+    objectArray("Tentou1_Go", 6, {}); objectArray("Tentou2_Go", 8, {}); objectArray("Tentou3_Go", 6, {});
+    objectArray("Tentou4_Go", 6, {}); objectArray("Tentou5_Go", 8, {}); objectArray("Tentou6_Go", 5, {});
+    objectArray("Osikomi1_Go", 6, {}); objectArray("Osikomi2_Go", 6, {});
+    objectArray("Tika1_Go", 6, {}); objectArray("Tika2_Go", 6, {}); objectArray("Tika3_Go", 6, {});
+    objectArray("Tika4_Go", 6, {});
+    for (int d = 1; d <= 3; ++d) {
+      std::string name = "Button" + std::to_string(d) + "_Go";
+      objects.push_back({{"name", name}, {"sprite", spr("Button" + std::to_string(d) + "_Sp", 0)}});
+      fields[name] = name;
+    }
+    json clips = json::object();
+    for (const char* c : {"push1", "unlock", "open", "get", "push2", "fire", "Ki_Oto", "Hineri_Oto", "Suzu_Oto"}) {
+      clips[c] = {{"notes", json::array({{{"freq", 440}}})}};
+      fields[c] = c;
+    }
+    objects.push_back({{"name", "ButtonPassManager"}, {"behaviours", {{"ButtonPassManager", fields}}}});
+    objects.push_back({{"name", "MoveManager"}, {"active", false}, {"behaviours", {{"MoveManager", json::object()}}}});
+    if (classes_.find("ItemManager"))
+      objects.push_back({{"name", "ItemManager"}, {"active", false}, {"behaviours", {{"ItemManager", json::object()}}}});
+    return {{"sprites", sprites}, {"clips", clips}, {"objects", objects}};
+  }
+};
+
+}  // namespace er::test
