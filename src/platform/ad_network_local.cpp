@@ -150,7 +150,7 @@ LocalAdNetwork::LocalAdNetwork(LocalAdConfig config) : config_(std::move(config)
 LocalAdNetwork::~LocalAdNetwork() { detach(); }
 
 void LocalAdNetwork::attach(World& world, Timing timing) {
-  detach();
+  if (worker_.joinable()) detach();
   world_ = &world;
   timing_ = timing;
   stop_ = false;
