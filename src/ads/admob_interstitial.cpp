@@ -43,8 +43,9 @@ void AdMobinterstitial::bind(ClassBuilder<AdMobinterstitial>& b) {
   b.state("conect", &AdMobinterstitial::conect)
       .field("Android_Interstitial", &AdMobinterstitial::Android_Interstitial)
       .field("ios_Interstitial", &AdMobinterstitial::ios_Interstitial)
-      .computed("bannerView", [](AdMobinterstitial&) { return std::string("null"); })
-      .computed("_interstitial", [](AdMobinterstitial&) { return std::string("null"); })
+      .computed("bannerView", [](AdMobinterstitial& t) { return t.bannerView ? t.bannerView->status() : "null"; })
+      .computed("_interstitial",
+                [](AdMobinterstitial& t) { return t._interstitial ? t._interstitial->status() : "null"; })
       .state("is_close_interstitial", &AdMobinterstitial::is_close_interstitial)
       .computed("interstitial",
                 [](AdMobinterstitial& t) { return t.interstitial ? t.interstitial->status() : "null"; })
