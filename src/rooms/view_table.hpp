@@ -47,8 +47,9 @@ inline constexpr std::array<std::array<std::string_view, kRows>, kColumns> kView
 // x = -700 per column; y = 0 for row 0, then 716 for row 1 and 600 more for
 // every further row.
 constexpr Vec3 cellPosition(int column, int row) {
-  return Vec3{-700.0f * static_cast<float>(column), row == 0 ? 0.0f : 716.0f + 600.0f * static_cast<float>(row - 1),
-              0.0f};
+  const float x = column == 0 ? 0.0f : -700.0f * static_cast<float>(column);  // never -0
+  const float y = row == 0 ? 0.0f : 716.0f + 600.0f * static_cast<float>(row - 1);
+  return Vec3{x, y, 0.0f};
 }
 
 // What the per-frame step needs to know of the view shown.
