@@ -532,7 +532,7 @@ def navigation_file():
                 {"name": "TurnRight", "pos": [140, 0], "size": [110, 56], "color": "#e0e8f0",
                  "label": "Turn right >", "button": ["MoveManager.PushButtonRight"]},
             ]},
-            {"name": "No_Back", "pos": [0, -170], "size": [130, 62], "active": False, "color": "#404040",
+            {"name": "No_Back", "pos": [0, -170], "size": [130, 62], "active": False, "color": "#c08080",
              "label": "Wait...", "blocks_taps": True},
         ],
     }
