@@ -3,7 +3,6 @@
 // puzzles live in their own files.
 #include "items/item_manager.hpp"
 
-#include <stdexcept>
 #include <string>
 
 #include "items/item_tables.hpp"
@@ -16,22 +15,10 @@ namespace er {
 
 using namespace items;
 
-namespace {
-
-// The smallest lengths the code relies on; a scene that gives a shorter
-// integer array gets it lengthened with zeros at scene start.
-void atLeast(std::vector<int>& v, std::size_t n) {
-  if (v.size() < n) v.resize(n, 0);
-}
-
-}  // namespace
+static_assert(kHaveItem.size() + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
+              "ItemManager saves 90 keys");
 
 void ItemManager::start() {
-  for (auto* v : {&Coin_In, &Coin_In2, &Coin_In3}) atLeast(*v, 3);
-  atLeast(Coin_In4, 4);
-  for (auto* v : {&Set_In, &Set_In2}) atLeast(*v, 6);
-  for (IntArrayField h : kSavedHolders) atLeast(this->*h, kHolderSize);
-
   // The 90 item keys, in their order, each bound to the field it is loaded
   // into and saved from.
   PrefStore& prefs = world().services().prefs;
@@ -40,12 +27,12 @@ void ItemManager::start() {
   fields.reserve(keys.size());
   for (IntField f : kHaveItem) fields.push_back(&(this->*f));
   for (IntField f : kSavedFlags) fields.push_back(&(this->*f));
-  for (IntArrayField h : kSavedHolders)
+  for (IntArrayField h : kSavedHolders)  // integer arrays keep their length: the scene only fills them
     for (int i = 0; i < kHolderSize; ++i) fields.push_back(at(this->*h, i));
   for (IntField f : kSavedTail) fields.push_back(&(this->*f));
-  if (fields.size() != keys.size()) throw std::logic_error("ItemManager: item keys and fields differ in number");
   mirror_ = save::Mirror();
-  for (std::size_t i = 0; i < keys.size(); ++i) mirror_.add(prefs, keys[i], *fields[i]);
+  for (std::size_t i = 0; i < keys.size() && i < fields.size(); ++i)
+    if (fields[i]) mirror_.add(prefs, keys[i], *fields[i]);
   mirror_.load(prefs);
 
   item_Flame_Set = 0;

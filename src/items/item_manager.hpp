@@ -159,9 +159,10 @@ class ItemManager : public Behaviour {
   std::vector<Sprite*> about_Item = std::vector<Sprite*>(60);
 
   // The answers of the four coin puzzles, set by the scene data with the
-  // clue pictures: one value per position (same length as Coin_In .. Coin_In4).
-  // Empty until the scene sets them, so an unset answer never matches.
-  std::vector<int> CoinAnswer1, CoinAnswer2, CoinAnswer3, CoinAnswer4;
+  // clue pictures: the value each position must hold. Until the scene sets
+  // them they hold -1, which no position can, so an unset answer never matches.
+  std::vector<int> CoinAnswer1 = std::vector<int>(3, -1), CoinAnswer2 = std::vector<int>(3, -1),
+                   CoinAnswer3 = std::vector<int>(3, -1), CoinAnswer4 = std::vector<int>(4, -1);
 
   // --- Operations ---------------------------------------------------------
 
@@ -192,8 +193,7 @@ class ItemManager : public Behaviour {
     const std::vector<int>* pos[] = {&Coin_In, &Coin_In2, &Coin_In3, &Coin_In4};
     const std::vector<int>* ans[] = {&CoinAnswer1, &CoinAnswer2, &CoinAnswer3, &CoinAnswer4};
     if (p < 1 || p > 4) return false;
-    const auto& a = *ans[p - 1];
-    return !a.empty() && a == *pos[p - 1];
+    return *ans[p - 1] == *pos[p - 1];
   }
 
   static void bind(ClassBuilder<ItemManager>& b);
