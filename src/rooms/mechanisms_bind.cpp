@@ -59,7 +59,7 @@ const MoveManager::MechanismHandles& MoveManager::mech() {
   for (std::size_t t = 0; t < h.fade.size(); ++t) resolveFamily(info, kFadeSteps[t], h.fade[t]);
   // The advert behaviours, on the objects found at scene start.
   h.reward = conect4 ? conect4->behaviour<AdmobReward>() : nullptr;
-  h.banner = conect6 ? conect6->behaviour<AdMobBanner>() : nullptr;
+  h.banner = conect6 ? conect6->behaviour(AdMobBanner::kClassName) : nullptr;
   h.bannerDestroy = h.banner ? h.banner->classInfo().handler("PushdestroyButton") : -1;
   h.resolved = true;
   return mech_;

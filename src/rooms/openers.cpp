@@ -91,26 +91,6 @@ constexpr bool numberedInOrder() {
 }
 static_assert(kOpeners.size() == 23 && numberedInOrder(), "one row per opener, in the order of their numbers");
 
-// The coin puzzles by number: their positions and their answers.
-struct CoinPuzzle {
-  std::vector<int> I::* positions;
-  std::vector<int> I::* answer;
-};
-constexpr std::array<CoinPuzzle, 4> kCoinPuzzles{{
-    {&I::Coin_In, &I::CoinAnswer1},
-    {&I::Coin_In2, &I::CoinAnswer2},
-    {&I::Coin_In3, &I::CoinAnswer3},
-    {&I::Coin_In4, &I::CoinAnswer4},
-}};
-
-// Every position holds its own value of the answer; an answer of another
-// length (one the scene never set) never matches.
-bool coinsMatch(const ItemManager& items, int puzzle) {
-  if (puzzle < 1 || puzzle > static_cast<int>(kCoinPuzzles.size())) return false;
-  const CoinPuzzle& p = kCoinPuzzles[static_cast<std::size_t>(puzzle - 1)];
-  return items.*p.positions == items.*p.answer;
-}
-
 }  // namespace
 
 bool MoveManager::openerConditionHolds(int index) const {
@@ -123,7 +103,7 @@ bool MoveManager::openerConditionHolds(int index) const {
       if (!locks_ || (locks_->buttonNo != o.value && locks_->buttonNo2 != o.value)) return false;
       break;
     case Test::Coins:
-      if (!items_ || !coinsMatch(*items_, o.value)) return false;
+      if (!items_ || !items_->coinAnswerMatches(o.value)) return false;
       break;
   }
   for (int I::* item : o.items)

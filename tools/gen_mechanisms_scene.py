@@ -1,0 +1,506 @@
+#!/usr/bin/env python3
+"""Writes the game scene's data for the room mechanisms (files 50-56 of
+content/scenes/GameScene): the openers bound after their locks' controls, the
+light, moving door, orb and tree, the fade overlays and the book, the menu and
+the hint viewer, the shortcut, the final doors with the ending and the end
+screens, and the bonus panels.
+
+The openers are found from the data of the locks and the coin puzzles: every
+control inside a lock panel's view that runs a ButtonPassManager handler or a
+coin handler of ItemManager gets the panel's opener appended, so it runs
+right after the lock on the same tap. Run it again when those controls change:
+
+    python3 tools/gen_mechanisms_scene.py [content-dir]
+"""
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CONTENT = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "content"
+SCENE = CONTENT / "scenes" / "GameScene"
+MINE = ("50_", "51_", "52_", "53_", "54_", "55_", "56_")
+
+# ---- Colours of the greybox ------------------------------------------------
+PANEL = "#f1e6c8"
+INK = "#2a1f17"
+BUTTON = "#3d5a45"
+BUTTON_RED = "#8c2f2f"
+# The clue colours are the colours of the lock buttons they stand for.
+LIGHT_BUTTONS = ["#e8862a", "#3560c0"]            # Button1's buttons 1, 2
+TREE_BUTTONS = ["#c8382e", "#f2d43c", "#3560c0"]  # Tika2's buttons 1, 2, 3
+
+
+def write(name, data):
+    path = SCENE / name
+    path.write_text(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
+    print("wrote", path)
+
+
+def rect(l, b, r, t, color, outline=None, width=None):
+    s = {"rect": [l, b, r, t], "color": color}
+    if outline:
+        s["outline"] = outline
+    if width:
+        s["width"] = width
+    return s
+
+
+def ellipse(l, b, r, t, color, outline=None, width=None):
+    s = {"ellipse": [l, b, r, t], "color": color}
+    if outline:
+        s["outline"] = outline
+    if width:
+        s["width"] = width
+    return s
+
+
+def text(t, size, color=INK, box=None):
+    s = {"text": t, "size": size, "color": color}
+    if box:
+        s["box"] = box
+    return s
+
+
+# Sprites drawn for the buttons and panels of the file being built; each file
+# takes the ones its objects use.
+PENDING = {}
+
+
+def take_sprites(sprites=None):
+    out = dict(sprites or {})
+    out.update(PENDING)
+    PENDING.clear()
+    return out
+
+
+def light(colour):
+    r, g, b = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.299 * r + 0.587 * g + 0.114 * b > 150
+
+
+def card_sprite(name, size, fill, label, ink=None, text_size=None, outline=None):
+    w, h = size[0] / 2, size[1] / 2
+    ink = ink or (INK if light(fill) else PANEL)
+    outline = outline or ink
+    PENDING[name] = {"size": list(size), "shapes": [
+        rect(-w, -h, w, h, fill, outline, 2),
+        text(label, text_size or min(22, max(14, int(size[1] * 0.4))), ink, [-w + 6, -h, w - 6, h]),
+    ]}
+    return name
+
+
+def button(name, pos, size, label, handlers, color=BUTTON, text_size=None, **extra):
+    o = {"name": name, "pos": pos, "size": size,
+         "sprite": card_sprite("mech_btn_" + name, size, color, label, text_size=text_size), "button": handlers}
+    o.update(extra)
+    return o
+
+
+def panel(name, card, size, label, children):
+    """A dialog: a card on a dimmed full screen that takes every tap."""
+    w, h = size[0] / 2, size[1] / 2
+    PENDING["mech_card_" + card] = {"size": list(size), "shapes": [
+        rect(-w, -h, w, h, PANEL, INK, 3), text(label, 20, INK, [-w + 12, h - 100, w - 12, h - 10])]}
+    return {"name": name, "active": False, "size": [400, 800], "sprite": "mech_shade", "blocks_taps": True,
+            "children": [{"name": card, "size": list(size), "sprite": "mech_card_" + card, "blocks_taps": True,
+                          "children": children}]}
+
+
+def mm(*handlers):
+    return ["MoveManager." + h for h in handlers]
+
+
+# ---- 50: openers after their locks ---------------------------------------------
+OPENERS = [
+    (1, "KOHIPASS"), (2, "RISUPASS"), (3, "LIGHTPASS"), (4, "BOUPASS"), (5, "CAKEPASS"), (6, "BOUSIPASS"),
+    (7, "PREPASS"), (8, "DENKIPASS"), (9, "CANDLEPASS"), (10, "POSTPASS"), (11, "HANAPASS"), (12, "CAKEPASS2"),
+    (13, "COINPASS"), (14, "IEPASS"), (15, "SUZIPASS"), (16, "LASTPASS"), (17, "OMWINEPASS"), (18, "OMMADOPASS"),
+    (19, "OMNIKUPASS"), (20, "OMCOINPASS"), (21, "OMKUTUPASS"), (22, "OMIEPASS"), (23, "OMHOSIPASS"),
+]
+COIN_HANDLERS = ("ItemManager.Push_Coin_", "ItemManager.Push_Coin2_", "ItemManager.Push_Coin3_",
+                 "ItemManager.AAPush_Coin4_")
+
+
+def opener_name(n):
+    return ("AButton_Pass_Open%d" if n <= 17 else "AAAAAButton_Pass_Open%d") % n
+
+
+def panel_inputs(other_files):
+    """Control name -> the panel view it lies in, for every lock or coin input."""
+    found = {}
+
+    def walk(o, view):
+        btn = o.get("button", [])
+        if view and any(h.startswith("ButtonPassManager.") or h.startswith(COIN_HANDLERS) for h in btn):
+            found[o["name"]] = view
+        for c in o.get("children", []):
+            walk(c, view)
+
+    for data in other_files:
+        for o in data.get("objects", []):
+            parent = o.get("parent", "")
+            walk(o, parent[len("View_"):] if parent.startswith("View_") else None)
+    return found
+
+
+def openers_file(other_files):
+    inputs = panel_inputs(other_files)
+    controls = {}
+    missing = []
+    for n, panel in OPENERS:
+        names = sorted(c for c, v in inputs.items() if v == panel)
+        if not names:
+            missing.append(panel)
+        for c in names:
+            controls[c] = mm(opener_name(n))
+    if missing:
+        print("no input controls yet on:", ", ".join(missing))
+    return {
+        "comment": "Every lock panel's opener, appended to the panel's input controls so that it runs right after the "
+                   "lock (or coin puzzle) on the same tap. Generated by tools/gen_mechanisms_scene.py from the "
+                   "controls of the locks and coin puzzles.",
+        "controls": controls,
+    }
+
+
+# ---- 51: light, moving door, orb, tree -----------------------------------------
+def lamp_sprite(glow, shade):
+    return {"size": [100, 130], "shapes": [
+        rect(-40, -64, 40, -54, "#4a3a2c"),
+        rect(-5, -54, 5, 5, "#4a3a2c"),
+        ellipse(-46, 0, 46, 62, glow, "#2a1f17", 3),
+        ellipse(-26, 16, 26, 48, shade),
+    ]}
+
+
+def sequences_file():
+    sprites = {
+        "mech_light_dark": lamp_sprite("#3a3430", "#2c2824"),
+        "mech_light_on": lamp_sprite("#8a8070", "#a09684"),
+        "mech_light_a": lamp_sprite(LIGHT_BUTTONS[0], "#ffd9a8"),
+        "mech_light_b": lamp_sprite(LIGHT_BUTTONS[1], "#b8ccff"),
+        "mech_tree_dark": {"size": [60, 130], "shapes": [
+            rect(-6, -65, 6, -25, "#5a4030"),
+            ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
+        ]},
+    }
+    for b, c in enumerate(TREE_BUTTONS, start=1):
+        sprites["mech_tree_lit%d" % b] = {"size": [60, 130], "shapes": [
+            rect(-6, -65, 6, -25, "#5a4030"),
+            ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
+            ellipse(-15, 2, 15, 32, c, "#ffffff", 2),
+        ]}
+    for k in range(6):
+        # The window shutter: closed, then sliding to the right in five frames.
+        opening = 32 * k
+        shapes = [rect(-90, -65, 90, 65, "#c9dcea", INK, 3), ellipse(-40, -10, 10, 35, "#eef5fa")]
+        shapes.append(rect(-90 + opening, -65, 90, 65, "#8a6a48", INK, 2))
+        for x in range(-80 + opening, 90, 26):
+            shapes.append({"line": [x, -63, x, 63], "color": "#5b4636", "width": 2})
+        sprites["mech_shutter_%d" % k] = {"size": [180, 130], "shapes": shapes}
+    objects = [
+        {"name": "Light_Go", "parent": "View_LIGHT", "pos": [120, 105], "sprite": "mech_light_dark"},
+        button("LightSwitch", [120, -40], [90, 44], "Switch", mm("AALight_ON"), color="#e0d4b8", parent="View_LIGHT"),
+        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": [60, 110], "sprite": "mech_shutter_0",
+         "size": [180, 130], "button": mm("AButton_Move")},
+        {"name": "Tree_Go", "parent": "View_NIWA2", "pos": [170, 125], "sprite": "mech_tree_dark"},
+        button("OrbHollow", [0, 110], [200, 70], "The hollow: tap it once both panels are in", mm("AAAAOrb"),
+               color="#6b5a48", parent="View_HEKOMI", text_size=15),
+    ]
+    return {
+        "comment": "The timed mechanisms: the lamp in the alcove flashes the light lock's answer (orange for its "
+                   "first button, blue for its second), the window shutter slides open in five frames, the hollow "
+                   "in the garden takes the two panel pieces and wakes the tree, whose lit frames (red, yellow, blue "
+                   "for the sink buttons 1, 2, 3) spell the last lock's answer. Generated by "
+                   "tools/gen_mechanisms_scene.py.",
+        "sprites": take_sprites(sprites),
+        "objects": objects,
+        "fields": {"MoveManager": {
+            "Light_Go": "Light_Go",
+            "Light_Sp": ["mech_light_dark", "mech_light_on", "mech_light_a", "mech_light_b"],
+            "DoorMove_Go": "DoorMove_Go",
+            "DoorMove_Sp": ["mech_shutter_%d" % k for k in range(6)],
+            "Tree_Go": "Tree_Go",
+            "Tree_Sp": ["mech_tree_dark", "mech_tree_lit1", "mech_tree_lit2", "mech_tree_lit3"],
+        }},
+    }
+
+
+# ---- 52: fades, book -------------------------------------------------------------
+BOOK_PAGES = [
+    "The house keeps\nits secrets\nbehind paper.",
+    "Light twice,\nthen look\nat the alcove.",
+    "Coins go in\nby their faces,\nnot their order.",
+    "Snow hides\nwhat the\nhollow holds.",
+    "The tree speaks\nonly in\nthe dark.",
+    "Red, yellow,\nblue: count\nthe blinks.",
+    "A screw holds\nthe scroll,\na key the rest.",
+    "Candles burn\nin the order\nof the plate.",
+    "The gate opens\nfor the one\nwho holds its key.",
+    "Turn back to\nthe first page\nwhen lost.",
+]
+
+
+def fades_book_file():
+    sprites = {}
+    for prefix in ("mech_fade", "mech_fade2"):
+        for k in range(14):
+            alpha = round(k / 13 * 255)
+            sprites["%s_%02d" % (prefix, k)] = {"size": [400, 560], "shapes": [
+                rect(-200, -280, 200, 280, "#000000%02x" % alpha if prefix == "mech_fade" else "#ffffff%02x" % alpha)]}
+    for k, page in enumerate(BOOK_PAGES):
+        sprites["mech_book_%d" % k] = {"size": [120, 140], "shapes": [
+            rect(-60, -70, 60, 70, "#fbf6ea", INK, 3),
+            text(page, 12, INK, [-55, -30, 55, 60]),
+            text("%d / 10" % (k + 1), 12, "#6b5a48", [-55, -66, 55, -46]),
+        ]}
+    objects = [
+        {"name": "Fade_Go", "parent": "ViewWindow", "size": [400, 560], "sprite": "mech_fade_00"},
+        {"name": "Fade2_Go", "parent": "ViewWindow", "size": [400, 560], "sprite": "mech_fade2_00"},
+        {"name": "Book1_Go", "parent": "View_KAMI", "pos": [60, 90], "sprite": "mech_book_0"},
+        button("BookPrev", [-40, 90], [36, 80], "<", mm("AAPush_Book1_2"), color="#e0d4b8", parent="View_KAMI"),
+        button("BookNext", [160, 90], [36, 80], ">", mm("AAPush_Book1_1"), color="#e0d4b8", parent="View_KAMI"),
+        button("DarumaBlink", [40, 60], [140, 160], "Daruma (tap: it blinks)", mm("AAAFADE2_0"), color="#b8382e",
+               parent="View_DARUMA", text_size=15),
+    ]
+    return {
+        "comment": "The overlays of the two fades over the view window (14 frames each: the first to black, the "
+                   "second to white; frame 13 hides the view change), and the ten-page book on the sheet of paper. "
+                   "The daruma doll runs the second fade. Generated by tools/gen_mechanisms_scene.py.",
+        "sprites": take_sprites(sprites),
+        "objects": objects,
+        "fields": {"MoveManager": {
+            "Fade_Go": "Fade_Go",
+            "Fade_Sp": ["mech_fade_%02d" % k for k in range(14)],
+            "Fade2_Go": "Fade2_Go",
+            "Fade2_Sp": ["mech_fade2_%02d" % k for k in range(14)],
+            "Book1_Go": "Book1_Go",
+            "Book1_Sp": ["mech_book_%d" % k for k in range(10)],
+        }},
+    }
+
+
+# ---- 53: menu, music, hints ----------------------------------------------------------
+HINT_PAGES = 17
+
+
+def menu_hints_file():
+    # The dimmed screen behind every dialog of the mechanisms.
+    sprites = {"mech_shade": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#0000008c")]}}
+    for k in range(HINT_PAGES):
+        sprites["mech_hint_%02d" % k] = {"size": [360, 440], "shapes": [
+            rect(-180, -220, 180, 220, "#fbf6ea", INK, 3),
+            text("Walkthrough", 24, INK, [-170, 160, 170, 210]),
+            text("Hint %d of %d" % (k + 1, HINT_PAGES), 20, "#6b5a48", [-170, 110, 170, 150]),
+            text("(this page is still being written)", 16, "#6b5a48", [-170, -20, 170, 20]),
+        ]}
+    objects = [
+        # The top right corner, beside the banner (320 units wide, centred) and
+        # clear of the navigation strip's turning controls.
+        button("MenuButton", [182, 375], [34, 46], "\u2261", mm("AAAAMenu_open"), color="#e0e8f0", text_size=26),
+        # The second music object: no operation uses it.
+        {"name": "BGM2", "active": False},
+        panel("Menu_Go", "MenuPanel", [300, 360], "Menu", [
+            button("MenuHints", [0, 50], [220, 56], "Hints", mm("AAAAKouryaku_Check")),
+            button("MenuMusic", [-30, -20], [160, 56], "Music", mm("AAAABGM_ONOFF")),
+            {"name": "BGMON_Go", "pos": [85, -20], "size": [56, 44],
+             "sprite": card_sprite("mech_music_on", [56, 44], "#4a8a4a", "on")},
+            {"name": "BGMOFF_Go", "pos": [85, -20], "size": [56, 44], "active": False,
+             "sprite": card_sprite("mech_music_off", [56, 44], "#7a3a3a", "off")},
+            button("MenuClose", [0, -130], [220, 56], "Close", mm("AAAAMenu_close"), color=BUTTON_RED),
+        ]),
+        panel("KouryakuCheck_Go", "KouryakuCheckPanel", [320, 300], "Watch a short advert to unlock the hints?", [
+            button("KouryakuDecline", [0, -120], [220, 48], "No, thanks", mm("AAAAKouryaku_Minai"), color=BUTTON_RED),
+        ]),
+        {"name": "Kouryaku_Go", "active": False, "pos": [0, 60], "sprite": "mech_hint_00", "blocks_taps": True,
+         "children": [
+             button("KouryakuPageButton1_Go", [-120, -260], [100, 50], "< Page", mm("AAAAKouryakuPage1"),
+                    active=False),
+             button("KouryakuPageButton2_Go", [120, -260], [100, 50], "Page >", mm("AAAAKouryakuPage2")),
+             button("KouryakuClose", [0, -260], [100, 50], "Close", mm("AAAAKouryaku_Close"), color=BUTTON_RED),
+         ]},
+    ]
+    return {
+        "comment": "The in-game menu (its button sits in the top right corner) with the music switch "
+                   "and the hint button, the question before the hints (the advert's watch control, "
+                   "KouryakuWatchAd, goes on KouryakuCheckPanel at (0, -60)) and the hint viewer with its 17 pages "
+                   "(placeholders until the hints are written). Generated by tools/gen_mechanisms_scene.py.",
+        "sprites": take_sprites(sprites),
+        "objects": objects,
+        "fields": {"MoveManager": {
+            "Menu_Go": "Menu_Go",
+            "BGM2": "BGM2",
+            "BGMON_Go": "BGMON_Go",
+            "BGMOFF_Go": "BGMOFF_Go",
+            "KouryakuCheck_Go": "KouryakuCheck_Go",
+            "Kouryaku_Go": "Kouryaku_Go",
+            "Kouryaku_Sp": ["mech_hint_%02d" % k for k in range(HINT_PAGES)],
+            "KouryakuPageButton1_Go": "KouryakuPageButton1_Go",
+            "KouryakuPageButton2_Go": "KouryakuPageButton2_Go",
+        }},
+    }
+
+
+# ---- 54: shortcut ------------------------------------------------------------------
+SHORTCUT_TAPS = 5
+
+
+def shortcut_file():
+    # Four invisible controls in the corners of the first view, tapped clockwise
+    # from the top left; they stay clear of the view's title and hotspots.
+    corners = [(-170, 185), (170, 185), (170, -30), (-170, -30)]
+    objects = [{"name": "ShortCorner%d" % (i + 1), "parent": "View_MAE", "pos": list(p), "size": [50, 50],
+                "button": mm("AAAAShort%d" % (i + 1))} for i, p in enumerate(corners)]
+    objects.append(panel("Short_Go", "ShortPanel", [320, 300], "Shortcut: open the room's door and take the gate key?", [
+        button("ShortOk", [0, -60], [220, 48], "Yes", mm("AAAAShortOk", "AAAAShortModori")),
+        button("ShortBack", [0, -120], [220, 48], "Back", mm("AAAAShortModori"), color=BUTTON_RED),
+    ]))
+    return {
+        "comment": "The hidden shortcut: %d taps on each corner of the first view, clockwise from the top left, "
+                   "then one more on the last corner. Accepting also closes the panel. Generated by "
+                   "tools/gen_mechanisms_scene.py." % SHORTCUT_TAPS,
+        "sprites": take_sprites(),
+        "objects": objects,
+        "fields": {"MoveManager": {"Short_Go": "Short_Go", "ShortTapCount": SHORTCUT_TAPS}},
+    }
+
+
+# ---- 55: final doors, ending, end screens --------------------------------------------
+def ending_file():
+    sprites = {
+        "mech_black": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#000000")]},
+        "mech_end_screen": {"size": [400, 500], "shapes": [rect(-200, -250, 200, 250, "#1d2b3ae6")]},
+        "mech_clear": {"size": [400, 800], "shapes": [
+            rect(-200, -400, 200, 400, "#1d2b3a"),
+            ellipse(-150, 40, 150, 340, "#f1e6c8"),
+            text("You escaped!", 40, "#1d2b3a", [-180, 150, 180, 230]),
+            rect(-200, -400, 200, -120, "#e8eef2"),
+            text("The gate stands open and the snow is falling.", 16, "#f1e6c8", [-190, -40, 190, 0]),
+        ]},
+        "mech_congratulation": {"size": [360, 120], "shapes": [
+            rect(-180, -60, 180, 60, "#8c2f2f", "#f1e6c8", 3),
+            text("Congratulations!", 34, "#f1e6c8"),
+        ]},
+        "mech_gate": {"size": [260, 300], "shapes": [
+            rect(-130, -150, -100, 150, "#3a2a20"), rect(100, -150, 130, 150, "#3a2a20"),
+            rect(-100, -140, 100, 110, "#6b4a32", INK, 3), {"line": [0, -140, 0, 110], "color": INK, "width": 3},
+            rect(-14, -30, 14, 10, "#c9a640", INK, 2), rect(-130, 110, 130, 150, "#2a1f17"),
+        ]},
+        "mech_bonus_door": {"size": [200, 300], "shapes": [
+            rect(-100, -150, 100, 150, "#5b4636", INK, 3), ellipse(50, -20, 70, 0, "#c9a640"),
+            text("EXIT", 22, "#f1e6c8", [-60, 100, 60, 140]),
+        ]},
+    }
+    end_buttons = [
+        button("EndTitle", [0, -120], [260, 56], "Back to the title", mm("AAPush_Another")),
+        button("EndReview", [0, -190], [260, 56], "Rate the game", mm("AAPush_Review"), color="#c9a640"),
+    ]
+    end_buttons2 = [dict(b, name=b["name"] + "2") for b in end_buttons]
+    objects = [
+        {"name": "HouseGate", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate", "size": [200, 240],
+         "button": mm("AApushButton_Door")},
+        {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 40], "sprite": "mech_bonus_door", "size": [200, 300],
+         "button": mm("AAAApushButton_Door2")},
+        {"name": "Clear_fadeout", "active": False, "sprite": "mech_black", "color": [1, 1, 1, 0], "blocks_taps": True,
+         "behaviours": {"fadeout": {"fadetime": 4.5}}},
+        {"name": "EndingStage", "pos": [-500, 0], "children": [
+            {"name": "Title_Clear", "sprite": "mech_clear", "blocks_taps": True},
+        ]},
+        {"name": "Clear_fadein", "active": False, "sprite": "mech_black", "behaviours": {"fadein": {"fadetime": 3.0}}},
+        {"name": "Congratulation", "active": False, "pos": [0, 120], "sprite": "mech_congratulation"},
+        {"name": "OPENURL_Gamen", "active": False, "pos": [0, -150], "size": [400, 500], "sprite": "mech_end_screen",
+         "blocks_taps": True, "children": [
+             {"name": "EndThanks", "pos": [0, 150], "size": [360, 60],
+              "sprite": card_sprite("mech_end_thanks", [360, 60], "#1d2b3a", "Thank you for playing!")},
+             button("EndBonus", [0, -50], [260, 56], "Play the bonus area", mm("AAAAOmkCheck"), color=BUTTON_RED),
+         ] + end_buttons},
+        {"name": "OPENURL_Gamen2", "active": False, "pos": [0, -150], "size": [400, 500], "sprite": "mech_end_screen",
+         "blocks_taps": True, "children": [
+             {"name": "EndThanks2", "pos": [0, 150], "size": [360, 60],
+              "sprite": card_sprite("mech_end_thanks2", [360, 60], "#1d2b3a", "You finished the bonus area too!")},
+         ] + end_buttons2},
+    ]
+    return {
+        "comment": "The final doors (the garden gate of the house, the exit of the bonus area) and the ending: the "
+                   "screen darkens over 4.5 s, the clear picture is moved in from the left and brightens over 3 s, "
+                   "the congratulation and then the end screen follow (the second end screen in bonus mode). "
+                   "Generated by tools/gen_mechanisms_scene.py.",
+        "sprites": take_sprites(sprites),
+        "objects": objects,
+        "fields": {"MoveManager": {
+            "Clear_fadeout": "Clear_fadeout",
+            "Clear_fadein": "Clear_fadein",
+            "Title_Clear": "Title_Clear",
+            "Congratulation": "Congratulation",
+            "OPENURL_Gamen": "OPENURL_Gamen",
+            "OPENURL_Gamen2": "OPENURL_Gamen2",
+        }},
+    }
+
+
+# ---- 56: bonus ------------------------------------------------------------------------
+def bonus_file():
+    objects = [
+        panel("OmkCheck_Go", "OmkCheckPanel", [320, 300], "Watch a short advert to play the bonus area?", [
+            button("OmkDecline", [0, -120], [220, 48], "No, thanks", mm("AAAAOmkMiss"), color=BUTTON_RED),
+        ]),
+        {"name": "OmkFade_Go", "active": False, "size": [400, 800], "blocks_taps": True,
+         "sprite": card_sprite("mech_omk_fade", [400, 800], "#000000", "Into the bonus area...", text_size=24)},
+    ]
+    return {
+        "comment": "The question before the bonus area (the advert's watch control, OmkWatchAd, goes on "
+                   "OmkCheckPanel at (0, -60)) and the overlay shown until the scene reloads in bonus mode. "
+                   "Generated by tools/gen_mechanisms_scene.py.",
+        "sprites": take_sprites(),
+        "objects": objects,
+        "fields": {"MoveManager": {"OmkCheck_Go": "OmkCheck_Go", "OmkFade_Go": "OmkFade_Go"}},
+    }
+
+
+# ---- the clips of the mechanisms -----------------------------------------------------
+def note(wave, freq, seconds, volume, freq_end=0):
+    n = {"wave": wave, "freq": freq, "seconds": seconds, "volume": volume}
+    if freq_end:
+        n["freq_end"] = freq_end
+    return n
+
+
+CLIPS = {
+    "unlock": [note("triangle", 660, 0.15, 0.35, 990)],
+    "get": [note("sine", 990, 0.1, 0.3)],
+    "push1": [note("square", 700, 0.04, 0.15)],
+    "push2": [note("square", 500, 0.04, 0.15)],
+    "lastunlock": [note("triangle", 440, 0.15, 0.35), note("triangle", 880, 0.3, 0.35)],
+    "book_Oto": [note("noise", 1200, 0.1, 0.15)],
+    "Gi_Oto": [note("square", 120, 0.3, 0.2, 180)],
+    "Kusa_Oto": [note("noise", 500, 0.15, 0.15)],
+    "Kan_Oto": [note("triangle", 1320, 0.08, 0.3)],
+    "Kami_Oto": [note("noise", 2000, 0.08, 0.12)],
+    "Kisimi_Oto": [note("square", 160, 0.2, 0.15, 140)],
+    "Hineri_Oto": [note("triangle", 300, 0.15, 0.25, 500)],
+}
+
+
+def main():
+    others = [json.loads(p.read_text()) for p in sorted(SCENE.glob("*.json")) if not p.name.startswith(MINE)]
+    files = {
+        "50_openers.json": openers_file(others),
+        "51_sequences.json": sequences_file(),
+        "52_fades_book.json": fades_book_file(),
+        "53_menu_hints.json": menu_hints_file(),
+        "54_shortcut.json": shortcut_file(),
+        "55_doors_ending.json": ending_file(),
+        "56_bonus.json": bonus_file(),
+    }
+    # The clips go with the first file that sets MoveManager's fields.
+    clips = files["51_sequences.json"].setdefault("clips", {})
+    for field, notes in CLIPS.items():
+        clips["mech_" + field] = {"notes": notes}
+        files["51_sequences.json"]["fields"]["MoveManager"][field] = "mech_" + field
+    for name, data in files.items():
+        write(name, data)
+
+
+if __name__ == "__main__":
+    main()
