@@ -285,7 +285,21 @@ def fades_book_file():
 HINT_PAGES = 17
 
 
-def menu_hints_file():
+def object_names(other_files):
+    names = set()
+
+    def walk(o):
+        names.add(o.get("name"))
+        for c in o.get("children", []):
+            walk(c)
+
+    for data in other_files:
+        for o in data.get("objects", []):
+            walk(o)
+    return names
+
+
+def menu_hints_file(other_files):
     # The dimmed screen behind every dialog of the mechanisms.
     sprites = {"mech_shade": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#0000008c")]}}
     for k in range(HINT_PAGES):
@@ -321,6 +335,9 @@ def menu_hints_file():
              button("KouryakuClose", [0, -260], [100, 50], "Close", mm("AAAAKouryaku_Close"), color=BUTTON_RED),
          ]},
     ]
+    # The advert's watch control on the question panel also unlocks the hints
+    # on the same tap, whether or not the advert is then watched to its end.
+    controls = {"KouryakuWatchAd": mm("AAAAKouryaku_Miru")} if "KouryakuWatchAd" in object_names(other_files) else {}
     return {
         "comment": "The in-game menu (its button sits in the top right corner) with the music switch "
                    "and the hint button, the question before the hints (the advert's watch control, "
@@ -339,6 +356,7 @@ def menu_hints_file():
             "KouryakuPageButton1_Go": "KouryakuPageButton1_Go",
             "KouryakuPageButton2_Go": "KouryakuPageButton2_Go",
         }},
+        "controls": controls,
     }
 
 
@@ -488,7 +506,7 @@ def main():
         "50_openers.json": openers_file(others),
         "51_sequences.json": sequences_file(),
         "52_fades_book.json": fades_book_file(),
-        "53_menu_hints.json": menu_hints_file(),
+        "53_menu_hints.json": menu_hints_file(others),
         "54_shortcut.json": shortcut_file(),
         "55_doors_ending.json": ending_file(),
         "56_bonus.json": bonus_file(),
