@@ -42,26 +42,34 @@ void resolveFamily(const ClassInfo& info, const StepFamily& f, std::array<int, N
 }  // namespace
 
 const MoveManager::MechanismHandles& MoveManager::mech() {
-  if (mech_.resolved) return mech_;
-  const ClassInfo& info = classInfo();
   MechanismHandles& h = mech_;
-  h.display = info.handler("Display");
-  h.gameScene = info.handler("GAMESCENE");
-  h.t13open = info.handler("T13OPEN");
-  h.orb1 = info.handler("ORB_1");
-  h.orb2 = info.handler("ORB_2");
-  h.clearDisplay = info.handler("CLEAR_Display");
-  h.congratulation = info.handler("congratulation");
-  h.openUrl = info.handler("OPENURL");
-  resolveFamily(info, kLightSteps, h.light);
-  resolveFamily(info, kMoveSteps, h.move);
-  resolveFamily(info, kTreeSteps, h.tree);
-  for (std::size_t t = 0; t < h.fade.size(); ++t) resolveFamily(info, kFadeSteps[t], h.fade[t]);
-  // The advert behaviours, on the objects found at scene start.
-  h.reward = conect4 ? conect4->behaviour<AdmobReward>() : nullptr;
-  h.banner = conect6 ? conect6->behaviour(AdMobBanner::kClassName) : nullptr;
-  h.bannerDestroy = h.banner ? h.banner->classInfo().handler("PushdestroyButton") : -1;
-  h.resolved = true;
+  if (!h.resolved) {
+    const ClassInfo& info = classInfo();
+    h.display = info.handler("Display");
+    h.gameScene = info.handler("GAMESCENE");
+    h.t13open = info.handler("T13OPEN");
+    h.orb1 = info.handler("ORB_1");
+    h.orb2 = info.handler("ORB_2");
+    h.clearDisplay = info.handler("CLEAR_Display");
+    h.congratulation = info.handler("congratulation");
+    h.openUrl = info.handler("OPENURL");
+    resolveFamily(info, kLightSteps, h.light);
+    resolveFamily(info, kMoveSteps, h.move);
+    resolveFamily(info, kTreeSteps, h.tree);
+    for (std::size_t t = 0; t < h.fade.size(); ++t) resolveFamily(info, kFadeSteps[t], h.fade[t]);
+    h.resolved = true;
+  }
+  // The advert behaviours, on the objects found at scene start (looked up
+  // again only if those references change, as before the scene start).
+  if (h.rewardFrom != conect4) {
+    h.rewardFrom = conect4;
+    h.reward = conect4 ? conect4->behaviour<AdmobReward>() : nullptr;
+  }
+  if (h.bannerFrom != conect6) {
+    h.bannerFrom = conect6;
+    h.banner = conect6 ? conect6->behaviour(AdMobBanner::kClassName) : nullptr;
+    h.bannerDestroy = h.banner ? h.banner->classInfo().handler("PushdestroyButton") : -1;
+  }
   return mech_;
 }
 

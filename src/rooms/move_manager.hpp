@@ -244,8 +244,8 @@ class MoveManager : public Behaviour {
   void startFade();
 
   // ---- Mechanisms: private helpers -----------------------------------------
-  // Handles of the scheduled steps and of the other behaviours' operations,
-  // looked up once, on the first mechanism that needs them (after scene start).
+  // Handles of the scheduled steps, looked up once, on the first mechanism
+  // that needs them; and the advert behaviours with the banner's handle.
   struct MechanismHandles {
     bool resolved = false;
     int display = -1, gameScene = -1, t13open = -1, orb1 = -1, orb2 = -1;
@@ -254,8 +254,10 @@ class MoveManager : public Behaviour {
     std::array<int, 6> move{};                  // MOVE_1..5 at [1..5]
     std::array<int, 12> tree{};                 // TREE0..11
     std::array<std::array<int, 27>, 2> fade{};  // FADE_1..26, FADE2_1..26 at [1..26]
-    AdmobReward* reward = nullptr;              // on conect4
-    Behaviour* banner = nullptr;                // on conect6
+    const SceneObject* rewardFrom = nullptr;    // the conect4 that `reward` was found on
+    AdmobReward* reward = nullptr;
+    const SceneObject* bannerFrom = nullptr;    // the conect6 that `banner` was found on
+    Behaviour* banner = nullptr;
     int bannerDestroy = -1;                     // AdMobBanner.PushdestroyButton
   };
   MechanismHandles mech_;
