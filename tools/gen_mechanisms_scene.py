@@ -283,6 +283,12 @@ def fades_book_file():
 
 # ---- 53: menu, music, hints ----------------------------------------------------------
 HINT_PAGES = 17
+MENU_CARD = [300, 360]
+# The questions before an advert: the hint question opens over the menu, so its
+# card covers the menu's card whole. The advert's watch control (60_ads.json)
+# sits at (0, -60), above the decline control.
+QUESTION_CARD = [MENU_CARD[0] + 20, MENU_CARD[1] + 20]
+QUESTION_DECLINE = [0, -130]
 
 
 def object_names(other_files):
@@ -315,7 +321,7 @@ def menu_hints_file(other_files):
         button("MenuButton", [182, 375], [34, 46], "\u2261", mm("AAAAMenu_open"), color="#e0e8f0", text_size=26),
         # The second music object: no operation uses it.
         {"name": "BGM2", "active": False},
-        panel("Menu_Go", "MenuPanel", [300, 360], "Menu", [
+        panel("Menu_Go", "MenuPanel", MENU_CARD, "Menu", [
             button("MenuHints", [0, 50], [220, 56], "Hints", mm("AAAAKouryaku_Check")),
             button("MenuMusic", [-30, -20], [160, 56], "Music", mm("AAAABGM_ONOFF")),
             {"name": "BGMON_Go", "pos": [85, -20], "size": [56, 44],
@@ -324,8 +330,8 @@ def menu_hints_file(other_files):
              "sprite": card_sprite("mech_music_off", [56, 44], "#7a3a3a", "off")},
             button("MenuClose", [0, -130], [220, 56], "Close", mm("AAAAMenu_close"), color=BUTTON_RED),
         ]),
-        panel("KouryakuCheck_Go", "KouryakuCheckPanel", [320, 300], "Watch a short advert to unlock the hints?", [
-            button("KouryakuDecline", [0, -120], [220, 48], "No, thanks", mm("AAAAKouryaku_Minai"), color=BUTTON_RED),
+        panel("KouryakuCheck_Go", "KouryakuCheckPanel", QUESTION_CARD, "Watch a short advert to unlock the hints?", [
+            button("KouryakuDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAKouryaku_Minai"), color=BUTTON_RED),
         ]),
         {"name": "Kouryaku_Go", "active": False, "pos": [0, 60], "sprite": "mech_hint_00", "blocks_taps": True,
          "children": [
@@ -460,8 +466,8 @@ def ending_file():
 # ---- 56: bonus ------------------------------------------------------------------------
 def bonus_file():
     objects = [
-        panel("OmkCheck_Go", "OmkCheckPanel", [320, 300], "Watch a short advert to play the bonus area?", [
-            button("OmkDecline", [0, -120], [220, 48], "No, thanks", mm("AAAAOmkMiss"), color=BUTTON_RED),
+        panel("OmkCheck_Go", "OmkCheckPanel", QUESTION_CARD, "Watch a short advert to play the bonus area?", [
+            button("OmkDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAOmkMiss"), color=BUTTON_RED),
         ]),
         {"name": "OmkFade_Go", "active": False, "size": [400, 800], "blocks_taps": True,
          "sprite": card_sprite("mech_omk_fade", [400, 800], "#000000", "Into the bonus area...", text_size=24)},
