@@ -201,10 +201,10 @@ def sequences_file():
         sprites["mech_shutter_%d" % k] = {"size": [180, 130], "shapes": shapes}
     objects = [
         {"name": "Light_Go", "parent": "View_LIGHT", "pos": [120, 105], "sprite": "mech_light_dark"},
-        button("LightSwitch", [120, -40], [90, 44], "Switch", mm("AALight_ON"), color="#e0d4b8", parent="View_LIGHT"),
+        button("LightSwitch", [120, 2], [90, 44], "Switch", mm("AALight_ON"), color="#e0d4b8", parent="View_LIGHT"),
         {"name": "DoorMove_Go", "parent": "View_MADO", "pos": [60, 110], "sprite": "mech_shutter_0",
          "size": [180, 130], "button": mm("AButton_Move")},
-        {"name": "Tree_Go", "parent": "View_NIWA2", "pos": [170, 125], "sprite": "mech_tree_dark"},
+        {"name": "Tree_Go", "parent": "View_NIWA2", "pos": [165, 110], "sprite": "mech_tree_dark"},
         button("OrbHollow", [0, 110], [200, 70], "The hollow: tap it once both panels are in", mm("AAAAOrb"),
                color="#6b5a48", parent="View_HEKOMI", text_size=15),
     ]
@@ -424,7 +424,7 @@ def ending_file():
     objects = [
         {"name": "HouseGate", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate", "size": [200, 240],
          "button": mm("AApushButton_Door")},
-        {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 40], "sprite": "mech_bonus_door", "size": [200, 300],
+        {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 30], "sprite": "mech_bonus_door", "size": [180, 270],
          "button": mm("AAAApushButton_Door2")},
         {"name": "Clear_fadeout", "active": False, "sprite": "mech_black", "color": [1, 1, 1, 0], "blocks_taps": True,
          "behaviours": {"fadeout": {"fadetime": 4.5}}},
