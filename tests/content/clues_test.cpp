@@ -1,0 +1,353 @@
+// The real game scene's clues agree with the answers they give. Every lock and
+// coin puzzle placed in the rooms shows its answer somewhere in a view: glyph
+// i of the clue (the object Clue_<Lock>_<i>) must show what position, lamp or
+// press i of the answer wants, in the lock's own symbols. A glyph matches a
+// symbol when it carries the same distinguishing marks: the texts and the
+// colours that tell that symbol from the lock's other symbols (the marks all
+// its symbols share, such as a plate's colour, do not count). So a glyph may
+// be the symbol's own picture or a drawing in its colours, and a changed
+// answer or a changed button picture without a changed clue fails here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ads/ads.hpp"
+#include "items/item_manager.hpp"
+#include "items/items.hpp"
+#include "locks/button_pass_manager.hpp"
+#include "locks/locks.hpp"
+#include "platform/assets.hpp"
+#include "platform/audio.hpp"
+#include "platform/behaviour.hpp"
+#include "platform/browser.hpp"
+#include "platform/log.hpp"
+#include "platform/pref_store.hpp"
+#include "platform/scene_loader.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/settings.hpp"
+#include "platform/world.hpp"
+#include "rooms/move_manager.hpp"
+#include "rooms/rooms.hpp"
+#include "shell/shell.hpp"
+
+namespace er::test {
+namespace {
+
+// ---- The marks a picture carries ---------------------------------------------------
+struct Marks {
+  std::set<std::string> texts;
+  std::set<std::uint32_t> colours;  // RGBA, 8 bits each; outlines are not marks
+  friend bool operator==(const Marks&, const Marks&) = default;
+};
+
+std::uint32_t pack(const Color& c) {
+  auto byte = [](float v) { return static_cast<std::uint32_t>(v * 255.0f + 0.5f) & 0xffu; };
+  return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
+}
+
+Marks marksOf(const Sprite& s) {
+  Marks m;
+  for (const Shape& sh : s.shapes) {
+    if (sh.kind == Shape::Kind::Text) m.texts.insert(sh.text);
+    if (sh.color.a > 0) m.colours.insert(pack(sh.color));
+  }
+  return m;
+}
+
+std::string describe(const Marks& m) {
+  std::string out = "{";
+  for (const auto& t : m.texts) out += " '" + t + "'";
+  char buf[16];
+  for (auto c : m.colours) {
+    std::snprintf(buf, sizeof buf, " #%08x", static_cast<unsigned>(c));
+    out += buf;
+  }
+  return out + " }";
+}
+
+// The symbols of one lock position (or of a whole lock): what tells each apart.
+class Alphabet {
+ public:
+  explicit Alphabet(std::vector<const Sprite*> symbols) : symbols_(std::move(symbols)) {
+    bool first = true;
+    for (const Sprite* s : symbols_) {
+      if (!s) throw std::logic_error("a symbol without a picture");
+      Marks m = marksOf(*s);
+      all_.texts.insert(m.texts.begin(), m.texts.end());
+      all_.colours.insert(m.colours.begin(), m.colours.end());
+      if (first) {
+        shared_ = m;
+        first = false;
+        continue;
+      }
+      std::erase_if(shared_.texts, [&](const std::string& t) { return !m.texts.count(t); });
+      std::erase_if(shared_.colours, [&](std::uint32_t c) { return !m.colours.count(c); });
+    }
+  }
+  // The marks of `s` that tell the symbols apart.
+  Marks distinguishing(const Sprite& s) const {
+    Marks m = marksOf(s), out;
+    for (const auto& t : m.texts)
+      if (all_.texts.count(t) && !shared_.texts.count(t)) out.texts.insert(t);
+    for (auto c : m.colours)
+      if (all_.colours.count(c) && !shared_.colours.count(c)) out.colours.insert(c);
+    return out;
+  }
+  const std::vector<const Sprite*>& symbols() const { return symbols_; }
+
+ private:
+  std::vector<const Sprite*> symbols_;
+  Marks all_, shared_;
+};
+
+// ---- Which clue shows which lock ------------------------------------------------------
+enum class Kind {
+  Dials,    // one picture cycle for every dial; answer: the target entry per dial
+  Colours,  // a cycle of its own per position ("<cycles>" with %d = position)
+  Lamps,    // answer: 1 for a lit lamp; symbols: the lamp's picture and its lit overlay
+  Buttons,  // answer: button numbers from 1; symbols: the pictures of the buttons <Lock>_Btn<n>
+  Coins,    // answer: the value per position; symbols: entries 1.. of the position's picture array
+};
+
+struct Clue {
+  const char* lock;    // the glyphs are Clue_<lock>_<i>
+  Kind kind;
+  const char* answer;  // the answer field (of ButtonPassManager, of ItemManager for coins)
+  const char* cycles;  // Dials, Colours: the picture array (a pattern with %d for Colours); Coins: a pattern
+  int cycleLength;     // Dials, Colours: entries taking part; Coins: the values a position can hold
+};
+
+const Clue kClues[] = {
+    {"Change1", Kind::Dials, "Change1_Answer", "Change1_Sp", 3},
+    {"Change2", Kind::Dials, "Change2_Answer", "Change2_Sp", 10},
+    {"Change3", Kind::Dials, "Change3_Answer", "Change3_Sp", 6},
+    {"Iroiro2", Kind::Colours, "Iroiro2_Answer", "Iroiro2_%d_Sp", 10},
+    {"Iroiro3", Kind::Colours, "Iroiro3_Answer", "Iroiro3_%d_Sp", 4},
+    {"Tentou1", Kind::Lamps, "Tentou1_Answer", nullptr, 0},
+    {"Tentou2", Kind::Lamps, "Tentou2_Answer", nullptr, 0},
+    {"Tentou3", Kind::Lamps, "Tentou3_Answer", nullptr, 0},
+    {"Tentou4", Kind::Lamps, "Tentou4_Answer", nullptr, 0},
+    {"Tentou5", Kind::Lamps, "Tentou5_Answer", nullptr, 0},
+    {"Tentou6", Kind::Lamps, "Tentou6_Answer", nullptr, 0},
+    {"Osikomi1", Kind::Buttons, "Osikomi1_AnswerA", nullptr, 0},
+    {"Osikomi2", Kind::Buttons, "Osikomi2_Answer", nullptr, 0},
+    {"Tika1", Kind::Buttons, "Tika1_Answer", nullptr, 0},
+    {"Tika3", Kind::Buttons, "Tika3_Answer", nullptr, 0},
+    {"ButtonPass2", Kind::Buttons, "Button2_Answer", nullptr, 0},
+    {"ButtonPass3", Kind::Buttons, "Button3_Answer", nullptr, 0},
+    {"Coin1", Kind::Coins, "CoinAnswer1", "Coin_Sp%d", 3},
+    {"Coin2", Kind::Coins, "CoinAnswer2", "Coin2_Sp%d", 3},
+    {"Coin3", Kind::Coins, "CoinAnswer3", "Coin3_Sp%d", 3},
+    {"Coin4", Kind::Coins, "CoinAnswer4", "Coin4_Sp%d", 4},
+};
+// Two locks are clued by a timed picture instead: the light's lit frames spell
+// Button1's presses, the tree's lit frames Tika2's (see the sequence test).
+
+// Every lock that can sit on a panel; each one placed must have a clue.
+const char* const kAllLocks[] = {"Candle",  "Change1", "Change2", "Change3", "Change4", "Change5",  "Tentou1",
+                                 "Tentou2", "Tentou3", "Tentou4", "Tentou5", "Tentou6", "Osikomi1", "Osikomi2",
+                                 "Tika1",   "Tika2",   "Tika3",   "Tika4",   "Iroiro1", "Iroiro2",  "Iroiro3",
+                                 "Iroiro4", "Iroiro5", "Iroiro6", "Button1", "ButtonPass2", "ButtonPass3"};
+
+std::string numbered(const char* pattern, int n) {
+  std::string s(pattern);
+  const auto at = s.find("%d");
+  if (at != std::string::npos) s.replace(at, 2, std::to_string(n));
+  return s;
+}
+
+class ClueTest : public ::testing::Test {
+ protected:
+  ClueTest() {
+    registerShellBehaviours(classes_);
+    registerRoomBehaviours(classes_);
+    registerItemBehaviours(classes_);
+    registerLockBehaviours(classes_);
+    registerAdBehaviours(classes_);
+    settings_.mergeFile(std::string(ER_CONTENT_DIR) + "/settings.json");
+    loader_ = std::make_unique<SceneLoader>(ER_CONTENT_DIR, classes_, assets_, settings_);
+    world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, *loader_,
+                                     classes_);
+    world_->loadNow("GameScene");
+    world_->step();
+  }
+
+  Behaviour& behaviour(const char* object) {
+    SceneObject* o = world_->find(object);
+    if (!o || o->behaviours().empty()) throw std::logic_error(std::string("no behaviour on ") + object);
+    return *o->behaviours().front();
+  }
+  template <class T>
+  const T& field(const char* object, const std::string& name) {
+    Behaviour& b = behaviour(object);
+    const FieldInfo* f = b.classInfo().field(name);
+    if (!f || !f->address) throw std::logic_error("no field " + name + " on " + object);
+    return *static_cast<const T*>(f->address(b));
+  }
+  const Sprite* spriteOf(const std::string& object) {
+    SceneObject* o = world_->find(object);
+    if (!o || !o->image()) throw std::logic_error("no picture on " + object);
+    return o->image()->sprite();
+  }
+  // Entries 0..length-1 of a picture array of ButtonPassManager or ItemManager.
+  std::vector<const Sprite*> entries(const char* owner, const std::string& array, int from, int length) {
+    const auto& pics = field<std::vector<Sprite*>>(owner, array);
+    if (static_cast<int>(pics.size()) < from + length) throw std::logic_error(array + " is too short");
+    return {pics.begin() + from, pics.begin() + from + length};
+  }
+  // The pictures of the buttons <lock>_Btn1, _Btn2, ... as far as they exist.
+  std::vector<const Sprite*> buttons(const std::string& lock) {
+    std::vector<const Sprite*> out;
+    for (int n = 1; world_->find(lock + "_Btn" + std::to_string(n)); ++n)
+      out.push_back(spriteOf(lock + "_Btn" + std::to_string(n)));
+    return out;
+  }
+
+  // The view cell an object lies in (null if none).
+  static SceneObject* cellOf(SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o->name().rfind("View_", 0) == 0) return o;
+    return nullptr;
+  }
+
+  // Glyph `name` shows `symbol` among `alphabet`, and can be seen in a view.
+  void expectGlyph(const std::string& name, const Alphabet& alphabet, const Sprite* symbol) {
+    SCOPED_TRACE(name);
+    SceneObject* glyph = world_->find(name);
+    ASSERT_NE(glyph, nullptr) << "the clue has no glyph " << name;
+    ASSERT_TRUE(glyph->image() && glyph->image()->sprite()) << name << " has no picture";
+    const Marks want = alphabet.distinguishing(*symbol), got = alphabet.distinguishing(*glyph->image()->sprite());
+    EXPECT_EQ(got, want) << name << " shows " << describe(got) << " (" << glyph->image()->sprite()->name
+                         << ") where the answer wants " << describe(want) << " (" << symbol->name << ")";
+    EXPECT_TRUE(glyph->activeSelf()) << name << " is hidden";
+    SceneObject* cell = cellOf(glyph);
+    ASSERT_NE(cell, nullptr) << name << " lies in no view";
+    const Rect g = glyph->worldRect(), c = cell->worldRect();
+    EXPECT_TRUE(g.left >= c.left && g.right <= c.right && g.bottom >= c.bottom && g.top <= c.top)
+        << name << " sticks out of " << cell->name();
+  }
+
+  ClassRegistry classes_;
+  AssetLibrary assets_;
+  Settings settings_;
+  RecordingAudio audio_;
+  RecordingBrowser browser_;
+  Log log_;
+  std::unique_ptr<PrefStore> prefs_ = makeMemoryPrefStore();
+  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<World> world_;
+};
+
+// The symbols of each lock (or position) are told apart by their marks; a
+// clue could not show an answer otherwise.
+void expectDistinct(const Alphabet& a, const std::string& what) {
+  std::vector<Marks> seen;
+  for (const Sprite* s : a.symbols()) {
+    Marks m = a.distinguishing(*s);
+    EXPECT_FALSE(m.texts.empty() && m.colours.empty()) << what << ": " << s->name << " has no mark of its own";
+    for (const Marks& other : seen) EXPECT_FALSE(m == other) << what << ": " << s->name << " looks like another";
+    seen.push_back(m);
+  }
+}
+
+TEST_F(ClueTest, EveryClueShowsTheAnswerOfItsLock) {
+  for (const Clue& c : kClues) {
+    SCOPED_TRACE(c.lock);
+    const bool coins = c.kind == Kind::Coins;
+    const auto& answer = field<std::vector<int>>(coins ? "ItemManager" : "ButtonPassManager", c.answer);
+    ASSERT_FALSE(answer.empty());
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+      const int v = answer[i];
+      const std::string glyph = std::string("Clue_") + c.lock + "_" + std::to_string(i + 1);
+      switch (c.kind) {
+        case Kind::Dials:
+        case Kind::Colours: {
+          const std::string array =
+              c.kind == Kind::Dials ? std::string(c.cycles) : numbered(c.cycles, static_cast<int>(i) + 1);
+          const Alphabet a(entries("ButtonPassManager", array, 0, c.cycleLength));
+          expectDistinct(a, array);
+          ASSERT_TRUE(v >= 0 && v < c.cycleLength) << "target " << v << " of position " << i + 1;
+          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v)]);
+          break;
+        }
+        case Kind::Lamps: {
+          const std::string lamp = std::string(c.lock) + "_Btn" + std::to_string(i + 1);
+          const std::string lit = std::string(c.lock) + "_Lit" + std::to_string(i + 1);
+          const Alphabet a({spriteOf(lamp), spriteOf(lit)});
+          expectDistinct(a, lamp);
+          ASSERT_TRUE(v == 0 || v == 1) << "lamp " << i + 1;
+          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v)]);
+          break;
+        }
+        case Kind::Buttons: {
+          const Alphabet a(buttons(c.lock));
+          expectDistinct(a, c.lock);
+          ASSERT_TRUE(v >= 1 && v <= static_cast<int>(a.symbols().size())) << "press " << i + 1 << " of button " << v;
+          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v - 1)]);
+          break;
+        }
+        case Kind::Coins: {
+          const std::string array = numbered(c.cycles, static_cast<int>(i) + 1);
+          const Alphabet a(entries("ItemManager", array, 1, c.cycleLength));  // entry 0 is the empty place
+          expectDistinct(a, array);
+          ASSERT_TRUE(v >= 1 && v <= c.cycleLength) << "value " << v << " of position " << i + 1;
+          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v - 1)]);
+          break;
+        }
+      }
+    }
+    // No glyph is left over from a longer answer.
+    const std::string extra = std::string("Clue_") + c.lock + "_" + std::to_string(answer.size() + 1);
+    EXPECT_EQ(world_->find(extra), nullptr) << extra << " shows more than the answer";
+  }
+}
+
+TEST_F(ClueTest, TheTimedCluesFlashTheColoursOfTheButtonsTheyStandFor) {
+  // The light: frame 1 + b for button b of Button1; the tree: frame b for button b of Tika2.
+  const struct {
+    const char* lock;
+    const char* answer;
+    const char* frames;
+    int firstLit;
+  } timed[] = {{"Button1", "Button1_Answer", "Light_Sp", 2}, {"Tika2", "Tika2_Answer", "Tree_Sp", 1}};
+  for (const auto& t : timed) {
+    SCOPED_TRACE(t.lock);
+    const Alphabet keys(buttons(t.lock));
+    expectDistinct(keys, t.lock);
+    for (int b : field<std::vector<int>>("ButtonPassManager", t.answer))
+      EXPECT_TRUE(b >= 1 && b <= static_cast<int>(keys.symbols().size())) << "a press of button " << b;
+    const auto lit = entries("MoveManager", t.frames, t.firstLit, static_cast<int>(keys.symbols().size()));
+    for (std::size_t b = 0; b < lit.size(); ++b)
+      EXPECT_EQ(keys.distinguishing(*lit[b]), keys.distinguishing(*keys.symbols()[b]))
+          << t.frames << " frame " << t.firstLit + static_cast<int>(b) << " (" << lit[b]->name << ") for button "
+          << b + 1;
+    const Sprite* dark = entries("MoveManager", t.frames, 0, 1).front();
+    EXPECT_TRUE(keys.distinguishing(*dark).colours.empty()) << "the dark frame " << dark->name << " shows a button";
+  }
+}
+
+TEST_F(ClueTest, EveryLockAndCoinPuzzleInTheRoomsHasAClue) {
+  std::set<std::string> clued;
+  for (const Clue& c : kClues) clued.insert(c.lock);
+  clued.insert("Button1");  // the light
+  clued.insert("Tika2");    // the tree
+  for (const char* lock : kAllLocks) {
+    if (world_->find(std::string(lock) + "_Btn1")) {
+      EXPECT_TRUE(clued.count(lock)) << lock << " is placed without a clue";
+    }
+  }
+  for (int p = 1; p <= 4; ++p) {
+    if (world_->find("Coin" + std::to_string(p) + "_Pos1")) {
+      EXPECT_TRUE(clued.count("Coin" + std::to_string(p))) << "coin puzzle " << p << " is placed without a clue";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace er::test
