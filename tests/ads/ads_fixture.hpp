@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ads/ads.hpp"
-#include "engine/engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "platform/ad_network_local.hpp"
 #include "platform/scene_object.hpp"
 #include "rooms/rooms.hpp"
@@ -14,7 +14,7 @@
 
 namespace er::test {
 
-class AdsFixture : public EngineFixture {
+class AdsFixture : public SceneFixture {
  protected:
   AdsFixture() {
     registerShellBehaviours(classes_);
@@ -30,9 +30,7 @@ class AdsFixture : public EngineFixture {
   World& adWorld() {
     if (!world_) {
       net_ = std::make_unique<LocalAdNetwork>(config_);
-      loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_);
-      world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, net_.get()},
-                                       net_->scenes(*loader_), classes_);
+      world_ = std::make_unique<World>(services(net_.get()), net_->scenes(loader()), classes_);
       net_->attach(*world_, LocalAdNetwork::Timing::GameTime);
     }
     return *world_;

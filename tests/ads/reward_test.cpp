@@ -138,7 +138,7 @@ TEST_F(RewardTest, WithoutNetworkOrMoveManagerNothingBreaks) {
 
   // No network at all: no advert, and every handler does nothing.
   SceneLoader loader(dir_, classes_, assets_, settings_);
-  World bareWorld(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, loader, classes_);
+  World bareWorld(services(), loader, classes_);
   bareWorld.loadNow("Bare");
   AdmobReward& bare = *bareWorld.find("AdmobReward")->behaviour<AdmobReward>();
   EXPECT_EQ(bare.rewardedAd, nullptr);

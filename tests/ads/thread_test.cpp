@@ -79,9 +79,7 @@ TEST_F(AdThreadTest, RealTimeLoadsFromTheWorkerReachTheMainThreadOnly) {
   config_.loadDelay = 0.002;
   config_.rewardSeconds = 0;
   net_ = std::make_unique<LocalAdNetwork>(config_);
-  loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_);
-  world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, net_.get()},
-                                   net_->scenes(*loader_), classes_);
+  world_ = std::make_unique<World>(services(net_.get()), net_->scenes(loader()), classes_);
   net_->attach(*world_, LocalAdNetwork::Timing::RealTime);
   world_->loadNow("S");
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "platform/scene_object.hpp"
 
 namespace er::test {
@@ -58,7 +58,7 @@ class Early : public Probe {
   }
 };
 
-class WorldTest : public EngineFixture {
+class WorldTest : public SceneFixture {
  protected:
   WorldTest() {
     journal = &events;

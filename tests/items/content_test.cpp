@@ -3,44 +3,18 @@
 // area with a control that picks it up, and every item handler has a control.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 
-#include "ads/ads.hpp"
 #include "items/item_manager.hpp"
-#include "items/items.hpp"
-#include "locks/locks.hpp"
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_loader.hpp"
 #include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
-#include "platform/world.hpp"
-#include "rooms/rooms.hpp"
-#include "shell/shell.hpp"
+#include "support/game_world.hpp"
 
 namespace er::test {
 namespace {
 
-class ItemContentTest : public ::testing::Test {
+class ItemContentTest : public ::testing::Test, protected ShippedGame {
  protected:
-  ItemContentTest() {
-    registerShellBehaviours(classes_);
-    registerRoomBehaviours(classes_);
-    registerItemBehaviours(classes_);
-    registerLockBehaviours(classes_);
-    registerAdBehaviours(classes_);
-    settings_.mergeFile(std::string(ER_CONTENT_DIR) + "/settings.json");
-    loader_ = std::make_unique<SceneLoader>(ER_CONTENT_DIR, classes_, assets_, settings_);
-    world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, *loader_,
-                                     classes_);
-    world_->loadNow("GameScene");
-    world_->step();
-  }
   ItemManager& im() { return *world_->find("ItemManager")->behaviour<ItemManager>(); }
   void* address(const std::string& name) {
     const FieldInfo* f = im().classInfo().field(name);
@@ -64,16 +38,6 @@ class ItemContentTest : public ::testing::Test {
     });
     return out;
   }
-
-  ClassRegistry classes_;
-  AssetLibrary assets_;
-  Settings settings_;
-  RecordingAudio audio_;
-  RecordingBrowser browser_;
-  Log log_;
-  std::unique_ptr<PrefStore> prefs_ = makeMemoryPrefStore();
-  std::unique_ptr<SceneLoader> loader_;
-  std::unique_ptr<World> world_;
 };
 
 TEST_F(ItemContentTest, EveryReferenceIsSet) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "item_scene.hpp"
 #include "items/item_manager.hpp"
 #include "items/items.hpp"
@@ -17,7 +17,7 @@
 
 namespace er::test {
 
-class ItemsFixture : public EngineFixture {
+class ItemsFixture : public SceneFixture {
  protected:
   ItemsFixture() {
     registerItemBehaviours(classes_);

@@ -64,11 +64,8 @@ TEST_F(SaveTest, EveryKeyRoundTripsThroughTheStoreFileIntoItsOwnField) {
   const std::filesystem::path saveDir = dir_ / "save";
   world();  // the loader, kept: it holds the scene's pictures
   auto reopen = [&] {
-    world_.reset();
-    prefs_.reset();
-    prefs_ = openSqlitePrefStore(saveDir, log_);
-    world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, *loader_,
-                                     classes_);
+    useSqliteStore(saveDir);
+    world();
   };
   for (std::size_t i = 0; i < fields.size(); ++i) {
     reopen();

@@ -6,23 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads.hpp"
-#include "items/items.hpp"
 #include "locks/button_pass_manager.hpp"
-#include "locks/locks.hpp"
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_loader.hpp"
 #include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
-#include "platform/world.hpp"
 #include "rooms/move_manager.hpp"
-#include "rooms/rooms.hpp"
-#include "shell/shell.hpp"
+#include "support/game_world.hpp"
 
 namespace er::test {
 namespace {
@@ -60,43 +47,14 @@ const PlacedLock kPlaced[] = {
     {"OMIEPASS", "Tika3", "Tika3_Answer", Kind::Sink, 5, "t22open"},
 };
 
-class GamePanelsTest : public ::testing::Test {
+class GamePanelsTest : public ::testing::Test, protected ShippedGame {
  protected:
-  GamePanelsTest() {
-    registerShellBehaviours(classes_);
-    registerRoomBehaviours(classes_);
-    registerItemBehaviours(classes_);
-    registerLockBehaviours(classes_);
-    registerAdBehaviours(classes_);
-    settings_.mergeFile(std::string(ER_CONTENT_DIR) + "/settings.json");
-    loader_ = std::make_unique<SceneLoader>(ER_CONTENT_DIR, classes_, assets_, settings_);
-    world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, *loader_,
-                                     classes_);
-    world_->loadNow("GameScene");
-    world_->step();
-  }
-
-  template <class T>
-  T& behaviour(const char* object) {
-    SceneObject* o = world_->find(object);
-    if (!o || !o->behaviour<T>()) throw std::logic_error(std::string("no ") + T::kClassName);
-    return *o->behaviour<T>();
-  }
-  ButtonPassManager& locks() { return behaviour<ButtonPassManager>("ButtonPassManager"); }
-  MoveManager& moves() { return behaviour<MoveManager>("MoveManager"); }
-  template <class T>
-  T& field(Behaviour& b, const std::string& name) {
-    const FieldInfo* f = b.classInfo().field(name);
-    if (!f) throw std::logic_error("no field " + name);
-    return *static_cast<T*>(f->address(b));
-  }
+  ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
+  MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
   void call(Behaviour& b, const char* handler) {
     int h = b.classInfo().handler(handler);
     ASSERT_GE(h, 0) << handler;
     world_->callHandler(b, h);
-  }
-  void run(double seconds) {
-    for (Ticks until = world_->now() + secondsToTicks(seconds); world_->now() < until;) world_->step();
   }
   // A tap where the control is drawn; it must be the control that takes it.
   void tap(const PlacedLock& l, int button) {
@@ -106,16 +64,6 @@ class GamePanelsTest : public ::testing::Test {
     ASSERT_TRUE(o->activeInHierarchy()) << name;
     EXPECT_EQ(world_->tap(o->worldPosition()), o) << name << " is covered";
   }
-
-  ClassRegistry classes_;
-  AssetLibrary assets_;
-  Settings settings_;
-  RecordingAudio audio_;
-  RecordingBrowser browser_;
-  Log log_;
-  std::unique_ptr<PrefStore> prefs_ = makeMemoryPrefStore();
-  std::unique_ptr<SceneLoader> loader_;
-  std::unique_ptr<World> world_;
 };
 
 TEST_F(GamePanelsTest, EveryPlacedLockOpensWithTheAnswerOfItsData) {

@@ -44,7 +44,7 @@ TEST(LockBindings, EveryPanelHandlerIsBoundAndPublicAndTheReturnsAreScheduledOnl
 
 // A ButtonPassManager alone, without a single reference from the scene:
 // every operation runs and does what it can.
-class BareLocksTest : public EngineFixture {
+class BareLocksTest : public SceneFixture {
  protected:
   BareLocksTest() {
     registerLockBehaviours(classes_);

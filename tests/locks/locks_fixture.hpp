@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "items/item_manager.hpp"
 #include "items/items.hpp"
 #include "locks/button_pass_manager.hpp"
@@ -21,7 +21,7 @@
 
 namespace er::test {
 
-class LocksFixture : public EngineFixture {
+class LocksFixture : public SceneFixture {
  protected:
   LocksFixture() {
     registerLockBehaviours(classes_);
@@ -38,41 +38,20 @@ class LocksFixture : public EngineFixture {
     if (!o) throw std::logic_error("no object " + name);
     return *o;
   }
-  ButtonPassManager& locks() { return *behaviourOn<ButtonPassManager>("ButtonPassManager"); }
-  MoveManager& moves() { return *behaviourOn<MoveManager>("MoveManager"); }
+  ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
+  MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
   // Null until the items behaviour is registered.
   ItemManager* items() {
     SceneObject* o = world().find("ItemManager");
     return o ? o->behaviour<ItemManager>() : nullptr;
   }
-  // A field of a behaviour by its bound name.
-  template <class T>
-  T& field(Behaviour& b, const std::string& name) {
-    const FieldInfo* f = b.classInfo().field(name);
-    if (!f) throw std::logic_error("no field " + name);
-    return *static_cast<T*>(f->address(b));
-  }
   std::vector<int>& intArray(const std::string& name) { return field<std::vector<int>>(locks(), name); }
   int* flag(const char* name) { return &field<int>(moves(), name); }
 
   // Runs a bound handler of ButtonPassManager by name, as a control would.
-  void press(const std::string& handler) {
-    int h = locks().classInfo().handler(handler);
-    ASSERT_GE(h, 0) << "no handler " << handler;
-    ASSERT_TRUE(locks().classInfo().handlers[static_cast<std::size_t>(h)].isPublic) << handler;
-    world().callHandler(locks(), h);
-  }
+  void press(const std::string& handler) { callPublic(locks(), handler); }
   void press(const char* pattern, int n) { press(ClassBuilder<ButtonPassManager>::format(pattern, n)); }
 
-  // The clips played since the last call, joined by blanks ("-" for none).
-  std::string sounds() {
-    std::string out;
-    for (auto& p : audio_.drain()) out += (out.empty() ? "" : " ") + p.clip;
-    return out.empty() ? "-" : out;
-  }
-  void run(double seconds) {
-    for (Ticks until = world().now() + secondsToTicks(seconds); world().now() < until;) world().step();
-  }
   Sprite* sprite(const std::string& name) { return assets_.sprite(name); }
   Sprite* pictureOf(const std::string& name) {
     const Image* img = object(name).image();
@@ -88,12 +67,6 @@ class LocksFixture : public EngineFixture {
   static std::string spr(const std::string& field, int i) { return field + "/" + std::to_string(i); }
 
  private:
-  template <class T>
-  T* behaviourOn(const char* name) {
-    T* b = object(name).behaviour<T>();
-    if (!b) throw std::logic_error(std::string(name) + " carries no " + T::kClassName);
-    return b;
-  }
   nlohmann::json sceneJson() {
     using nlohmann::json;
     const ButtonPassManager fresh;  // the array lengths the behaviour creates

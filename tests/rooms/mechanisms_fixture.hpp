@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ads/admob_reward.hpp"
-#include "engine/engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "items/item_manager.hpp"
 #include "items/items.hpp"
 #include "locks/button_pass_manager.hpp"
@@ -43,7 +43,7 @@ class BannerProbe : public Behaviour {
   }
 };
 
-class MechanismsFixture : public EngineFixture {
+class MechanismsFixture : public SceneFixture {
  protected:
   static constexpr int kShortTaps = 3;
 
@@ -67,40 +67,18 @@ class MechanismsFixture : public EngineFixture {
     audio_.drain();
   }
 
-  MoveManager& moves() { return *world().find("MoveManager")->behaviour<MoveManager>(); }
-  ItemManager& items() { return *world().find("ItemManager")->behaviour<ItemManager>(); }
-  ButtonPassManager& locks() { return *world().find("ButtonPassManager")->behaviour<ButtonPassManager>(); }
-  AdmobReward& reward() { return *world().find("AdmobReward")->behaviour<AdmobReward>(); }
-  BannerProbe& banner() { return *world().find("AdMobBanner")->behaviour<BannerProbe>(); }
+  MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
+  ItemManager& items() { return behaviourOn<ItemManager>("ItemManager"); }
+  ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
+  AdmobReward& reward() { return behaviourOn<AdmobReward>("AdmobReward"); }
+  BannerProbe& banner() { return behaviourOn<BannerProbe>("AdMobBanner"); }
 
   // Runs a public handler of MoveManager by name, as a control would.
-  void tap(const std::string& handler) {
-    int h = moves().classInfo().handler(handler);
-    ASSERT_GE(h, 0) << "no handler " << handler;
-    ASSERT_TRUE(moves().classInfo().handlers[static_cast<std::size_t>(h)].isPublic) << handler;
-    world().callHandler(moves(), h);
-  }
+  void tap(const std::string& handler) { callPublic(moves(), handler); }
 
-  // An integer field of a behaviour, by its bound name.
-  static int& intField(Behaviour& b, const std::string& name) {
-    const FieldInfo* f = b.classInfo().field(name);
-    EXPECT_NE(f, nullptr) << "no field " << name;
-    EXPECT_EQ(f->kind, FieldKind::Int) << name;
-    return *static_cast<int*>(f->address(b));
-  }
   int& room(const std::string& name) { return intField(moves(), name); }
   int& item(const std::string& name) { return intField(items(), name); }
 
-  // The clips played since the last call, joined by blanks ("-" for none).
-  std::string sounds() {
-    std::string out;
-    for (auto& p : audio_.drain()) out += (out.empty() ? "" : " ") + p.clip;
-    return out.empty() ? "-" : out;
-  }
-
-  void run(double seconds) {
-    for (Ticks until = world().now() + secondsToTicks(seconds); world().now() < until;) world().step();
-  }
   // Runs frames until `time` after `start` has passed (the frame that runs a
   // call due at start + time is the last one run).
   void runUntil(Ticks start, double time) {

@@ -171,7 +171,7 @@ TEST_F(MoveManagerTest, GameSceneLoadsTheGameSceneAgainFromItsSchedule) {
 
 // A MoveManager without a single reference from the scene: every operation
 // of the views and navigation runs and does what it can.
-class BareMoveManagerTest : public EngineFixture {
+class BareMoveManagerTest : public SceneFixture {
  protected:
   BareMoveManagerTest() { registerRoomBehaviours(classes_); }
 };

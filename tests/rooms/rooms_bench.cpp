@@ -2,35 +2,20 @@
 // and the placing of a handful of objects, on the SQLite store the game uses.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-
 #include "items/items.hpp"
 #include "locks/locks.hpp"
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_loader.hpp"
 #include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
-#include "platform/world.hpp"
 #include "rooms/move_manager.hpp"
 #include "rooms/rooms.hpp"
+#include "support/game_world.hpp"
 
 namespace er {
 namespace {
 
-class Game {
+class Game : test::GameWorld {
  public:
-  Game() {
-    dir_ = std::filesystem::temp_directory_path() / "er-rooms-bench";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "scenes" / "GameScene");
-    std::ofstream(dir_ / "scenes" / "GameScene" / "g.json") << R"({
+  Game() : GameWorld(test::TempContent{"rooms-bench"}) {
+    writeScene("GameScene", "g.json", R"({
       "sprites": {"page/0": {"size": [9, 9]}, "page/16": {"size": [9, 9]}},
       "objects": [
         {"name": "MoveManager", "behaviours": {"MoveManager": {
@@ -43,37 +28,16 @@ class Game {
         {"name": "PMove_Go"}, {"name": "Pyuki_Go"}, {"name": "T13OPEN_Go"}, {"name": "T13OPEN_Go2"},
         {"name": "Kouryaku_Go", "sprite": "page/0"}, {"name": "PageBack"}, {"name": "PageForward"},
         {"name": "ItemManager", "active": false, "behaviours": {"ItemManager": {}}},
-        {"name": "ButtonPassManager", "active": false, "behaviours": {"ButtonPassManager": {}}}]})";
+        {"name": "ButtonPassManager", "active": false, "behaviours": {"ButtonPassManager": {}}}]})");
     registerRoomBehaviours(classes_);
     registerItemBehaviours(classes_);
     registerLockBehaviours(classes_);
-    prefs_ = openSqlitePrefStore(dir_ / "save", log_);
-    loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_);
-    world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, *loader_,
-                                     classes_);
-    world_->loadNow("GameScene");
-    world_->step();
+    useSqliteStore(dir_ / "save");
+    world().loadNow("GameScene");
+    world().step();
   }
-  ~Game() {
-    world_.reset();
-    loader_.reset();
-    prefs_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  MoveManager& moves() { return *world_->find("MoveManager")->behaviour<MoveManager>(); }
+  MoveManager& moves() { return *world().find("MoveManager")->behaviour<MoveManager>(); }
   PrefStore& prefs() { return *prefs_; }
-
- private:
-  std::filesystem::path dir_;
-  ClassRegistry classes_;
-  AssetLibrary assets_;
-  Settings settings_;
-  RecordingAudio audio_;
-  RecordingBrowser browser_;
-  Log log_;
-  std::unique_ptr<PrefStore> prefs_;
-  std::unique_ptr<SceneLoader> loader_;
-  std::unique_ptr<World> world_;
 };
 
 // The usual frame: nothing changed since the last one.

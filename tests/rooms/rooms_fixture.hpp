@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "items/item_manager.hpp"
 #include "items/items.hpp"
 #include "locks/button_pass_manager.hpp"
@@ -19,7 +19,7 @@
 
 namespace er::test {
 
-class RoomsFixture : public EngineFixture {
+class RoomsFixture : public SceneFixture {
  protected:
   RoomsFixture() {
     registerRoomBehaviours(classes_);
@@ -60,31 +60,12 @@ class RoomsFixture : public EngineFixture {
     audio_.drain();
   }
 
-  MoveManager& moves() { return *world().find("MoveManager")->behaviour<MoveManager>(); }
-  ItemManager& items() { return *world().find("ItemManager")->behaviour<ItemManager>(); }
-  ButtonPassManager& locks() { return *world().find("ButtonPassManager")->behaviour<ButtonPassManager>(); }
+  MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
+  ItemManager& items() { return behaviourOn<ItemManager>("ItemManager"); }
+  ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
 
   // Runs a public handler of MoveManager by name, as its control would.
-  void tap(const std::string& handler) {
-    int h = moves().classInfo().handler(handler);
-    ASSERT_GE(h, 0) << "no handler " << handler;
-    ASSERT_TRUE(moves().classInfo().handlers[static_cast<std::size_t>(h)].isPublic) << handler;
-    world().callHandler(moves(), h);
-  }
-
-  // An integer field of a behaviour by its bound name.
-  static int& intField(Behaviour& b, const std::string& name) {
-    const FieldInfo* f = b.classInfo().field(name);
-    if (!f || f->kind != FieldKind::Int) throw std::logic_error("no integer field " + name);
-    return *static_cast<int*>(f->address(b));
-  }
-
-  // The clips played since the last call, joined by blanks ("-" for none).
-  std::string sounds() {
-    std::string out;
-    for (auto& p : audio_.drain()) out += (out.empty() ? "" : " ") + p.clip;
-    return out.empty() ? "-" : out;
-  }
+  void tap(const std::string& handler) { callPublic(moves(), handler); }
 
   int stored(const std::string& key) { return prefs_->get(prefs_->key(key), -1); }
   bool shown(const char* object) { return world().find(object)->activeSelf(); }

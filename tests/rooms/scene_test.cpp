@@ -1,52 +1,36 @@
 // The game scene as shipped (content/scenes/GameScene): the view window and
 // its 188 cells, and that every hotspot, the back control and the turning
 // controls can be tapped where the player needs them.
+#include <gtest/gtest.h>
+
 #include <map>
 #include <set>
 
-#include "ads/ads.hpp"
-#include "engine/engine_fixture.hpp"
-#include "items/items.hpp"
 #include "locks/button_pass_manager.hpp"
-#include "locks/locks.hpp"
 #include "platform/scene_object.hpp"
 #include "rooms/hotspots.hpp"
 #include "rooms/move_manager.hpp"
 #include "rooms/navigation.hpp"
-#include "rooms/rooms.hpp"
 #include "rooms/view_table.hpp"
-#include "shell/shell.hpp"
+#include "support/game_world.hpp"
 
 namespace er::test {
 namespace {
 
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public ::testing::Test, protected ShippedGame {
  protected:
-  GameSceneTest()
-      : prefs_(makeMemoryPrefStore()),
-        loader_(ER_CONTENT_DIR, classes_, assets_, settings_),
-        world_(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, loader_, classes_) {
-    settings_.mergeFile(std::filesystem::path(ER_CONTENT_DIR) / "settings.json");
-    registerShellBehaviours(classes_);
-    registerRoomBehaviours(classes_);
-    registerItemBehaviours(classes_);
-    registerLockBehaviours(classes_);
-    registerAdBehaviours(classes_);
-    world_.loadNow("GameScene");
-    world_.step();
-    moves_ = world_.find("MoveManager")->behaviour<MoveManager>();
-  }
+  GameSceneTest() : moves_(world_->find("MoveManager")->behaviour<MoveManager>()) {}
 
   // Shows a view as the game would and runs a frame (which places the
   // navigation strip and the snow for it).
   void show(std::string_view view) {
     moves_->wallNo = std::string(view);
     moves_->Display();
-    world_.step();
+    world_->step();
   }
-  ItemManager& items() { return *world_.find("ItemManager")->behaviour<ItemManager>(); }
+  ItemManager& items() { return *world_->find("ItemManager")->behaviour<ItemManager>(); }
   // The control a tap on the middle of `o` reaches.
-  SceneObject* reached(const SceneObject& o) { return world_.hitTest(o.worldPosition()); }
+  SceneObject* reached(const SceneObject& o) { return world_->hitTest(o.worldPosition()); }
   // The MoveManager handlers a control runs.
   std::vector<std::string> handlersOf(SceneObject& o) {
     std::vector<std::string> out;
@@ -63,20 +47,11 @@ class GameSceneTest : public ::testing::Test {
     return {};
   }
 
-  ClassRegistry classes_;
-  AssetLibrary assets_;
-  Settings settings_;
-  RecordingAudio audio_;
-  RecordingBrowser browser_;
-  Log log_;
-  std::unique_ptr<PrefStore> prefs_;
-  SceneLoader loader_;
-  World world_;
-  MoveManager* moves_ = nullptr;
+  MoveManager* moves_;
 };
 
 TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
-  SceneObject* window = world_.find("ViewWindow");
+  SceneObject* window = world_->find("ViewWindow");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->localPosition(), (Vec3{0, 120, 0}));
   EXPECT_EQ(window->size(), (Vec2{400, 560}));
@@ -84,7 +59,7 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
   ASSERT_NE(moves_->move, nullptr);
   EXPECT_EQ(moves_->move->parent(), window);
   for (const rooms::ViewInfo& v : rooms::allViews()) {
-    SceneObject* cell = world_.find("View_" + std::string(v.id));
+    SceneObject* cell = world_->find("View_" + std::string(v.id));
     ASSERT_NE(cell, nullptr) << v.id;
     EXPECT_EQ(cell->parent(), moves_->move) << v.id;
     const Vec3 canvasAt = rooms::cellPosition(v.column, v.row);
@@ -92,7 +67,7 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
     EXPECT_EQ(cell->localPosition(), (Vec3{-canvasAt.x, -canvasAt.y, 0})) << v.id;
     EXPECT_EQ(cell->size(), (Vec2{400, 560})) << v.id;
     ASSERT_NE(cell->image(), nullptr) << v.id;
-    SceneObject* title = world_.find("View_" + std::string(v.id) + "_Title");
+    SceneObject* title = world_->find("View_" + std::string(v.id) + "_Title");
     ASSERT_NE(title, nullptr) << v.id;
     EXPECT_EQ(title->label.rfind(std::string(v.id) + ": ", 0), 0u) << title->label;
   }
@@ -118,7 +93,7 @@ TEST_F(GameSceneTest, EveryReferenceOfMoveManagerIsSetUp) {
 
 TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
   std::map<std::string, std::vector<SceneObject*>> controls;
-  world_.forEachInDrawOrder([&](SceneObject& o) {
+  world_->forEachInDrawOrder([&](SceneObject& o) {
     for (const auto& h : handlersOf(o)) controls[h].push_back(&o);
   });
   for (const rooms::Hotspot& h : rooms::kHotspots) {
@@ -140,7 +115,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     if (h.room) moves_->*h.room = holds ? h.want : 1 - h.want;
     if (h.item) items().*h.item = holds ? h.want : 1 - h.want;
     if (h.source == rooms::Hotspot::Source::OrbPanels) items().Panel2_In[0] = items().Panel2_In[1] = 1;
-    world_.tap(control.worldPosition());
+    world_->tap(control.worldPosition());
     EXPECT_EQ(moves_->wallNo, branch.view) << name;
     const rooms::BackRule* back = rooms::findBackRule(branch.view);
     ASSERT_NE(back, nullptr) << branch.view;
@@ -153,7 +128,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
 }
 
 TEST_F(GameSceneTest, BackCanBeTappedOnEveryViewUnlessTheBlockerCoversIt) {
-  SceneObject* back = world_.find("BackButton");
+  SceneObject* back = world_->find("BackButton");
   ASSERT_NE(back, nullptr);
   for (const rooms::ViewInfo& v : rooms::allViews()) {
     show(v.id);
@@ -163,19 +138,19 @@ TEST_F(GameSceneTest, BackCanBeTappedOnEveryViewUnlessTheBlockerCoversIt) {
   }
   show("KOHIPASSUP");
   moves_->NoBack_In = 1;
-  world_.step();
+  world_->step();
   EXPECT_EQ(reached(*back), nullptr);  // No_Back swallows the tap
-  world_.tap(back->worldPosition());
+  world_->tap(back->worldPosition());
   EXPECT_EQ(moves_->wallNo, "KOHIPASSUP");
   moves_->NoBack_In = 0;
-  world_.step();
-  world_.tap(back->worldPosition());
+  world_->step();
+  world_->tap(back->worldPosition());
   EXPECT_EQ(moves_->wallNo, "KOHIPASS");
 }
 
 TEST_F(GameSceneTest, TheTurningControlsAreOnScreenOnlyOnTheWalls) {
   for (const char* name : {"TurnLeft", "TurnRight"}) {
-    SceneObject* turn = world_.find(name);
+    SceneObject* turn = world_->find(name);
     ASSERT_NE(turn, nullptr);
     show("WALL_BACK");
     EXPECT_EQ(reached(*turn), turn) << name;
@@ -183,7 +158,7 @@ TEST_F(GameSceneTest, TheTurningControlsAreOnScreenOnlyOnTheWalls) {
     EXPECT_FALSE(kScreenRect.contains(turn->worldPosition())) << name;
   }
   show("NWALL_RIGHT");
-  world_.tap(world_.find("TurnRight")->worldPosition());
+  world_->tap(world_->find("TurnRight")->worldPosition());
   EXPECT_EQ(moves_->wallNo, "NWALL_BACK");
 }
 

@@ -1,5 +1,5 @@
 // The title screen and the fade ramps, on small scenes.
-#include "engine/engine_fixture.hpp"
+#include "support/scene_fixture.hpp"
 #include "platform/scene_object.hpp"
 #include "shell/fade.hpp"
 #include "shell/save_keys.hpp"
@@ -9,7 +9,7 @@
 namespace er::test {
 namespace {
 
-class TitleTest : public EngineFixture {
+class TitleTest : public SceneFixture {
  protected:
   TitleTest() {
     registerShellBehaviours(classes_);
@@ -25,9 +25,6 @@ class TitleTest : public EngineFixture {
   }
   TitleManager& title() { return *world().find("TM")->behaviour<TitleManager>(); }
   float alpha(const char* name) { return world().find(name)->image()->color().a; }
-  void run(double seconds) {
-    for (Ticks until = world().now() + secondsToTicks(seconds); world().now() < until;) world().step();
-  }
 };
 
 TEST_F(TitleTest, RampsRunFromTheFirstShowAndNeverClamp) {
