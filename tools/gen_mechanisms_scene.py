@@ -400,7 +400,7 @@ def ending_file():
             ellipse(-150, 40, 150, 340, "#f1e6c8"),
             text("You escaped!", 40, "#1d2b3a", [-180, 150, 180, 230]),
             rect(-200, -400, 200, -120, "#e8eef2"),
-            text("The gate stands open and the snow is falling.", 16, "#f1e6c8", [-190, -40, 190, 0]),
+            text("The gate stands open and the snow is falling.", 15, "#1d2b3a", [-105, 60, 105, 120]),
         ]},
         "mech_congratulation": {"size": [360, 120], "shapes": [
             rect(-180, -60, 180, 60, "#8c2f2f", "#f1e6c8", 3),
@@ -432,14 +432,14 @@ def ending_file():
             {"name": "Title_Clear", "sprite": "mech_clear", "blocks_taps": True},
         ]},
         {"name": "Clear_fadein", "active": False, "sprite": "mech_black", "behaviours": {"fadein": {"fadetime": 3.0}}},
-        {"name": "Congratulation", "active": False, "pos": [0, 120], "sprite": "mech_congratulation"},
-        {"name": "OPENURL_Gamen", "active": False, "pos": [0, -150], "size": [400, 500], "sprite": "mech_end_screen",
+        {"name": "Congratulation", "active": False, "pos": [0, 290], "sprite": "mech_congratulation"},
+        {"name": "OPENURL_Gamen", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
          "blocks_taps": True, "children": [
              {"name": "EndThanks", "pos": [0, 150], "size": [360, 60],
               "sprite": card_sprite("mech_end_thanks", [360, 60], "#1d2b3a", "Thank you for playing!")},
              button("EndBonus", [0, -50], [260, 56], "Play the bonus area", mm("AAAAOmkCheck"), color=BUTTON_RED),
          ] + end_buttons},
-        {"name": "OPENURL_Gamen2", "active": False, "pos": [0, -150], "size": [400, 500], "sprite": "mech_end_screen",
+        {"name": "OPENURL_Gamen2", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
          "blocks_taps": True, "children": [
              {"name": "EndThanks2", "pos": [0, 150], "size": [360, 60],
               "sprite": card_sprite("mech_end_thanks2", [360, 60], "#1d2b3a", "You finished the bonus area too!")},
