@@ -11,30 +11,16 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "ads/ads.hpp"
-#include "items/item_manager.hpp"
-#include "items/items.hpp"
-#include "locks/button_pass_manager.hpp"
-#include "locks/locks.hpp"
 #include "platform/assets.hpp"
-#include "platform/audio.hpp"
 #include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_loader.hpp"
 #include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
 #include "platform/world.hpp"
-#include "rooms/move_manager.hpp"
-#include "rooms/rooms.hpp"
-#include "shell/shell.hpp"
+#include "support/game_world.hpp"
 
 namespace er::test {
 namespace {
@@ -162,24 +148,10 @@ std::string numbered(const char* pattern, int n) {
   return s;
 }
 
-class ClueTest : public ::testing::Test {
+class ClueTest : public ::testing::Test, public ShippedGame {
  protected:
-  ClueTest() {
-    registerShellBehaviours(classes_);
-    registerRoomBehaviours(classes_);
-    registerItemBehaviours(classes_);
-    registerLockBehaviours(classes_);
-    registerAdBehaviours(classes_);
-    settings_.mergeFile(std::string(ER_CONTENT_DIR) + "/settings.json");
-    loader_ = std::make_unique<SceneLoader>(ER_CONTENT_DIR, classes_, assets_, settings_);
-    world_ = std::make_unique<World>(Services{*prefs_, audio_, browser_, log_, settings_, assets_, nullptr}, *loader_,
-                                     classes_);
-    world_->loadNow("GameScene");
-    world_->step();
-  }
-
   Behaviour& behaviour(const char* object) {
-    SceneObject* o = world_->find(object);
+    SceneObject* o = world().find(object);
     if (!o || o->behaviours().empty()) throw std::logic_error(std::string("no behaviour on ") + object);
     return *o->behaviours().front();
   }
@@ -191,7 +163,7 @@ class ClueTest : public ::testing::Test {
     return *static_cast<const T*>(f->address(b));
   }
   const Sprite* spriteOf(const std::string& object) {
-    SceneObject* o = world_->find(object);
+    SceneObject* o = world().find(object);
     if (!o || !o->image()) throw std::logic_error("no picture on " + object);
     return o->image()->sprite();
   }
@@ -204,7 +176,7 @@ class ClueTest : public ::testing::Test {
   // The pictures of the buttons <lock>_Btn1, _Btn2, ... as far as they exist.
   std::vector<const Sprite*> buttons(const std::string& lock) {
     std::vector<const Sprite*> out;
-    for (int n = 1; world_->find(lock + "_Btn" + std::to_string(n)); ++n)
+    for (int n = 1; world().find(lock + "_Btn" + std::to_string(n)); ++n)
       out.push_back(spriteOf(lock + "_Btn" + std::to_string(n)));
     return out;
   }
@@ -219,7 +191,7 @@ class ClueTest : public ::testing::Test {
   // Glyph `name` shows `symbol` among `alphabet`, and can be seen in a view.
   void expectGlyph(const std::string& name, const Alphabet& alphabet, const Sprite* symbol) {
     SCOPED_TRACE(name);
-    SceneObject* glyph = world_->find(name);
+    SceneObject* glyph = world().find(name);
     ASSERT_NE(glyph, nullptr) << "the clue has no glyph " << name;
     ASSERT_TRUE(glyph->image() && glyph->image()->sprite()) << name << " has no picture";
     const Marks want = alphabet.distinguishing(*symbol), got = alphabet.distinguishing(*glyph->image()->sprite());
@@ -233,15 +205,6 @@ class ClueTest : public ::testing::Test {
         << name << " sticks out of " << cell->name();
   }
 
-  ClassRegistry classes_;
-  AssetLibrary assets_;
-  Settings settings_;
-  RecordingAudio audio_;
-  RecordingBrowser browser_;
-  Log log_;
-  std::unique_ptr<PrefStore> prefs_ = makeMemoryPrefStore();
-  std::unique_ptr<SceneLoader> loader_;
-  std::unique_ptr<World> world_;
 };
 
 // The symbols of each lock (or position) are told apart by their marks; a
@@ -304,7 +267,7 @@ TEST_F(ClueTest, EveryClueShowsTheAnswerOfItsLock) {
     }
     // No glyph is left over from a longer answer.
     const std::string extra = std::string("Clue_") + c.lock + "_" + std::to_string(answer.size() + 1);
-    EXPECT_EQ(world_->find(extra), nullptr) << extra << " shows more than the answer";
+    EXPECT_EQ(world().find(extra), nullptr) << extra << " shows more than the answer";
   }
 }
 
@@ -338,12 +301,12 @@ TEST_F(ClueTest, EveryLockAndCoinPuzzleInTheRoomsHasAClue) {
   clued.insert("Button1");  // the light
   clued.insert("Tika2");    // the tree
   for (const char* lock : kAllLocks) {
-    if (world_->find(std::string(lock) + "_Btn1")) {
+    if (world().find(std::string(lock) + "_Btn1")) {
       EXPECT_TRUE(clued.count(lock)) << lock << " is placed without a clue";
     }
   }
   for (int p = 1; p <= 4; ++p) {
-    if (world_->find("Coin" + std::to_string(p) + "_Pos1")) {
+    if (world().find("Coin" + std::to_string(p) + "_Pos1")) {
       EXPECT_TRUE(clued.count("Coin" + std::to_string(p))) << "coin puzzle " << p << " is placed without a clue";
     }
   }
