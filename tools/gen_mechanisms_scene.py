@@ -230,13 +230,13 @@ def sequences_file():
 # ---- 52: fades, book -------------------------------------------------------------
 BOOK_PAGES = [
     "The house keeps\nits secrets\nbehind paper.",
-    "Light twice,\nthen look\nat the alcove.",
-    "Coins go in\nby their faces,\nnot their order.",
-    "Snow hides\nwhat the\nhollow holds.",
-    "The tree speaks\nonly in\nthe dark.",
+    "Two bulbs, one\nswitch: watch\nthe lamp blink.",
+    "Each coin has\nits place: read\nleft to right.",
+    "Two panels fill\nthe hollow; then\nwatch the tree.",
+    "The tree blinks\nsix times, then\nit rests.",
     "Red, yellow,\nblue: count\nthe blinks.",
-    "A screw holds\nthe scroll,\na key the rest.",
-    "Candles burn\nin the order\nof the plate.",
+    "Two halves make\na key; two more\na screwdriver.",
+    "A candle lights\nthe windows of\nthe doll's house.",
     "The gate opens\nfor the one\nwho holds its key.",
     "Turn back to\nthe first page\nwhen lost.",
 ]
@@ -282,7 +282,47 @@ def fades_book_file():
 
 
 # ---- 53: menu, music, hints ----------------------------------------------------------
-HINT_PAGES = 17
+# The walkthrough, one hint per page, in the order of play. The hints say
+# where each answer is shown, never the answer itself, so that they hold
+# whatever the answers in the data are.
+HINTS = [
+    "Tatami room. Take the matchbox on the low desk and look closer at it: tap the picture twice, "
+    "a key bow lies inside. The coffee cup holds a round bulb, the squirrel figure a long bulb.",
+    "The squirrel box on the low desk takes the colours of the squirrel's three acorns, left to right. "
+    "Inside is a note with the coffee tin's numbers.",
+    "The pole by the window has a key blade. Look closer at the key bow, select the blade and tap the "
+    "picture: a key. Use it on the shelf's cupboard.",
+    "The cake box by the window is pressed in the order of the five small cakes' toppings. The slip "
+    "under its lid gives the order of the pole case's symbols.",
+    "The hats in the cupboard carry the hat box's numbers: hat 1, 2, 3. Screw both bulbs into the "
+    "alcove's lamp and switch it on: orange stands for the light lock's left button, blue for its right.",
+    "The pole case holds a card of coins: put the coins into the room's door in the card's order, "
+    "left to right.",
+    "Garden. Use the matchbox on the candle lock at the garden table: set each colour to its flame. "
+    "The drawer behind it holds a token.",
+    "The three stone lanterns are the three columns of the stone wall's lamp panel: top window, top "
+    "lamp. Behind the panel lie a token and a bit.",
+    "A pencil lies at the entrance. Rub the paper on the garden table with it, then press the mailbox "
+    "in the colours of the marks.",
+    "Put the flower pot's candle into the doll's house: its lit windows are the house panel upstairs. "
+    "Fit both panel pieces into the hollow, then tap it and watch the tree blink.",
+    "The stairs' coin gate takes the three tokens in the order carved beside it. Upstairs, the flower "
+    "panel is set like the flower pot's blossoms.",
+    "Behind the stone wall, the plate by the candles gives the cake stand's order. The stand holds a "
+    "screwdriver grip: look closer at it, select the bit and tap the picture.",
+    "Unscrew the doll's house roof: a striped slip gives the striped lock's numbers. Unscrew the "
+    "hanging scroll in the tatami room: behind it are the striped lock and the last lock.",
+    "The last lock is pressed as the tree blinks: red, yellow and blue for its three buttons. Select "
+    "the house key (on its fox key ring) and tap the garden gate twice.",
+    "Bonus area. The chairs, the table, the sofa's cushion, the window and the plant hold items. The "
+    "window's panes, the wine bottle's label and the marks behind the plant set the three lamp panels.",
+    "The small key opens the cabinet. The orb box takes the two tiles. The garden door takes the four "
+    "stones in the order drawn on it.",
+    "In the back garden, break the ice with the mallet: a shell. The little house's windows set the "
+    "house lock, the footprints the shoe box. The star puzzle takes the shells shown above the fire; "
+    "then the gate key opens the final door.",
+]
+HINT_PAGES = len(HINTS)
 MENU_CARD = [300, 360]
 # The questions before an advert: the hint question opens over the menu, so its
 # card covers the menu's card whole. The advert's watch control (60_ads.json)
@@ -313,7 +353,7 @@ def menu_hints_file(other_files):
             rect(-180, -220, 180, 220, "#fbf6ea", INK, 3),
             text("Walkthrough", 24, INK, [-170, 160, 170, 210]),
             text("Hint %d of %d" % (k + 1, HINT_PAGES), 20, "#6b5a48", [-170, 110, 170, 150]),
-            text("(this page is still being written)", 16, "#6b5a48", [-170, -20, 170, 20]),
+            text(HINTS[k], 16, INK, [-160, -200, 160, 100]),
         ]}
     objects = [
         # The top right corner, beside the banner (320 units wide, centred) and
@@ -348,7 +388,7 @@ def menu_hints_file(other_files):
         "comment": "The in-game menu (its button sits in the top right corner) with the music switch "
                    "and the hint button, the question before the hints (the advert's watch control, "
                    "KouryakuWatchAd, goes on KouryakuCheckPanel at (0, -60)) and the hint viewer with its 17 pages "
-                   "(placeholders until the hints are written). Generated by tools/gen_mechanisms_scene.py.",
+                   "of walkthrough. Generated by tools/gen_mechanisms_scene.py.",
         "sprites": take_sprites(sprites),
         "objects": objects,
         "fields": {"MoveManager": {
