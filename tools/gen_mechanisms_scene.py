@@ -349,11 +349,13 @@ def menu_hints_file(other_files):
     # The dimmed screen behind every dialog of the mechanisms.
     sprites = {"mech_shade": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#0000008c")]}}
     for k in range(HINT_PAGES):
-        sprites["mech_hint_%02d" % k] = {"size": [360, 440], "shapes": [
-            rect(-180, -220, 180, 220, "#fbf6ea", INK, 3),
-            text("Walkthrough", 24, INK, [-170, 160, 170, 210]),
-            text("Hint %d of %d" % (k + 1, HINT_PAGES), 20, "#6b5a48", [-170, 110, 170, 150]),
-            text(HINTS[k], 16, INK, [-160, -200, 160, 100]),
+        # Tall enough to cover the menu's card behind it, with the paging
+        # controls on its lower edge.
+        sprites["mech_hint_%02d" % k] = {"size": [380, 540], "shapes": [
+            rect(-190, -270, 190, 270, "#fbf6ea", INK, 3),
+            text("Walkthrough", 24, INK, [-180, 200, 180, 250]),
+            text("Hint %d of %d" % (k + 1, HINT_PAGES), 20, "#6b5a48", [-180, 150, 180, 190]),
+            text(HINTS[k], 16, INK, [-170, -170, 170, 130]),
         ]}
     objects = [
         # The top right corner, beside the banner (320 units wide, centred) and
@@ -373,12 +375,12 @@ def menu_hints_file(other_files):
         panel("KouryakuCheck_Go", "KouryakuCheckPanel", QUESTION_CARD, "Watch a short advert to unlock the hints?", [
             button("KouryakuDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAKouryaku_Minai"), color=BUTTON_RED),
         ]),
-        {"name": "Kouryaku_Go", "active": False, "pos": [0, 60], "sprite": "mech_hint_00", "blocks_taps": True,
+        {"name": "Kouryaku_Go", "active": False, "pos": [0, 30], "sprite": "mech_hint_00", "blocks_taps": True,
          "children": [
-             button("KouryakuPageButton1_Go", [-120, -260], [100, 50], "< Page", mm("AAAAKouryakuPage1"),
+             button("KouryakuPageButton1_Go", [-120, -225], [100, 50], "< Page", mm("AAAAKouryakuPage1"),
                     active=False),
-             button("KouryakuPageButton2_Go", [120, -260], [100, 50], "Page >", mm("AAAAKouryakuPage2")),
-             button("KouryakuClose", [0, -260], [100, 50], "Close", mm("AAAAKouryaku_Close"), color=BUTTON_RED),
+             button("KouryakuPageButton2_Go", [120, -225], [100, 50], "Page >", mm("AAAAKouryakuPage2")),
+             button("KouryakuClose", [0, -225], [100, 50], "Close", mm("AAAAKouryaku_Close"), color=BUTTON_RED),
          ]},
     ]
     # The advert's watch control on the question panel also unlocks the hints
