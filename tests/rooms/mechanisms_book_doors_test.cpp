@@ -1,4 +1,5 @@
 // The book's paging and the two final doors.
+#include <ostream>
 #include <string>
 
 #include "rooms/mechanisms_fixture.hpp"
@@ -47,6 +48,8 @@ struct DoorCase {
   int slot;
   const char* unlocked;
 };
+// Names the case in test listings (the default prints the struct's bytes).
+void PrintTo(const DoorCase& d, std::ostream* os) { *os << d.handler << " (" << d.item << " in slot " << d.slot << ")"; }
 
 class FinalDoorTest : public BookDoorTest, public ::testing::WithParamInterface<DoorCase> {};
 
