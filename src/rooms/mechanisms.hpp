@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the mechanisms' files (openers, sequences, fades,
-// book and doors, ending, menu and hints, shortcut and bonus).
+// book and doors, ending, menu and hints, shortcut and bonus) and the
+// per-frame step.
 #include <cstddef>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "platform/scene_object.hpp"
 
 namespace er::mechanisms {
+
+// The hint viewer is a book of 17 pages, entries 0 to 16 of Kouryaku_Sp; its
+// page controls are hidden on the first and the last.
+inline constexpr int kFirstHintPage = 0;
+inline constexpr int kLastHintPage = 16;
 
 // Shows or hides an object the scene may have left out.
 inline void show(SceneObject* o, bool on) {

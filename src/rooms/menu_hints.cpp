@@ -14,10 +14,8 @@ namespace er {
 namespace {
 
 using mechanisms::setFrame;
+using mechanisms::kLastHintPage;
 using mechanisms::show;
-
-// The viewer is a book of 17 pages, entries 0 to 16 of Kouryaku_Sp.
-constexpr int kLastHintPage = 16;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/scene_object.hpp"
 #include "platform/world.hpp"
 #include "rooms/hotspots.hpp"
+#include "rooms/mechanisms.hpp"
 #include "rooms/view_table.hpp"
 #include "shell/save_keys.hpp"
 
@@ -18,6 +19,9 @@ namespace er {
 namespace {
 
 using M = MoveManager;
+using mechanisms::kFirstHintPage;
+using mechanisms::kLastHintPage;
+using mechanisms::show;
 
 // The open flags by number (entry n-1 is t<n>open).
 constexpr std::array<int M::*, save::kOpenFlags> kOpenFlagFields{
@@ -33,21 +37,14 @@ constexpr Vec3 kPyukiAway{2000, 0, 0};
 constexpr Vec3 kNavigationShown{0, -170, 0};
 constexpr Vec3 kNavigationAway{-500, -170, 0};
 
-// The hint pages whose page controls are hidden: the first and the last.
-constexpr std::size_t kFirstHintPage = 0;
-constexpr std::size_t kLastHintPage = 16;
-
 void place(SceneObject* o, Vec3 p) {
   if (o) o->setLocalPosition(p);
 }
-void show(SceneObject* o, bool on) {
-  if (o) o->setActive(on);
-}
 
 // Whether `picture` shows entry `i` of `pages`; null when the entry is missing.
-std::optional<bool> showsPage(const SceneObject* picture, const std::vector<Sprite*>& pages, std::size_t i) {
-  if (!picture || !picture->image() || i >= pages.size()) return std::nullopt;
-  return picture->image()->sprite() == pages[i];
+std::optional<bool> showsPage(const SceneObject* picture, const std::vector<Sprite*>& pages, int i) {
+  if (!picture || !picture->image() || i < 0 || static_cast<std::size_t>(i) >= pages.size()) return std::nullopt;
+  return picture->image()->sprite() == pages[static_cast<std::size_t>(i)];
 }
 
 }  // namespace
