@@ -6,18 +6,22 @@
 
 #include "platform/scene_object.hpp"
 #include "rooms/move_manager.hpp"
+#include "rooms/navigation.hpp"
 
 namespace er::rooms {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kWallIds{"WALL_FRONT",  "WALL_RIGHT",  "WALL_BACK",  "WALL_LEFT",
-                                                   "NWALL_FRONT", "NWALL_RIGHT", "NWALL_BACK", "NWALL_LEFT"};
 constexpr std::array<std::string_view, 7> kPyukiIds{"NIWA1", "NIWA2", "ROKAKU", "MON", "OMUE", "OMUE1", "OMUE2"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& list, std::string_view id) {
   return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// The wall views are the ones the turning controls go round.
+bool isWall(std::string_view id) {
+  return std::any_of(kWallRings.begin(), kWallRings.end(), [id](const auto& ring) { return contains(ring, id); });
 }
 
 struct Table {
@@ -31,7 +35,7 @@ struct Table {
         std::string_view id = kViewGrid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
         if (id.empty()) continue;
         if (n == kViewCount) throw std::logic_error("view grid holds more views than expected");
-        views[n] = ViewInfo{id, c, r, contains(kWallIds, id), contains(kPyukiIds, id)};
+        views[n] = ViewInfo{id, c, r, isWall(id), contains(kPyukiIds, id)};
         if (!byId.emplace(id, &views[n]).second) throw std::logic_error("view id twice in the grid");
         ++n;
       }
