@@ -40,11 +40,6 @@ bool covered(const ItemManager& m, const MoveManager* move, const Cover& c) {
   return false;
 }
 
-void setPicture(SceneObject* o, std::vector<Sprite*>& pictures, int element) {
-  if (!o || !o->image() || element < 0 || static_cast<std::size_t>(element) >= pictures.size()) return;
-  o->image()->setSprite(pictures[static_cast<std::size_t>(element)]);
-}
-
 }  // namespace
 
 void ItemManager::drawCovers() {
@@ -89,7 +84,7 @@ void ItemManager::drawIcons() {
     } else {
       e = held(*this, s.bonusStages[0]) ? kBonusPicture1 : kEmptyPicture;
     }
-    setPicture(this->*s.icon, this->*s.pictures, e);
+    setFrame(this->*s.icon, this->*s.pictures, e);
   }
 }
 
@@ -132,7 +127,7 @@ void ItemManager::drawCoins() {
     for (int i = 0; i < c.count && static_cast<std::size_t>(i) < pos.size(); ++i) {
       const int v = pos[static_cast<std::size_t>(i)];
       if (v < 0 || v > c.count) continue;  // a value out of range leaves the picture as it was
-      setPicture(at(this->*c.images, i), this->*c.pictures[static_cast<std::size_t>(i)], v);
+      setFrame(at(this->*c.images, i), this->*c.pictures[static_cast<std::size_t>(i)], v);
     }
   }
 }

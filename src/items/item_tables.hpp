@@ -355,8 +355,5 @@ inline bool held(const M& m, int item) {
 }
 // An open flag of MoveManager, 0 without one.
 inline int roomFlag(const MoveManager* move, RoomField f) { return move && f ? move->*f : 0; }
-inline void show(SceneObject* o, bool on) {
-  if (o) o->setActive(on);
-}
 
 }  // namespace er::items

@@ -123,4 +123,15 @@ class SceneObject {
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
 
+// Null-safe forms of what behaviours do most to objects the scene data may
+// have left out: nothing happens for a missing object, image or frame entry.
+inline void show(SceneObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+// Sets the picture of `o` to entry `i` of `frames`.
+inline void setFrame(SceneObject* o, const std::vector<Sprite*>& frames, int i) {
+  if (!o || !o->image() || i < 0 || static_cast<std::size_t>(i) >= frames.size()) return;
+  o->image()->setSprite(frames[static_cast<std::size_t>(i)]);
+}
+
 }  // namespace er

@@ -20,7 +20,6 @@ namespace er {
 namespace {
 
 using M = MoveManager;
-using mechanisms::show;
 
 constexpr std::array<int M::*, 4> kShortCounters{&M::Short_In1, &M::Short_In2, &M::Short_In3, &M::Short_In4};
 constexpr double kToBonus = 3.0;  // the overlay covers the screen, then the scene reloads

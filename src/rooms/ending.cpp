@@ -19,7 +19,6 @@ namespace er {
 
 namespace {
 
-using mechanisms::show;
 
 constexpr double kToClear = 4.5;           // the darkening, then the clear picture
 constexpr double kToCongratulation = 4.0;  // the clear picture alone

@@ -13,7 +13,6 @@ namespace er {
 namespace {
 
 using M = MoveManager;
-using mechanisms::setFrame;
 
 constexpr double kFadeStep = 0.02;
 constexpr int kDarkestStep = 13;  // shows frame 13, the one that hides the view change

@@ -15,18 +15,6 @@ namespace er::mechanisms {
 inline constexpr int kFirstHintPage = 0;
 inline constexpr int kLastHintPage = 16;
 
-// Shows or hides an object the scene may have left out.
-inline void show(SceneObject* o, bool on) {
-  if (o) o->setActive(on);
-}
-
-// Sets the picture of `o` to entry `i` of `frames`; nothing when the object,
-// its image or the entry is missing.
-inline void setFrame(SceneObject* o, const std::vector<Sprite*>& frames, int i) {
-  if (!o || !o->image() || i < 0 || static_cast<std::size_t>(i) >= frames.size()) return;
-  o->image()->setSprite(frames[static_cast<std::size_t>(i)]);
-}
-
 // Entry `i` of an answer, or 0 when the answer is shorter.
 inline int answerAt(const std::vector<int>& answer, int i) {
   return i >= 0 && static_cast<std::size_t>(i) < answer.size() ? answer[static_cast<std::size_t>(i)] : 0;

@@ -13,9 +13,7 @@ namespace er {
 
 namespace {
 
-using mechanisms::setFrame;
 using mechanisms::kLastHintPage;
-using mechanisms::show;
 
 }  // namespace
 

@@ -21,7 +21,6 @@ namespace {
 using M = MoveManager;
 using mechanisms::kFirstHintPage;
 using mechanisms::kLastHintPage;
-using mechanisms::show;
 
 // The open flags by number (entry n-1 is t<n>open).
 constexpr std::array<int M::*, save::kOpenFlags> kOpenFlagFields{

@@ -15,7 +15,6 @@ namespace er {
 namespace {
 
 using mechanisms::answerAt;
-using mechanisms::setFrame;
 
 // Light: Light_Sp 0 dark, 1 switched on, 2 and 3 the two lit frames, one
 // for each button of the light lock; ten steps after the switch.
