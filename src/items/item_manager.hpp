@@ -196,6 +196,11 @@ class ItemManager : public Behaviour {
     return *ans[p - 1] == *pos[p - 1];
   }
 
+  // Both pieces of a panel holder (Panel1_In, Panel2_In) are in: elements 0 and 1 are 1.
+  static bool bothPiecesIn(const std::vector<int>& holder) {
+    return holder.size() >= 2 && holder[0] == 1 && holder[1] == 1;
+  }
+
   static void bind(ClassBuilder<ItemManager>& b);
 
  private:

@@ -17,7 +17,7 @@ bool holds(const Hotspot& h, const MoveManager& m, const ItemManager* items) {
     case Hotspot::Source::Item:
       return items && items->*h.item == h.want;
     case Hotspot::Source::OrbPanels:
-      return items && items->Panel2_In.size() >= 2 && items->Panel2_In[0] == 1 && items->Panel2_In[1] == 1;
+      return items && ItemManager::bothPiecesIn(items->Panel2_In);
   }
   return false;
 }

@@ -108,9 +108,7 @@ bool MoveManager::openerConditionHolds(int index) const {
   }
   for (int I::* item : o.items)
     if (item && (!items_ || items_->*item != 1)) return false;
-  if (o.panelPieces &&
-      (!items_ || items_->Panel1_In.size() < 2 || items_->Panel1_In[0] != 1 || items_->Panel1_In[1] != 1))
-    return false;
+  if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->Panel1_In))) return false;
   if (o.roomFlag && this->*o.roomFlag != 1) return false;
   return true;
 }

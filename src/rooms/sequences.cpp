@@ -90,9 +90,7 @@ void MoveManager::moveStep(int n) {
 }
 
 void MoveManager::AAAAOrb() {
-  if (!items_ || items_->Panel1_In.size() < 2) return;
-  if (items_->Panel1_In[0] != 1) return;
-  if (items_->Panel1_In[1] != 1) return;
+  if (!items_ || !ItemManager::bothPiecesIn(items_->Panel1_In)) return;
   kakure_In = 1;
   NoBack_In = 1;
   after(mech().orb1, kOrbToGarden);
