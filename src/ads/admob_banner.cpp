@@ -22,12 +22,15 @@ void AdMobBanner::RequestBanner() {
   bannerView->loadAd(request);
 }
 
-void AdMobBanner::start() { conect = world().find(kMoveManager); }
+void AdMobBanner::start() {
+  conect = world().find(kMoveManager);
+  conectLoad_ = world().loads();
+}
 
 void AdMobBanner::update() {
   // This object outlives the scene whose MoveManager it found: once that
   // scene is gone, conect must not point into it.
-  if (conect && world().find(kMoveManager) != conect) conect = nullptr;
+  if (conect && world().loads() != conectLoad_) conect = nullptr;
 }
 
 void AdMobBanner::PushdestroyButton() {
@@ -39,11 +42,11 @@ void AdMobBanner::PushStartButton() {
 }
 
 void AdMobBanner::bind(ClassBuilder<AdMobBanner>& b) {
-  // conect is read through the scene graph, so a reference into a scene that
-  // is gone reads as null before the next frame clears it.
+  // A reference into a scene that is gone reads as null before the next frame
+  // clears it.
   b.computed("conect",
              [](AdMobBanner& t) {
-               return t.conect && t.world().find(kMoveManager) == t.conect ? t.conect->name() : std::string("null");
+               return t.conect && t.world().loads() == t.conectLoad_ ? t.conect->name() : std::string("null");
              })
       .field("Android_Banner", &AdMobBanner::Android_Banner)
       .field("ios_Banner", &AdMobBanner::ios_Banner)

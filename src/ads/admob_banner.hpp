@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,7 @@ class AdMobBanner : public Behaviour {
 
  private:
   void RequestBanner();
+  std::int64_t conectLoad_ = -1;  // the scene load `conect` belongs to
 };
 
 }  // namespace er

@@ -61,6 +61,7 @@ void World::unloadScene() {
 
 void World::loadNow(const std::string& sceneName) {
   unloadScene();
+  ++loads_;
 
   SceneBuild build;
   source_.build(*this, sceneName, build);

@@ -83,6 +83,9 @@ class World {
   void loadNow(const std::string& sceneName);   // at once (start-up, console)
   const std::string& sceneName() const { return sceneName_; }
   bool loadPending() const { return !pendingLoad_.empty(); }
+  // How many scene loads have taken effect. A reference into the scene stays
+  // valid while this count is the one it was taken at.
+  std::int64_t loads() const { return loads_; }
 
   // Runs one frame. `taps` are logical screen points.
   void step(const std::vector<Vec2>& taps = {});
@@ -142,6 +145,7 @@ class World {
 
   std::string sceneName_;
   std::string pendingLoad_;
+  std::int64_t loads_ = 0;
   std::vector<std::unique_ptr<SceneObject>> sceneObjects_;
   std::vector<std::unique_ptr<SceneObject>> keptObjects_;
   std::vector<SceneObject*> roots_;

@@ -84,5 +84,24 @@ TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
   RecordProperty("heap_growth_bytes", static_cast<int>(grown));
 }
 
+// The banner outlives the scene whose MoveManager it found; a reload of that
+// same scene (a new MoveManager, perhaps at the old one's address) ends it.
+TEST_F(SceneLoopTest, TheBannerLetsGoOfTheMoveManagerOfAGoneScene) {
+  adWorld().loadNow("GameScene");
+  frames(1);
+  AdMobBanner* banner = obj("AdMobBanner")->behaviour<AdMobBanner>();
+  const FieldInfo* conect = banner->classInfo().field("conect");
+  ASSERT_NE(conect, nullptr);
+  EXPECT_EQ(banner->conect, obj("MoveManager"));
+  EXPECT_EQ(conect->compute(*banner), "MoveManager");
+
+  adWorld().loadNow("GameScene");
+  ASSERT_EQ(obj("AdMobBanner")->behaviour<AdMobBanner>(), banner);
+  EXPECT_EQ(conect->compute(*banner), "null");  // before the next frame clears it
+  frames(1);
+  EXPECT_EQ(banner->conect, nullptr);
+  EXPECT_EQ(conect->compute(*banner), "null");
+}
+
 }  // namespace
 }  // namespace er::test
