@@ -35,7 +35,7 @@ void MoveManager::tapHotspot(std::size_t index) {
       wallNo = branch.view;
       break;
     case Hotspot::Action::Fade:
-      startFade();  // the fade changes the view at its darkest step
+      AAAFADE_0();  // the fade changes the view at its darkest step
       break;
   }
   if (branch.sound) playOnce(this->*branch.sound);

@@ -69,14 +69,12 @@ void MoveManager::start() {
   conect6 = world().find("AdMobBanner");
   items_ = conect2 ? conect2->behaviour<ItemManager>() : nullptr;
   locks_ = conect3 ? conect3->behaviour<ButtonPassManager>() : nullptr;
-  fadeHandler_ = classInfo().handler("AAAFADE_0");
-  treeHandler_ = classInfo().handler("TREE0");
 
   // Every load starts in the first view of its area; the view is never saved.
   wallNo = items_ && items_->omk_In != 0 ? "OMMAE" : "MAE";
   Display();
 
-  if (kakure_In == 1 && treeHandler_ >= 0) world().callHandler(*this, treeHandler_);
+  if (kakure_In == 1) treeStep(0);  // once the orb has gone off, every scene start runs the tree clue
 }
 
 void MoveManager::update() {
@@ -111,10 +109,6 @@ void MoveManager::All() {
 }
 
 void MoveManager::GAMESCENE() { world().requestLoad("GameScene"); }
-
-void MoveManager::startFade() {
-  if (fadeHandler_ >= 0) world().callHandler(*this, fadeHandler_);
-}
 
 void MoveManager::bind(ClassBuilder<MoveManager>& b) {
   b.field("Menu_Go", &M::Menu_Go)

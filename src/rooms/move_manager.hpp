@@ -232,16 +232,11 @@ class MoveManager : public Behaviour {
   // Resolved once at scene start.
   ItemManager* items_ = nullptr;
   ButtonPassManager* locks_ = nullptr;
-  int fadeHandler_ = -1;  // AAAFADE_0 in the binding table
-  int treeHandler_ = -1;  // TREE0 in the binding table
-  save::Mirror saved_;    // the 26 saved integers
+  save::Mirror saved_;  // the 26 saved integers
   // The view the per-frame step last looked up, and what it found.
   std::string frameView_;
   bool frameWall_ = false;
   bool framePyuki_ = false;
-
-  // Starts the fade sequence through the binding table (hotspots, back).
-  void startFade();
 
   // ---- Mechanisms: private helpers -----------------------------------------
   // Handles of the scheduled steps, looked up once, on the first mechanism

@@ -69,7 +69,7 @@ void MoveManager::PushButtonBack() {
         break;
       case rooms::BackRule::Kind::Fade:
         // The fade changes the view at its darkest step; the id stays for now.
-        startFade();
+        AAAFADE_0();
         playOnce(this->*rule->sound);
         break;
     }
