@@ -35,26 +35,22 @@ void AdmobReward::update() {
   if (isRewarded) isRewarded = false;
 }
 
-void AdmobReward::RequestRewardAd() {
-  AdNetwork* network = world().services().ads;
-  if (!network) return;
-  rewardedAd = network->createRewarded(Android_Reward);
-  rewardedAd->onAdLoaded([this] { HandleRewardedAdLoaded(); });
-  rewardedAd->onAdFailedToLoad([this](const AdError& e) { HandleRewardedAdFailedToLoad(e); });
-  rewardedAd->onAdOpening([this] { HandleRewardedAdOpening(); });
-  rewardedAd->onAdFailedToShow([this](const AdError& e) { HandleRewardedAdFailedToShow(e); });
-  rewardedAd->onUserEarnedReward([this](const AdReward& r) { HandleUserEarnedReward(r); });
-  rewardedAd->onAdClosed([this] { HandleRewardedAdClosed(); });
-  rewardedAd->loadAd(AdRequest::makeDefault());
-}
+void AdmobReward::RequestRewardAd() { loadRewardedAd(true); }
 
-void AdmobReward::CreateAndLoadRewardedAd() {
+// Failures of this advert are not listened to: from the first closed advert
+// on, a failed load or show no longer frees hints and bonus.
+void AdmobReward::CreateAndLoadRewardedAd() { loadRewardedAd(false); }
+
+void AdmobReward::loadRewardedAd(bool withOpeningAndFailures) {
   AdNetwork* network = world().services().ads;
   if (!network) return;
-  // Failures of this advert are not listened to: from the first closed
-  // advert on, a failed load or show no longer frees hints and bonus.
   rewardedAd = network->createRewarded(Android_Reward);
   rewardedAd->onAdLoaded([this] { HandleRewardedAdLoaded(); });
+  if (withOpeningAndFailures) {
+    rewardedAd->onAdFailedToLoad([this](const AdError& e) { HandleRewardedAdFailedToLoad(e); });
+    rewardedAd->onAdOpening([this] { HandleRewardedAdOpening(); });
+    rewardedAd->onAdFailedToShow([this](const AdError& e) { HandleRewardedAdFailedToShow(e); });
+  }
   rewardedAd->onUserEarnedReward([this](const AdReward& r) { HandleUserEarnedReward(r); });
   rewardedAd->onAdClosed([this] { HandleRewardedAdClosed(); });
   rewardedAd->loadAd(AdRequest::makeDefault());

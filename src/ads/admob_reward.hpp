@@ -52,6 +52,9 @@ class AdmobReward : public Behaviour {
  private:
   // The first advert of a scene load, with all six handlers.
   void RequestRewardAd();
+  // A fresh advert with the loaded, reward and closed handlers, and with the
+  // opening and the two failure handlers when asked; its load starts at once.
+  void loadRewardedAd(bool withOpeningAndFailures);
   void callMoveManager(int handler);
 
   // Resolved once at wake-up (-1: not bound).
