@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/behaviour.hpp"
+#include "shell/save_keys.hpp"
 #include "shell/save_mirror.hpp"
 
 namespace er {
@@ -30,7 +31,7 @@ struct Clip;
 class ItemManager : public Behaviour {
  public:
   static constexpr const char* kClassName = "ItemManager";
-  static constexpr int kItems = 45;
+  static constexpr int kItems = save::kItems;
   static constexpr int kSlots = 10;
 
   // --- Fields, in declaration order ---------------------------------------
