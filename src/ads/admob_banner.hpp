@@ -19,7 +19,7 @@ class AdMobBanner : public Behaviour {
   static constexpr const char* kClassName = "AdMobBanner";
 
   // Fields in declaration order.
-  SceneObject* conect = nullptr;  // "MoveManager", found at scene start; not used afterwards
+  SceneObject* conect = nullptr;  // "MoveManager", found at scene start, dropped with its scene; not used
   std::string Android_Banner;     // the banner's ad unit id (a setting)
   std::string ios_Banner;         // not used
   std::unique_ptr<BannerView> bannerView;  // created at wake-up
