@@ -73,9 +73,19 @@ constexpr int latchRow(std::string_view reset) {
 }
 }  // namespace
 
-void ButtonPassManager::Candle_Miss() { latchReset(latchRow("Candle_Miss")); }
-void ButtonPassManager::Osikomi1_Miss() { latchReset(latchRow("Osikomi1_Miss")); }
-void ButtonPassManager::Osikomi2_Miss() { latchReset(latchRow("Osikomi2_Miss")); }
+// The rows are found when compiling: a name missing from the table does not build.
+void ButtonPassManager::Candle_Miss() {
+  constexpr int row = latchRow("Candle_Miss");
+  latchReset(row);
+}
+void ButtonPassManager::Osikomi1_Miss() {
+  constexpr int row = latchRow("Osikomi1_Miss");
+  latchReset(row);
+}
+void ButtonPassManager::Osikomi2_Miss() {
+  constexpr int row = latchRow("Osikomi2_Miss");
+  latchReset(row);
+}
 
 void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
   using T = ButtonPassManager;
