@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  if (SDL_Init(opt.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS)) != 0) {
+  // Sound is started by the mixer, which plays on silently without a device.
+  if (SDL_Init(opt.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) != 0) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
   }

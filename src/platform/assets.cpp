@@ -1,5 +1,6 @@
 #include "platform/assets.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace er {
@@ -26,6 +27,14 @@ Sprite* AssetLibrary::sprite(std::string_view name) const {
 Clip* AssetLibrary::clip(std::string_view name) const {
   auto it = clips_.find(std::string(name));
   return it == clips_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const Clip*> AssetLibrary::clips() const {
+  std::vector<const Clip*> out;
+  out.reserve(clips_.size());
+  for (const auto& [name, c] : clips_) out.push_back(c.get());
+  std::sort(out.begin(), out.end(), [](const Clip* a, const Clip* b) { return a->name < b->name; });
+  return out;
 }
 
 const std::string& AssetLibrary::nameOf(const Sprite* s) {

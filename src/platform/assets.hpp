@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,7 +34,7 @@ struct Sprite {
   std::filesystem::path png;  // when set, the picture is this file, scaled to `size`
 };
 
-// A sound: a short synthesis recipe or a WAV file.
+// A sound: a short synthesis recipe or a sound file (WAV or OGG Vorbis).
 struct Clip {
   std::string name;
   enum class Wave { Sine, Square, Triangle, Noise };
@@ -45,8 +46,18 @@ struct Clip {
     float volume = 0.5f;  // 0..1
   };
   std::vector<Note> notes;    // played one after another
-  std::filesystem::path wav;  // when set, the clip is this file
+  // When set, the clip is this file, decoded by the mixer when it first plays
+  // (never in headless runs, which only record clip names).
+  std::filesystem::path file;
   bool loop = false;          // music: loops while its player's object is shown
+  // Music only: the clip an object plays instead when, as its scene loads,
+  // the save data holds `value` under `saveKey` (the bonus area's own piece).
+  struct Instead {
+    std::string saveKey;
+    int value = 1;
+    std::string clip;
+  };
+  std::optional<Instead> instead;
 };
 
 // The pictures and sounds of the loaded scenes, owned here and found by name.
@@ -56,6 +67,8 @@ class AssetLibrary {
   Clip& addClip(Clip c);
   Sprite* sprite(std::string_view name) const;
   Clip* clip(std::string_view name) const;
+  // Every clip read so far, in name order.
+  std::vector<const Clip*> clips() const;
   // Name of a sprite, or "null" for none (the console's form).
   static const std::string& nameOf(const Sprite* s);
 

@@ -59,11 +59,11 @@ class MixerAudio final : public AudioOut {
  public:
   explicit MixerAudio(Log& log) : log_(log) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      log_.line(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+      log_.notice(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
       return;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-      log_.line(std::string("audio: no sound device (") + Mix_GetError() + "); playing silently");
+      log_.notice(std::string("audio: no sound device (") + Mix_GetError() + "); playing silently");
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
@@ -173,9 +173,10 @@ class MixerAudio final : public AudioOut {
       sounds_.erase(it);
     }
     Mix_Chunk* chunk = nullptr;
-    if (!clip.wav.empty()) {
-      chunk = Mix_LoadWAV(clip.wav.string().c_str());
-      if (!chunk) log_.line("audio: cannot read " + clip.wav.string() + " for clip " + clip.name + ": " + Mix_GetError());
+    if (!clip.file.empty()) {
+      // SDL_mixer tells WAV from OGG Vorbis by the file's header.
+      chunk = Mix_LoadWAV(clip.file.string().c_str());
+      if (!chunk) log_.line("audio: cannot read " + clip.file.string() + " for clip " + clip.name + ": " + Mix_GetError());
     } else if (!clip.notes.empty()) {
       std::vector<std::uint8_t> file = wavFile(synthesizeClip(clip, rate_), rate_);
       chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);

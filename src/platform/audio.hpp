@@ -37,9 +37,10 @@ class RecordingAudio final : public AudioOut {
   std::vector<Played> played_;
 };
 
-// Real sound through SDL_mixer; clips are synthesised from their recipes (or
-// read from WAV) once and cached. Falls back to silence, with one log line,
-// when no audio device can be opened.
+// Real sound through SDL_mixer; clips are synthesised from their recipes, or
+// decoded from their WAV or OGG Vorbis file, when they first play, and cached.
+// Falls back to silence when no audio device can be opened, with one notice
+// (a log line the player sees without --verbose).
 std::unique_ptr<AudioOut> makeMixerAudio(Log& log);
 
 }  // namespace er

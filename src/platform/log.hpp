@@ -10,6 +10,9 @@ namespace er {
 class Log {
  public:
   void line(std::string text);
+  // A line the player should see even without the echo (on standard error,
+  // once per call); it is kept like any other line.
+  void notice(std::string text);
   std::vector<std::string> drain();
   void setEcho(bool echo) { echo_ = echo; }
 

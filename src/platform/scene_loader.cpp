@@ -8,6 +8,7 @@
 
 #include "platform/assets.hpp"
 #include "platform/behaviour.hpp"
+#include "platform/pref_store.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/settings.hpp"
 
@@ -117,11 +118,26 @@ Clip parseClip(const std::string& name, const json& j, const fs::path& contentDi
   Clip c;
   c.name = name;
   if (!j.is_object()) fail(where, "expected an object");
-  if (j.contains("wav")) {
-    c.wav = contentDir / j["wav"].get<std::string>();
-    if (!fs::exists(c.wav)) fail(where, "no sound file " + j["wav"].get<std::string>());
+  // The sound file kinds: the key names the format; the path is relative to the content folder.
+  for (const char* kind : {"wav", "ogg"}) {
+    if (!j.contains(kind)) continue;
+    if (!c.file.empty()) fail(where, "a clip has one sound file (wav or ogg)");
+    const json& f = j[kind];
+    if (!f.is_string()) fail(where + "." + kind, "expected a file name");
+    fs::path rel = f.get<std::string>();
+    if (rel.extension() != std::string(".") + kind) fail(where + "." + kind, "expected a ." + std::string(kind) + " file");
+    c.file = contentDir / rel;
+    if (!fs::exists(c.file)) fail(where + "." + kind, "no sound file " + rel.string());
   }
   c.loop = j.value("loop", false);
+  if (j.contains("instead")) {
+    const json& in = j["instead"];
+    const std::string w = where + ".instead";
+    if (!in.is_object() || !in.contains("save_key") || !in.contains("clip") || !in["save_key"].is_string() ||
+        !in["clip"].is_string() || !in.value("value", json(1)).is_number_integer())
+      fail(w, "expected {\"save_key\": KEY, \"value\": N, \"clip\": CLIP}");
+    c.instead = Clip::Instead{in["save_key"].get<std::string>(), in.value("value", 1), in["clip"].get<std::string>()};
+  }
   static const std::unordered_map<std::string, Clip::Wave> waves{
       {"sine", Clip::Wave::Sine}, {"square", Clip::Wave::Square}, {"triangle", Clip::Wave::Triangle},
       {"noise", Clip::Wave::Noise}};
@@ -142,7 +158,7 @@ Clip parseClip(const std::string& name, const json& j, const fs::path& contentDi
       c.notes.push_back(note);
     }
   }
-  if (c.wav.empty() && c.notes.empty()) fail(where, "a clip needs notes or a wav file");
+  if (c.file.empty() == c.notes.empty()) fail(where, "a clip needs notes or a sound file (wav or ogg), not both");
   return c;
 }
 
@@ -193,11 +209,7 @@ class Builder {
       img.blocksTaps = decl.value("blocks_taps", false);
     }
     if (decl.contains("size")) obj->setSize(vec2(decl["size"], where + ".size"));
-    if (decl.contains("music")) {
-      Clip* c = assets_.clip(decl["music"].get<std::string>());
-      if (!c) fail(where + ".music", "no clip named '" + decl["music"].get<std::string>() + "'");
-      obj->audio().loop = c;
-    }
+    if (decl.contains("music")) obj->audio().loop = musicNamed(decl["music"].get<std::string>(), where + ".music");
     if (decl.contains("behaviours")) {
       for (auto& [cls, fields] : decl["behaviours"].items()) {
         const ClassInfo* info = classes_.find(cls);
@@ -425,6 +437,15 @@ class Builder {
     Clip* c = assets_.clip(n);
     if (!c) fail(w, "no clip named '" + n + "'");
     return c;
+  }
+  // An object's music, chosen once as the scene loads: the named clip, or the
+  // one it names instead for what the save data holds then. Both must exist.
+  Clip* musicNamed(const std::string& n, const std::string& w) {
+    Clip* c = clipNamed(n, w);
+    if (!c->instead) return c;
+    Clip* other = clipNamed(c->instead->clip, w + " (instead of '" + n + "')");
+    PrefStore& prefs = world_.services().prefs;
+    return prefs.get(prefs.key(c->instead->saveKey), 0) == c->instead->value ? other : c;
   }
 };
 

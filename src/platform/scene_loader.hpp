@@ -16,7 +16,10 @@ class Settings;
 // file-name order and merged into one scene. Each file may hold:
 //
 //   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE} }
-//   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}], "loop": bool} | {"wav": FILE} }
+//   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}]} | {"wav": FILE} | {"ogg": FILE} }
+//               (each may add "loop": bool; FILE is relative to the content folder and must exist;
+//               music may add "instead": {"save_key": KEY, "value": N (default 1), "clip": CLIP}, the
+//               clip an object plays instead when the save data holds N under KEY as the scene loads)
 //   "objects":  [ OBJECT, ... ]         top-level objects; "parent" may name an object of any file
 //   "fields":   { OBJECT: { FIELD: VALUE } }   more field values for a behaviour declared elsewhere
 //                                              (OBJECT may be "Object/Class" when it carries several)

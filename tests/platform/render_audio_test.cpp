@@ -436,15 +436,33 @@ TEST(Audio, MixerWithoutDeviceLogsOnceAndStaysSilent) {
   Clip tune;
   tune.name = "tune";
   tune.notes.push_back(Clip::Note{});
-  Log log;
+  Log log;  // not echoing, as without --verbose
+  ::testing::internal::CaptureStderr();
   auto audio = makeMixerAudio(log);
   audio->playOnce(*radio, tune);
   audio->setLooping(*radio, tune, true);
   audio->setLooping(*radio, tune, false);
   audio->forget(*radio);
-  EXPECT_EQ(log.drain().size(), 1u);
+  std::string shown = ::testing::internal::GetCapturedStderr();
+  auto lines = log.drain();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("audio: no sound device", 0), 0u) << lines[0];
+  // The player sees it once, also without the log's echo.
+  EXPECT_EQ(shown, lines[0] + "\n");
   audio.reset();
   ::unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(Log, NoticesReachStandardErrorWithoutTheEcho) {
+  Log log;
+  ::testing::internal::CaptureStderr();
+  log.line("quiet");
+  log.notice("shown");
+  log.setEcho(true);
+  log.line("echoed");
+  log.notice("shown once");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "shown\nechoed\nshown once\n");
+  EXPECT_EQ(log.drain(), (std::vector<std::string>{"quiet", "shown", "echoed", "shown once"}));
 }
 
 }  // namespace
