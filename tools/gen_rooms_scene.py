@@ -442,21 +442,8 @@ def cell_object(view):
             "size": [400, 560], "sprite": "rooms_bg_" + area, "children": children}
 
 
-def note(*notes):
-    """A clip made of notes: (wave, start Hz, end Hz or 0, seconds, volume)."""
-    return {"notes": [{"wave": w, "freq": f, "freq_end": fe, "seconds": s, "volume": v} for (w, f, fe, s, v) in notes]}
-
-
-# Sounds of the views and hotspots (MoveManager's clips).
-ROOM_CLIPS = {
-    "rooms_open": note(("triangle", 520, 780, 0.12, 0.35)),
-    "rooms_door": note(("noise", 200, 0, 0.08, 0.25), ("sine", 140, 90, 0.25, 0.35)),
-    "rooms_kai": note(("square", 330, 300, 0.05, 0.15), ("square", 250, 220, 0.05, 0.15)),
-    "rooms_tetugousi": note(("square", 180, 140, 0.12, 0.2), ("noise", 600, 0, 0.06, 0.15)),
-    "rooms_ki": note(("triangle", 880, 660, 0.06, 0.3)),
-    "rooms_zabuton": note(("noise", 300, 0, 0.12, 0.2)),
-    "rooms_husuma": note(("noise", 900, 0, 0.3, 0.18)),
-}
+# Sounds of the views and hotspots (MoveManager's clips); the clips themselves
+# are kept in content/scenes/GameScene/05_clips.json.
 ROOM_CLIP_FIELDS = {"open": "rooms_open", "Door_Oto": "rooms_door", "Kai_Oto": "rooms_kai",
                     "tetugousi_Oto": "rooms_tetugousi", "Ki_Oto": "rooms_ki", "Zabuton_Oto": "rooms_zabuton",
                     "Husuma_Oto": "rooms_husuma"}
@@ -485,10 +472,6 @@ def rooms_file():
                              {"rect": [-200, -280, 200, 280], "color": "#101418"}]},
                          "rooms_snow": snow_sprite()},
                         **{"rooms_bg_" + a: background_sprite(a) for a in BACKGROUNDS}),
-        "clips": dict(ROOM_CLIPS, rooms_bgm=dict(loop=True, **note(
-            ("sine", 392.0, 0, 0.5, 0.12), ("sine", 440.0, 0, 0.5, 0.12), ("sine", 523.3, 0, 0.5, 0.12),
-            ("sine", 440.0, 0, 0.5, 0.12), ("sine", 392.0, 0, 1.0, 0.12), ("sine", 329.6, 0, 0.5, 0.1),
-            ("sine", 293.7, 0, 1.0, 0.1), ("sine", 0, 0, 0.5, 0.0)))),
         "objects": [
             {"name": "MoveManager", "behaviours": {"MoveManager": fields}},
             {"name": "ViewWindow", "pos": [0, 120], "size": [400, 560], "clip": True, "sprite": "rooms_window",
