@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The game's sound in a real window on a virtual display:
+# - through SDL's disk audio driver, the mixer's output is written to a file:
+#   the title's music is in it (a level well above silence);
+# - with no sound device the game still runs its frames and exits cleanly,
+#   and tells the player so once, without --verbose.
+# Usage: window_sound.sh BINARY WORKDIR
+set -euo pipefail
+bin=$1
+work=$2
+rm -rf "$work" && mkdir -p "$work/save"
+
+if ! command -v xvfb-run >/dev/null; then
+  echo "xvfb-run is needed (scripts/install-deps.sh --test installs it)"
+  exit 1
+fi
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
+  xvfb-run -a -s "-screen 0 600x1000x24" "$bin" --frames 150 --save-dir "$work/save" --window 450x900 \
+  2>"$work/disk.txt"
+# 16-bit stereo at 44.1 kHz: at least a second of it, and its RMS above
+# -40 dBFS (328 of 32768).
+bytes=$(stat -c %s "$work/mix.raw")
+if [ "$bytes" -lt 176400 ]; then
+  echo "the mixer wrote $bytes bytes"
+  exit 1
+fi
+od -An -v -td2 -w2 "$work/mix.raw" | awk '
+  { s += $1 * $1; n++ }
+  END {
+    rms = sqrt(s / n)
+    printf "window sound: %.1f s of the mix, RMS %.0f of 32768\n", n / 88200, rms
+    exit !(rms > 328)
+  }'
+
+status=0
+SDL_AUDIODRIVER=no-such-driver \
+  xvfb-run -a -s "-screen 0 600x1000x24" "$bin" --frames 60 --save-dir "$work/save" --window 450x900 \
+  2>"$work/silent.txt" || status=$?
+grep -v "^ALSA" "$work/silent.txt" || true
+if [ "$status" -ne 0 ]; then
+  echo "without a sound device the game exited with $status"
+  exit 1
+fi
+notices=$(grep -c "^audio: no sound device" "$work/silent.txt" || true)
+if [ "$notices" -ne 1 ]; then
+  echo "the player was told $notices times that there is no sound device"
+  exit 1
+fi
+echo "window sound: the mix has the music; without a device the game plays on and says so once"
