@@ -109,7 +109,7 @@ class MixerAudio final : public AudioOut {
     if (!chunk) return;
     int channel = takeLoopChannel();
     if (channel < 0) return;
-    if (Mix_PlayChannel(channel, chunk, -1) < 0) {
+    if (Mix_FadeInChannel(channel, chunk, -1, kLoopFadeMs) < 0) {
       freeLoopChannels_.push_back(channel);
       return;
     }
@@ -125,6 +125,9 @@ class MixerAudio final : public AudioOut {
  private:
   static constexpr int kOneShotChannels = 16;
   static constexpr int kLoopChannelStep = 8;
+  // Music starts and stops with a short fade: a loop cut off (or begun) away
+  // from a zero crossing clicks.
+  static constexpr int kLoopFadeMs = 60;
 
   struct Sound {
     std::string name;  // guards against a new clip at a freed clip's address
@@ -142,15 +145,24 @@ class MixerAudio final : public AudioOut {
   std::unordered_map<const Clip*, Sound> sounds_;
   std::unordered_map<const SceneObject*, Loop> loops_;
   std::vector<int> freeLoopChannels_;
+  std::vector<int> fadingLoopChannels_;  // stopped loops still fading out
 
   void stopLoop(std::unordered_map<const SceneObject*, Loop>::iterator it) {
-    Mix_HaltChannel(it->second.channel);
-    freeLoopChannels_.push_back(it->second.channel);
+    // The mixer does not fade out a channel whose volume is still 0 (a loop
+    // stopped as its fade-in begins): that one is silent, so it is halted.
+    if (Mix_FadeOutChannel(it->second.channel, kLoopFadeMs) == 0) Mix_HaltChannel(it->second.channel);
+    fadingLoopChannels_.push_back(it->second.channel);
     loops_.erase(it);
   }
 
   // The loop channels are reserved: one-shot sounds never take them.
   int takeLoopChannel() {
+    // A faded-out loop's channel is free again once it has gone quiet.
+    std::erase_if(fadingLoopChannels_, [this](int c) {
+      if (Mix_Playing(c)) return false;
+      freeLoopChannels_.push_back(c);
+      return true;
+    });
     if (freeLoopChannels_.empty()) {
       int total = Mix_AllocateChannels(-1);
       Mix_AllocateChannels(total + kLoopChannelStep);

@@ -411,18 +411,32 @@ TEST(Audio, MixerKeepsOneLoopPerPlayer) {
   Log log;
   auto audio = makeMixerAudio(log);
   if (!log.drain().empty()) GTEST_SKIP() << "the dummy audio driver did not open";
+  // A stopped loop fades out (a cut would click): what is still heard is
+  // what plays and is not fading out.
+  auto heard = [] {
+    int n = 0;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+      if (Mix_Playing(c) && Mix_FadingChannel(c) != MIX_FADING_OUT) ++n;
+    return n;
+  };
   for (int frame = 0; frame < 5; ++frame) audio->setLooping(*radio, tune, true);
+  EXPECT_EQ(heard(), 1);
   EXPECT_EQ(Mix_Playing(-1), 1);
   audio->setLooping(*radio, other, true);  // a new clip replaces the old
-  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(heard(), 1);
   audio->setLooping(*radio, other, false);
-  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_EQ(heard(), 0);
   audio->setLooping(*radio, tune, true);
   audio->forget(*radio);
+  EXPECT_EQ(heard(), 0);
+  audio->playOnce(*radio, tune);
+  audio->playOnce(*radio, tune);
+  EXPECT_EQ(heard(), 2);
+  // A second later (the dummy device plays in real time) the one-shots have
+  // ended and every stopped loop has faded away, also those stopped while
+  // their fade-in had only begun.
+  SDL_Delay(1000);
   EXPECT_EQ(Mix_Playing(-1), 0);
-  audio->playOnce(*radio, tune);
-  audio->playOnce(*radio, tune);
-  EXPECT_EQ(Mix_Playing(-1), 2);
   EXPECT_TRUE(log.drain().empty());
   audio.reset();
   ::unsetenv("SDL_AUDIODRIVER");
