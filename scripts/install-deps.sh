@@ -3,6 +3,8 @@
 # Installs only what is missing; uses sudo when not run as root.
 set -euo pipefail
 
+# libsdl2-mixer-dev brings Debian's SDL2_mixer, linked with libvorbisfile: it
+# decodes the game's OGG Vorbis sounds.
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
@@ -12,6 +14,11 @@ packages=(
 # Tests also use a virtual display for the windowed run.
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool)
+fi
+# Regenerating the sounds (tools/render_sounds.py, tools/sounds/compose.py);
+# neither building nor playing needs these.
+if [ "${1:-}" = "--sound" ]; then
+  packages+=(sox libsox-fmt-base fluidsynth fluid-soundfont-gm python3 python3-mido)
 fi
 
 missing=()

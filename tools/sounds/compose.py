@@ -9,7 +9,7 @@ Every piece is a whole number of bars and ends where it began, so its loop
 point is the end of the last bar; the MIDI file runs a few seconds past it so
 that ringing notes and the room's echo can be folded into the start.
 
-Needs python3-mido (Debian): /usr/bin/python3 tools/sounds/compose.py
+Needs python3-mido (Debian; the shebang runs Debian's python3): tools/sounds/compose.py
 """
 
 import json
