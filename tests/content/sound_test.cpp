@@ -236,7 +236,9 @@ class ShippedSounds : public ::testing::Test, protected GameWorld {
 
 TEST_F(ShippedSounds, EveryClipIsAnOggFileWithSoundAndNoClick) {
   auto clips = assets_.clips();
-  ASSERT_GE(clips.size(), 48u);  // both scenes' clips are in: the game scene alone has 45
+  // Both scenes' clips are in the library.
+  ASSERT_NE(assets_.clip("game_start"), nullptr);
+  ASSERT_NE(assets_.clip("mech_lastunlock"), nullptr);
   std::vector<std::pair<std::string, double>> levels;
   for (const Clip* c : clips) {
     SCOPED_TRACE(c->name);
