@@ -1,8 +1,8 @@
 // The local network's layer: the banner strip, full-screen adverts that cover
 // the game, their countdowns and close control, and load answers in game time.
-#include "ads/admob_banner.hpp"
-#include "ads/admob_interstitial.hpp"
-#include "ads/admob_reward.hpp"
+#include "model/admob_banner.hpp"
+#include "model/admob_interstitial.hpp"
+#include "model/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {

@@ -3,13 +3,13 @@
 // memory does not grow.
 #include <malloc.h>
 
-#include "ads/admob_banner.hpp"
-#include "ads/admob_interstitial.hpp"
-#include "ads/admob_reward.hpp"
+#include "model/admob_banner.hpp"
+#include "model/admob_interstitial.hpp"
+#include "model/admob_reward.hpp"
 #include "ads_fixture.hpp"
-#include "platform/pref_store.hpp"
-#include "shell/save_keys.hpp"
-#include "shell/title_manager.hpp"
+#include "save/pref_store.hpp"
+#include "model/save_keys.hpp"
+#include "model/title_manager.hpp"
 
 namespace er::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "support/scene_fixture.hpp"
-#include "platform/scene_object.hpp"
+#include "core/scene_object.hpp"
 
 namespace er::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/pref_store.hpp"
+#include "save/pref_store.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.hpp"
+#include "base/log.hpp"
 #include "prefs_crash_plan.hpp"
 
 extern char** environ;

@@ -19,17 +19,17 @@
 
 #include <unistd.h>
 
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
-#include "platform/synth.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "host/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "render/renderer.hpp"
+#include "core/scene_object.hpp"
+#include "content/settings.hpp"
+#include "audio/synth.hpp"
+#include "core/world.hpp"
 
 namespace er {
 namespace {

@@ -1,9 +1,9 @@
 // MoveManager's scene start, per-frame step and save data.
 #include <set>
 
-#include "rooms/hotspots.hpp"
+#include "hotspots.hpp"
 #include "rooms/rooms_fixture.hpp"
-#include "shell/save_keys.hpp"
+#include "model/save_keys.hpp"
 
 namespace er::test {
 namespace {

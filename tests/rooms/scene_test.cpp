@@ -6,12 +6,12 @@
 #include <map>
 #include <set>
 
-#include "locks/button_pass_manager.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/hotspots.hpp"
-#include "rooms/move_manager.hpp"
-#include "rooms/navigation.hpp"
-#include "rooms/view_table.hpp"
+#include "model/button_pass_manager.hpp"
+#include "core/scene_object.hpp"
+#include "hotspots.hpp"
+#include "model/move_manager.hpp"
+#include "navigation.hpp"
+#include "view_table.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {
