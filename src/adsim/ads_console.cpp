@@ -2,10 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads.hpp"
+#include "adsim/ads_console.hpp"
 #include "console/console.hpp"
 #include "adsim/ad_network_local.hpp"
-#include "core/world.hpp"
 
 namespace er {
 
@@ -78,9 +77,9 @@ Lines run(LocalAdNetwork& net, const Args& a) {
 
 }  // namespace
 
-void extendConsoleWithAds(Console& console, World& world) {
-  console.addCommand("ads", kUsage, [&world](const Args& a) -> Lines {
-    auto* net = dynamic_cast<LocalAdNetwork*>(world.services().ads);
+void extendConsoleWithAds(Console& console, LocalAdNetwork* network) {
+  console.addCommand("ads", kUsage, [network](const Args& a) -> Lines {
+    LocalAdNetwork* net = network;
     if (!net) throw ConsoleError("this run has no local advert network");
     return run(*net, a);
   });

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ads/ads.hpp"
+#include "adsim/ad_network_local.hpp"
+#include "adsim/ads_console.hpp"
 #include "console/console.hpp"
 #include "ads_sdk/ad_network.hpp"
 #include "items/items.hpp"
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
     World world(services, loader, classes);
     auto renderer = makeOffscreenRenderer(8, 16, log);
     Console console({world, recordedAudio, recordedUrls, *renderer});
-    extendConsoleWithAds(console, world);
+    extendConsoleWithAds(console, nullptr);
     std::cout << console.help()
               << "  expect QUERY... = VALUE   (the query's lines, joined by \" | \", must equal VALUE)\n";
     return 0;
@@ -218,13 +220,15 @@ int main(int argc, char** argv) {
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
   SceneLoader loader(content, classes, assets, settings);
-  auto adNetwork = makeAdNetwork(settings, log);
-  SceneSource& scenes = adScenes(adNetwork.get(), loader);  // the scenes with the advert layer on top
+  // The advert network of this build: the local one, configured by the "ads.*"
+  // settings, which needs no network access.
+  auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
+  SceneSource& scenes = adNetwork->scenes(loader);  // the scenes with the advert layer on top
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
     World world(services, scenes, classes);
-    attachAdNetwork(adNetwork.get(), world, opt.headless);
+    adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
     try {
       world.loadNow(opt.scene);
     } catch (const std::exception& e) {
@@ -235,7 +239,7 @@ int main(int argc, char** argv) {
     if (opt.headless) {
       auto renderer = makeOffscreenRenderer(450, 900, log);
       Console console({world, recordedAudio, recordedUrls, *renderer});
-      extendConsoleWithAds(console, world);
+      extendConsoleWithAds(console, adNetwork.get());
       if (!opt.script.empty()) {
         std::ifstream in(opt.script);
         if (!in) {
@@ -266,7 +270,7 @@ int main(int argc, char** argv) {
       }
       status = runWindow(world, log, wo);
     }
-    detachAdNetwork(adNetwork.get());
+    adNetwork->detach();
   }
   prefs->commit();
   SDL_Quit();

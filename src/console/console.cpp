@@ -8,7 +8,7 @@
 #include "content/assets.hpp"
 #include "audio/audio.hpp"
 #include "core/behaviour.hpp"
-#include "host/browser.hpp"
+#include "core/browser.hpp"
 #include "base/log.hpp"
 #include "save/pref_store.hpp"
 #include "render/renderer.hpp"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "audio/audio.hpp"
+#include "core/audio_out.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 

@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "content/assets.hpp"
-#include "audio/audio.hpp"
+#include "core/audio_out.hpp"
 #include "core/behaviour.hpp"
 #include "save/pref_store.hpp"
 #include "core/scene_object.hpp"

@@ -8,7 +8,7 @@
 
 #include "model/admob_reward.hpp"
 #include "model/item_manager.hpp"
-#include "host/browser.hpp"
+#include "core/browser.hpp"
 #include "base/log.hpp"
 #include "content/settings.hpp"
 #include "core/world.hpp"

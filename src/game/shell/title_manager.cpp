@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/browser.hpp"
+#include "core/browser.hpp"
 #include "base/log.hpp"
 #include "core/scene_object.hpp"
 #include "content/settings.hpp"
