@@ -55,7 +55,7 @@ Options:
   --settings FILE       settings merged over content/settings.json
   --set KEY=VALUE       one setting, merged last (repeatable)
   --content DIR         the game's data folder (default: content/ beside the
-                        binary or in the source tree)
+                        binary or one folder up, or the installed one)
   --scene NAME          the first scene (default: TitleScene)
   --window WxH          window size in pixels (default 450x900)
   --verbose             echo the log to standard error
@@ -123,12 +123,12 @@ fs::path findContent(const Options& o, const char* argv0) {
     SDL_free(base);
     candidates.push_back(exeDir / "content");
     candidates.push_back(exeDir / ".." / "content");
+    candidates.push_back(exeDir / ER_CONTENT_FROM_BINARY);  // the installed layout
   }
   (void)argv0;
-  candidates.push_back(ER_CONTENT_DIR);
   for (auto& c : candidates)
     if (fs::is_directory(c / "scenes")) return fs::weakly_canonical(c);
-  return ER_CONTENT_DIR;
+  return candidates.empty() ? fs::path("content") : candidates.front();
 }
 
 void registerAll(ClassRegistry& r) {
