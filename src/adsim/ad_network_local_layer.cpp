@@ -184,7 +184,7 @@ void LocalAdNetwork::addLayer(World& world, SceneBuild& out) {
   creative.addImage().setSprite(fulls.front());
   SceneObject& badge = add(world, out, kBadge, &screen, {-150, 365}, {80, 26});
   badge.addImage();
-  badge.label = "Advert";
+  badge.setLabel("Advert");
   SceneObject& countdown = add(world, out, kCountdown, &screen, {0, -320}, {260, 40});
   countdown.addImage();
   SceneObject& close = add(world, out, kClose, &screen, {165, 365}, {48, 48});
@@ -248,10 +248,7 @@ void AdLayer::sync(const LocalAdNetwork::View& v) {
     std::snprintf(line, sizeof line, "Close in %d s", v.secondsLeft);
   }
   countdown_->setActive(line[0] != '\0');
-  if (countdown_->label != line) {
-    countdown_->label = line;
-    world().markDirty();
-  }
+  countdown_->setLabel(line);
   close_->setActive(v.closeOffered);
 }
 

@@ -22,7 +22,7 @@ class NetworkTest : public AdsFixture {
   }
   AdmobReward& reward() { return *obj("AdmobReward")->behaviour<AdmobReward>(); }
   AdMobBanner& banner() { return *obj("AdMobBanner")->behaviour<AdMobBanner>(); }
-  std::string countdown() { return shown(adlayer::kCountdown) ? obj(adlayer::kCountdown)->label : "-"; }
+  std::string countdown() { return shown(adlayer::kCountdown) ? obj(adlayer::kCountdown)->label() : "-"; }
   void tapClose() { adWorld().tap(obj(adlayer::kClose)->worldPosition()); }
 };
 

@@ -1,4 +1,5 @@
 // The frame loop, scheduled calls, scene loads and the hit test.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,16 @@ class Probe : public Behaviour {
   int chainLeft = 0;
   double chainDelay = 0;
   std::string tag;
+  std::vector<std::int64_t> pingFrames;  // the frame each Ping ran in
 
   void awake() override { note("awake"); }
   void start() override { note("start"); }
   void update() override { ++steps; }
 
-  void Ping() { note("ping"); }
+  void Ping() {
+    note("ping");
+    pingFrames.push_back(world().frame());
+  }
   void Chain() {
     note("chain");
     if (--chainLeft > 0) invoke("Chain", chainDelay);
@@ -105,6 +110,36 @@ TEST_F(WorldTest, CallsDueInOneFrameRunInDueOrderAndZeroDelayWaits) {
   EXPECT_TRUE(events.empty());
   world().step();
   ASSERT_EQ(events.size(), 1u);  // the next frame, not the one it was scheduled in
+}
+
+// `Now` schedules Ping with no delay. Run from inside a frame, before that
+// frame's scheduled calls (posted work, a tap, a scheduled call), its Ping
+// still waits for the next frame.
+TEST_F(WorldTest, AZeroDelayCallScheduledDuringAFrameRunsInTheNextFrame) {
+  writeScene("A", "a.json", R"({"objects": [
+      {"name": "P", "size": [100, 100], "button": ["P.Now"], "behaviours": {"Probe": {}}}]})");
+  struct Case {
+    const char* during;
+    std::function<void(World&, Probe&, int now)> arm;  // sets up the call, outside a frame
+    std::vector<Vec2> taps;                           // the frame's taps
+  };
+  const std::vector<Case> cases = {
+      {"posted work", [](World& w, Probe& p, int now) { w.post([&w, &p, now] { w.callHandler(p, now); }); }, {}},
+      {"a tap", [](World&, Probe&, int) {}, {Vec2{0, 0}}},
+      {"a scheduled call", [](World& w, Probe& p, int now) { w.schedule(p, now, 0.005); }, {}},
+      {"a zero-delay scheduled call", [](World& w, Probe& p, int now) { w.schedule(p, now, 0); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.during);
+    world().loadNow("A");
+    Probe& p = probe("P");
+    const std::int64_t first = world().frame() + 1;  // the frame Now runs in
+    c.arm(world(), p, p.classInfo().handler("Now"));
+    world().step(c.taps);
+    EXPECT_TRUE(p.pingFrames.empty()) << "Ping ran in frame " << p.pingFrames.front() << ", with Now";
+    world().step();
+    EXPECT_EQ(p.pingFrames, (std::vector<std::int64_t>{first + 1}));
+  }
 }
 
 TEST_F(WorldTest, FrameOrderStartsBeforeStepsAndLoadsWaitForTheEndOfTheFrame) {

@@ -302,8 +302,8 @@ TEST(Render, AlphaIsClampedToClearAndOpaque) {
 TEST(Render, LabelledPanelWithoutSprite) {
   Stage s;
   s.load([&](World& w, SceneBuild& b) {
-    addImage(w, b, "panel", nullptr, {0, 0}, {200, 100}, nullptr, Color{1, 1, 1, 1}).label = "Drawer";
-    addImage(w, b, "tinted", nullptr, {0, -200}, {200, 100}, nullptr, Color{1, 0, 0, 1}).label = "Drawer";
+    addImage(w, b, "panel", nullptr, {0, 0}, {200, 100}, nullptr, Color{1, 1, 1, 1}).setLabel("Drawer");
+    addImage(w, b, "tinted", nullptr, {0, -200}, {200, 100}, nullptr, Color{1, 0, 0, 1}).setLabel("Drawer");
     addImage(w, b, "blank", nullptr, {0, 200}, {200, 100}, nullptr, Color{1, 1, 1, 1});  // no sprite, no label
   });
   auto r = makeOffscreenRenderer(400, 800, s.log);

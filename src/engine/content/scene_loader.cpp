@@ -178,7 +178,7 @@ class Builder {
     }
     if (decl.contains("active")) obj->setActive(decl["active"].get<bool>());
     if (decl.contains("clip")) obj->setClipsChildren(decl["clip"].get<bool>());
-    if (decl.contains("label")) obj->label = decl["label"].get<std::string>();
+    if (decl.contains("label")) obj->setLabel(decl["label"].get<std::string>());
     bool wantsImage = decl.contains("sprite") || decl.contains("color") || decl.contains("label") ||
                       decl.value("image", false) || decl.value("blocks_taps", false);
     if (wantsImage) {

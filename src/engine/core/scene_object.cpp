@@ -55,6 +55,12 @@ void SceneObject::setSize(Vec2 s) {
   world_->markDirty();
 }
 
+void SceneObject::setLabel(std::string text) {
+  if (text == label_) return;
+  label_ = std::move(text);
+  world_->markDirty();
+}
+
 Rect SceneObject::worldRect() const {
   Vec2 c = worldPosition();
   return Rect{c.x - size_.x / 2, c.y - size_.y / 2, c.x + size_.x / 2, c.y + size_.y / 2};

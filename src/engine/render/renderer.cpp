@@ -277,8 +277,8 @@ class SdlRenderer : public Renderer {
     const Picture* pic = nullptr;
     if (const Sprite* s = img.sprite()) {
       pic = spriteTexture(*s, o.size());
-    } else if (!o.label.empty()) {
-      pic = panelTexture(o.label, o.size());
+    } else if (!o.label().empty()) {
+      pic = panelTexture(o.label(), o.size());
     }
     if (!pic || !pic->texture) return;
     SDL_Texture* tex = pic->texture;

@@ -105,7 +105,8 @@ class SceneObject {
   bool keptAcrossLoads() const { return keep_; }
 
   // Label for drawing a plain panel when no sprite is set (greybox content).
-  std::string label;
+  const std::string& label() const { return label_; }
+  void setLabel(std::string text);
 
  private:
   World* world_;
@@ -115,6 +116,7 @@ class SceneObject {
   bool keep_ = false;
   Vec3 local_;
   Vec2 size_{0, 0};
+  std::string label_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::unique_ptr<Image> image_;
