@@ -8,6 +8,7 @@
 #include "content/assets.hpp"
 #include "audio/audio.hpp"
 #include "core/behaviour.hpp"
+#include "core/checked_index.hpp"
 #include "core/browser.hpp"
 #include "base/log.hpp"
 #include "save/pref_store.hpp"
@@ -87,9 +88,9 @@ FieldRef resolveField(World& world, const std::string& ref) {
 
 template <class V>
 auto& element(V& v, const FieldRef& r) {
-  if (r.index < 0 || static_cast<std::size_t>(r.index) >= v.size())
-    throw ConsoleError(r.text + ": index out of range (length " + std::to_string(v.size()) + ")");
-  return v[static_cast<std::size_t>(r.index)];
+  auto* e = entry(v, r.index);
+  if (!e) throw ConsoleError(r.text + ": index out of range (length " + std::to_string(v.size()) + ")");
+  return *e;
 }
 
 std::string objName(const SceneObject* o) { return o ? o->name() : "null"; }

@@ -18,7 +18,7 @@ void ItemManager::coinTap(int puzzle, int coinNo) {
   if (puzzle < 1 || puzzle > static_cast<int>(kCoinPuzzles.size())) return;
   const CoinPuzzle& c = kCoinPuzzles[static_cast<std::size_t>(puzzle - 1)];
   if (roomFlag(move_, c.openFlag) != 0) return;  // solved: frozen
-  int* position = coinNo < c.count ? at(this->*c.positions, coinNo) : nullptr;
+  int* position = coinNo < c.count ? entry(this->*c.positions, coinNo) : nullptr;
   if (!position) return;
   // Put the selected item in, if it belongs to this puzzle and the position is empty ...
   for (const CoinSlot& s : c.slots) {
@@ -45,7 +45,7 @@ void ItemManager::SET2(int setNo) { placeTap(Set_In2, setNo); }
 // step moves it outside the bonus area, and in the bonus area it stays where
 // it is until the next handler that moves it.
 void ItemManager::placeTap(std::vector<int>& positions, int setNo) {
-  int* position = at(positions, setNo);
+  int* position = entry(positions, setNo);
   if (!position) return;
   if (item_Flame_Set >= 1 && item_Flame_Set <= 3 && *position == 0) {
     *position = item_Flame_Set;

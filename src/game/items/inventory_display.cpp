@@ -47,7 +47,7 @@ void ItemManager::drawCovers() {
   if (!bonus) Flame_Display();
   const auto& rows = bonus ? kBonusCovers : kMainCovers;
   for (std::size_t k = 0; k < kSlotRows.size(); ++k) {
-    SceneObject* cover = at(Item_Kesi, static_cast<int>(k));
+    SceneObject* cover = entryOr(Item_Kesi, static_cast<int>(k));
     if (!cover) continue;
     const Slot& s = kSlotRows[k];
     bool on;
@@ -106,10 +106,10 @@ void ItemManager::drawFlagObjects() {
   for (const HolderObjects& h : kHolderObjects) {
     std::vector<int>& holder = this->*h.holder;
     for (int i = 0; i < kHolderSize; ++i) {
-      const int* e = at(holder, i);
+      const int* e = entry(holder, i);
       const bool on = e && *e == 1;
-      show(at(this->*h.objects, i), on);
-      show(at(this->*h.wideObjects, i), on);
+      show(entryOr(this->*h.objects, i), on);
+      show(entryOr(this->*h.wideObjects, i), on);
     }
   }
   for (const FlagObjects& row : kScrewObjects) draw(row);
@@ -118,7 +118,7 @@ void ItemManager::drawFlagObjects() {
 void ItemManager::drawPlacing() {
   for (auto [positions, objects] : {std::pair{&Set_In, &Set_Go}, std::pair{&Set_In2, &Set_Go2}})
     for (std::size_t i = 0; i < positions->size() && i < 6; ++i)
-      show(at(*objects, static_cast<int>(i)), (*positions)[i] != 0);
+      show(entryOr(*objects, static_cast<int>(i)), (*positions)[i] != 0);
 }
 
 void ItemManager::drawCoins() {
@@ -127,7 +127,7 @@ void ItemManager::drawCoins() {
     for (int i = 0; i < c.count && static_cast<std::size_t>(i) < pos.size(); ++i) {
       const int v = pos[static_cast<std::size_t>(i)];
       if (v < 0 || v > c.count) continue;  // a value out of range leaves the picture as it was
-      setFrame(at(this->*c.images, i), this->*c.pictures[static_cast<std::size_t>(i)], v);
+      setFrame(entryOr(this->*c.images, i), this->*c.pictures[static_cast<std::size_t>(i)], v);
     }
   }
 }

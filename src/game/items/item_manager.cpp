@@ -28,7 +28,7 @@ void ItemManager::start() {
   for (IntField f : kHaveItem) fields.push_back(&(this->*f));
   for (IntField f : kSavedFlags) fields.push_back(&(this->*f));
   for (IntArrayField h : kSavedHolders)  // integer arrays keep their length: the scene only fills them
-    for (int i = 0; i < kHolderSize; ++i) fields.push_back(at(this->*h, i));
+    for (int i = 0; i < kHolderSize; ++i) fields.push_back(entry(this->*h, i));
   for (IntField f : kSavedTail) fields.push_back(&(this->*f));
   mirror_ = save::Mirror();
   for (std::size_t i = 0; i < keys.size() && i < fields.size(); ++i)
@@ -57,7 +57,7 @@ void ItemManager::All() {
   for (IntField f : kSavedFlags) this->*f = 0;
   for (IntArrayField h : kSavedHolders)
     for (int i = 0; i < kHolderSize; ++i)
-      if (int* e = at(this->*h, i)) *e = 0;
+      if (int* e = entry(this->*h, i)) *e = 0;
   for (IntField f : kSavedTail) this->*f = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/item_manager.hpp"
+#include "core/checked_index.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
 
@@ -341,14 +342,6 @@ inline constexpr std::array<ZoomRule, 9> kZoomRules = {{
 
 // ---- Helpers -----------------------------------------------------------------
 
-// Element i of a scene-set array, or null when the array is too short.
-template <class T>
-T* at(std::vector<T*>& v, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : nullptr;
-}
-inline int* at(std::vector<int>& v, int i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
 // Item n (1..45) has been picked up.
 inline bool held(const M& m, int item) {
   return item >= 1 && item <= M::kItems && m.*kHaveItem[static_cast<std::size_t>(item - 1)] == 1;

@@ -20,7 +20,7 @@ void ItemManager::useItem(std::size_t use) {
   const ItemUse& u = kItemUses[use];
   for (const UseBranch& b : u.branches) {
     if (b.slot == 0) break;  // no further branch
-    int* flag = b.flag.field ? &(this->*b.flag.field) : at(this->*b.flag.holder, b.flag.element);
+    int* flag = b.flag.field ? &(this->*b.flag.field) : entry(this->*b.flag.holder, b.flag.element);
     if (!flag || *flag != 0 || item_Flame_Set != b.slot) continue;
     if (b.needs && this->*b.needs != 1) continue;
     *flag = 1;

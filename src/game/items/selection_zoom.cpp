@@ -64,12 +64,12 @@ void ItemManager::Push_About_Item_Change() {
   Image* picture = About_Item ? About_Item->image() : nullptr;
   if (!picture || !picture->sprite()) return;
   for (const ZoomRule& r : kZoomRules) {
-    if (at(about_Item, r.shown) != picture->sprite()) continue;
+    if (entryOr(about_Item, r.shown) != picture->sprite()) continue;
     if (r.slot != 0 && item_Flame_Set != r.slot) continue;
     if (r.need == ZoomRule::Need::Held && this->*r.item != 1) continue;
     if (r.need == ZoomRule::Need::NotHeld && this->*r.item == 1) continue;
     if (r.sets) this->*r.sets = 1;
-    picture->setSprite(at(about_Item, r.picture));
+    picture->setSprite(entryOr(about_Item, r.picture));
     if (r.sound) playOnce(this->*r.sound);
     if (r.pickUp) pickUp(r.pickUp);
     return;

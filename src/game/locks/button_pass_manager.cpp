@@ -24,7 +24,7 @@ int sequenceStep(const std::vector<int>& answer, int length, int value, int butt
 }
 
 void show(const std::vector<SceneObject*>& objects, int i, bool on) {
-  if (SceneObject* o = at(objects, i)) o->setActive(on);
+  if (SceneObject* o = entryOr(objects, i)) o->setActive(on);
 }
 
 }  // namespace locks

@@ -17,7 +17,7 @@ void ButtonPassManager::lampTap(int panel, int lamp) {
   show(this->*P.overlays, lamp, s == 1);
 
   bool all = true;
-  for (int i = 0; i < P.lamps && all; ++i) all = (at(state, i) != 0) == (at(this->*P.answer, i) != 0);
+  for (int i = 0; i < P.lamps && all; ++i) all = (entryOr(state, i) != 0) == (entryOr(this->*P.answer, i) != 0);
   if (all) buttonNo = 1;
 
   play(P.sound);

@@ -16,7 +16,7 @@ unsigned firstSteps(const std::vector<int>& order, int k, int counted) {
   constexpr unsigned kNever = 1u << 31;
   unsigned set = 0;
   for (int i = 0; i < k; ++i) {
-    int p = at(order, i, 0);
+    int p = entryOr(order, i, 0);
     set |= p >= 1 && p <= counted ? 1u << (p - 1) : kNever;
   }
   return set;
@@ -61,7 +61,7 @@ void ButtonPassManager::latchTrack(int lock) {
   const std::vector<int>& state = this->*L.state;
   unsigned latched = 0;
   for (int p = 0; p < L.counted; ++p)
-    if (at(state, p) != 0) latched |= 1u << p;
+    if (entryOr(state, p) != 0) latched |= 1u << p;
   const unsigned all = (1u << L.counted) - 1;
 
   for (const LatchOrder& order : L.orders) {
@@ -80,7 +80,7 @@ void ButtonPassManager::latchTrack(int lock) {
       advanced = true;
     }
     if (!advanced && latched == all) {
-      int op = at(resetOps_, lock, -1);
+      int op = entryOr(resetOps_, lock, -1);
       if (op >= 0) world().schedule(*this, op, L.resetDelay);
     }
   }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/checked_index.hpp"
 #include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
 #include "model/move_manager.hpp"
@@ -221,11 +222,6 @@ inline constexpr std::array<ButtonPassPanel, 3> kButtonPassPanels{{
 // press, else to 0. A press after completion starts over.
 int sequenceStep(const std::vector<int>& answer, int length, int value, int button);
 
-// Element i of v, or `fallback` when i lies outside it.
-template <class T>
-T at(const std::vector<T>& v, int i, T fallback = T{}) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : fallback;
-}
 void show(const std::vector<SceneObject*>& objects, int i, bool on);
 
 }  // namespace er::locks

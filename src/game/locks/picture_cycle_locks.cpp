@@ -28,7 +28,7 @@ void ButtonPassManager::pictureCycleTap(int lock, int position) {
 
   // Step the tapped position to the next picture of its cycle; a picture
   // outside the cycle stays.
-  SceneObject* image = at(this->*L.images, position);
+  SceneObject* image = entryOr(this->*L.images, position);
   const std::vector<Sprite*>& cycle = this->*L.cycles[static_cast<std::size_t>(position)];
   int k = entryOf(cycle, L.cycleLength, pictureOf(image));
   if (k >= 0 && image && image->image()) {
@@ -40,9 +40,9 @@ void ButtonPassManager::pictureCycleTap(int lock, int position) {
   bool all = true;
   for (int p = 0; p < L.positions && all; ++p) {
     const std::vector<Sprite*>& c = this->*L.cycles[static_cast<std::size_t>(p)];
-    int target = at(this->*L.answer, p, -1);
+    int target = entryOr(this->*L.answer, p, -1);
     all = target >= 0 && target < std::min(L.cycleLength, static_cast<int>(c.size())) &&
-          pictureOf(at(this->*L.images, p)) == c[static_cast<std::size_t>(target)];
+          pictureOf(entryOr(this->*L.images, p)) == c[static_cast<std::size_t>(target)];
   }
   if (all) buttonNo = 1;
 

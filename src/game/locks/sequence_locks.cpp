@@ -14,7 +14,7 @@ void ButtonPassManager::sinkTap(int panel, int button) {
   // The guard covers the sunk picture and the sound only.
   if (guardOf(P.guard) == 0) {
     show(this->*P.overlays, button, true);
-    int op = at(sinkReturnOps_, panel, -1);
+    int op = entryOr(sinkReturnOps_, panel, -1);
     if (op >= 0) world().schedule(*this, op, kReturnDelay);
     play(P.sound);
   }
@@ -39,10 +39,10 @@ void ButtonPassManager::buttonPassTap(int panel, int button) {
   const std::vector<Sprite*>& pictures = this->*P.pictures;
   if (button < 0 || button >= P.buttons || !display || !display->image()) return;
   // A press is taken only while the display is idle, so one press at a time.
-  if (display->image()->sprite() != at(pictures, 0)) return;
-  display->image()->setSprite(at(pictures, button + 1));
+  if (display->image()->sprite() != entryOr(pictures, 0)) return;
+  display->image()->setSprite(entryOr(pictures, button + 1));
   play(P.sound);
-  int op = at(passReturnOps_, panel, -1);
+  int op = entryOr(passReturnOps_, panel, -1);
   if (op >= 0) world().schedule(*this, op, kReturnDelay);
   buttonNo = sequenceStep(this->*P.answer, P.length, buttonNo, button + 1);
 }
@@ -50,7 +50,7 @@ void ButtonPassManager::buttonPassTap(int panel, int button) {
 void ButtonPassManager::buttonPassReturn(int panel) {
   const ButtonPassPanel& P = kButtonPassPanels[static_cast<std::size_t>(panel)];
   SceneObject* display = this->*P.display;
-  if (display && display->image()) display->image()->setSprite(at(this->*P.pictures, 0));
+  if (display && display->image()) display->image()->setSprite(entryOr(this->*P.pictures, 0));
 }
 
 }  // namespace er

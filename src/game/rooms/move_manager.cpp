@@ -42,8 +42,9 @@ void place(SceneObject* o, Vec3 p) {
 
 // Whether `picture` shows entry `i` of `pages`; null when the entry is missing.
 std::optional<bool> showsPage(const SceneObject* picture, const std::vector<Sprite*>& pages, int i) {
-  if (!picture || !picture->image() || i < 0 || static_cast<std::size_t>(i) >= pages.size()) return std::nullopt;
-  return picture->image()->sprite() == pages[static_cast<std::size_t>(i)];
+  Sprite* const* page = entry(pages, i);
+  if (!picture || !picture->image() || !page) return std::nullopt;
+  return picture->image()->sprite() == *page;
 }
 
 }  // namespace

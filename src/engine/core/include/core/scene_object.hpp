@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "core/checked_index.hpp"
 
 namespace er {
 
@@ -132,8 +133,8 @@ inline void show(SceneObject* o, bool on) {
 }
 // Sets the picture of `o` to entry `i` of `frames`.
 inline void setFrame(SceneObject* o, const std::vector<Sprite*>& frames, int i) {
-  if (!o || !o->image() || i < 0 || static_cast<std::size_t>(i) >= frames.size()) return;
-  o->image()->setSprite(frames[static_cast<std::size_t>(i)]);
+  Sprite* const* frame = entry(frames, i);
+  if (o && o->image() && frame) o->image()->setSprite(*frame);
 }
 
 }  // namespace er
