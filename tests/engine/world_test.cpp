@@ -225,5 +225,30 @@ TEST_F(WorldTest, LoadErrorsNameTheFileObjectAndField) {
   EXPECT_THROW(world().loadNow("../A"), std::runtime_error);
 }
 
+// A picture or sound defined a second time, in the same scene or a later one,
+// is an error naming the file that repeats it.
+TEST_F(WorldTest, APictureOrSoundDefinedTwiceNamesTheFileThatRepeatsIt) {
+  struct Case {
+    const char* section;
+    const char* definition;
+  };
+  for (const Case& c : {Case{"sprites", R"({"Dot": {"size": [9, 9]}})"},
+                        Case{"clips", R"({"Dot": {"notes": [{"freq": 440, "seconds": 0.1}]}})"}}) {
+    SCOPED_TRACE(c.section);
+    const std::string scene = std::string("Twice_") + c.section;
+    const std::string file = std::string("{\"") + c.section + "\": " + c.definition + "}";
+    writeScene(scene, "10_first.json", file);
+    writeScene(scene, "20_again.json", file);
+    try {
+      world().loadNow(scene);
+      FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("scenes/" + scene + "/20_again.json: ", 0), 0u) << what;
+      EXPECT_NE(what.find("defined twice: Dot"), std::string::npos) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace er::test

@@ -6,14 +6,14 @@ namespace er {
 
 Sprite& AssetLibrary::addSprite(Sprite s) {
   auto [it, fresh] = sprites_.try_emplace(s.name);
-  if (!fresh) throw std::runtime_error("sprite defined twice: " + s.name);
+  if (!fresh) throw DuplicateAsset("sprite defined twice: " + s.name);
   it->second = std::make_unique<Sprite>(std::move(s));
   return *it->second;
 }
 
 Clip& AssetLibrary::addClip(Clip c) {
   auto [it, fresh] = clips_.try_emplace(c.name);
-  if (!fresh) throw std::runtime_error("clip defined twice: " + c.name);
+  if (!fresh) throw DuplicateAsset("clip defined twice: " + c.name);
   it->second = std::make_unique<Clip>(std::move(c));
   return *it->second;
 }

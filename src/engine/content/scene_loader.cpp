@@ -480,11 +480,8 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
           assets_.addClip(parseClip(name, def, contentDir_, f.path + ": clip '" + name + "'"));
     } catch (const json::exception& e) {
       throw std::runtime_error(f.path + ": " + e.what());
-    } catch (const std::runtime_error& e) {
-      std::string what = e.what();
-      if (what.rfind("sprite defined twice", 0) == 0 || what.rfind("clip defined twice", 0) == 0)
-        throw std::runtime_error(f.path + ": " + what);
-      throw;
+    } catch (const DuplicateAsset& e) {
+      throw std::runtime_error(f.path + ": " + e.what());
     }
   }
   return *cache_.emplace(sceneName, std::move(p)).first->second;

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,7 +50,14 @@ struct Clip {
   bool loop = false;          // music: loops while its player's object is shown
 };
 
+// A second picture or sound under a name already taken.
+class DuplicateAsset : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The pictures and sounds of the loaded scenes, owned here and found by name.
+// Adding a name twice throws DuplicateAsset.
 class AssetLibrary {
  public:
   Sprite& addSprite(Sprite s);
