@@ -225,6 +225,42 @@ TEST_F(WorldTest, LoadErrorsNameTheFileObjectAndField) {
   EXPECT_THROW(world().loadNow("../A"), std::runtime_error);
 }
 
+// A control names "Object.Handler": a public handler of one of the object's
+// behaviours. Anything else is an error saying what is wrong.
+TEST_F(WorldTest, AControlsHandlerMustBeAPublicHandlerOfItsObject) {
+  struct Case {
+    const char* binding;
+    const char* error;  // "" binds
+  };
+  const Case cases[] = {
+      {"P.Ping", ""},
+      {"P.Later", ""},
+      {"P", "expected Object.Handler, got 'P'"},
+      {"P.Nope", "'P' has no handler Nope"},
+      {"P.Chain", "Chain of 'P' is not a public handler"},
+      {"Q.Ping", "'Q'"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binding);
+    const std::string scene = "Bind" + std::to_string(n++);
+    writeScene(scene, "a.json", std::string(R"({"objects": [{"name": "P", "behaviours": {"Probe": {}}},
+        {"name": "B", "size": [10, 10], "button": [")") + c.binding + R"("]}]})");
+    if (!*c.error) {
+      world().loadNow(scene);
+      ASSERT_EQ(world().find("B")->control()->onTap.size(), 1u);
+      EXPECT_EQ(world().find("B")->control()->onTap[0].target, world().find("P")->behaviours()[0].get());
+      continue;
+    }
+    try {
+      world().loadNow(scene);
+      ADD_FAILURE() << "expected an error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
 // A picture or sound defined a second time, in the same scene or a later one,
 // is an error naming the file that repeats it.
 TEST_F(WorldTest, APictureOrSoundDefinedTwiceNamesTheFileThatRepeatsIt) {

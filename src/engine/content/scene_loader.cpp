@@ -8,6 +8,7 @@
 
 #include "content/assets.hpp"
 #include "core/behaviour.hpp"
+#include "core/handler_name.hpp"
 #include "core/scene_object.hpp"
 #include "content/settings.hpp"
 
@@ -311,24 +312,13 @@ class Builder {
     if (!list.is_array()) fail(where, "expected a list of \"Object.Handler\"");
     for (const json& e : list) {
       std::string s = e.get<std::string>();
-      auto dot = s.rfind('.');
-      if (dot == std::string::npos) fail(where, "expected Object.Handler, got '" + s + "'");
-      std::string on = s.substr(0, dot), hn = s.substr(dot + 1);
-      SceneObject* target = object(on, where);
-      Behaviour* found = nullptr;
-      int h = -1;
-      for (auto& b : target->behaviours()) {
-        int i = b->classInfo().handler(hn);
-        if (i >= 0) {
-          found = b.get();
-          h = i;
-          break;
-        }
-      }
-      if (!found) fail(where, "'" + on + "' has no handler " + hn);
-      if (!found->classInfo().handlers[static_cast<std::size_t>(h)].isPublic)
-        fail(where, hn + " of '" + on + "' is not a public handler");
-      obj.control()->onTap.push_back(Control::Binding{found, h});
+      auto name = splitHandlerName(s);
+      if (!name) fail(where, "expected Object.Handler, got '" + s + "'");
+      const std::string &on = name->object, &hn = name->handler;
+      HandlerLookup found = findHandler(*object(on, where), hn);
+      if (found.result == HandlerLookup::Result::NoHandler) fail(where, "'" + on + "' has no handler " + hn);
+      if (found.result == HandlerLookup::Result::NotPublic) fail(where, hn + " of '" + on + "' is not a public handler");
+      obj.control()->onTap.push_back(Control::Binding{found.behaviour, found.handler});
     }
   }
 
