@@ -5,15 +5,17 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "core/checked_index.hpp"
+#include "core/handler_name.hpp"
+#include "core/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "render/renderer.hpp"
+#include "core/scene_object.hpp"
+#include "core/world.hpp"
 
 namespace er {
 
@@ -87,9 +89,9 @@ FieldRef resolveField(World& world, const std::string& ref) {
 
 template <class V>
 auto& element(V& v, const FieldRef& r) {
-  if (r.index < 0 || static_cast<std::size_t>(r.index) >= v.size())
-    throw ConsoleError(r.text + ": index out of range (length " + std::to_string(v.size()) + ")");
-  return v[static_cast<std::size_t>(r.index)];
+  auto* e = entry(v, r.index);
+  if (!e) throw ConsoleError(r.text + ": index out of range (length " + std::to_string(v.size()) + ")");
+  return *e;
 }
 
 std::string objName(const SceneObject* o) { return o ? o->name() : "null"; }
@@ -232,20 +234,16 @@ void Console::addBuiltins() {
   });
   addCommand("call", "call OBJECT.HANDLER", [&w](Args a) {
     need(a, 1, "call OBJECT.HANDLER");
-    auto dot = a[0].rfind('.');
-    if (dot == std::string::npos) throw ConsoleError("expected OBJECT.HANDLER, got " + a[0]);
-    std::string on = a[0].substr(0, dot), hn = a[0].substr(dot + 1);
+    auto name = splitHandlerName(a[0]);
+    if (!name) throw ConsoleError("expected OBJECT.HANDLER, got " + a[0]);
+    const std::string &on = name->object, &hn = name->handler;
     SceneObject* o = w.find(on);
     if (!o) throw ConsoleError("no object named " + on);
-    for (auto& b : o->behaviours()) {
-      int h = b->classInfo().handler(hn);
-      if (h < 0) continue;
-      if (!b->classInfo().handlers[static_cast<std::size_t>(h)].isPublic)
-        throw ConsoleError(hn + " of " + on + " is not a public handler");
-      w.callHandler(*b, h);
-      return Lines{};
-    }
-    throw ConsoleError("no handler " + hn + " on " + on);
+    HandlerLookup found = findHandler(*o, hn);
+    if (found.result == HandlerLookup::Result::NoHandler) throw ConsoleError("no handler " + hn + " on " + on);
+    if (found.result == HandlerLookup::Result::NotPublic) throw ConsoleError(hn + " of " + on + " is not a public handler");
+    w.callHandler(*found.behaviour, found.handler);
+    return Lines{};
   });
   addCommand("tap", "tap NAME", [&w](Args a) {
     need(a, 1, "tap NAME");

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_object.hpp"
+#include "content/assets.hpp"
+#include "core/behaviour.hpp"
+#include "save/pref_store.hpp"
+#include "core/scene_object.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

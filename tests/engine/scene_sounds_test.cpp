@@ -3,9 +3,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/assets.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_object.hpp"
+#include "content/assets.hpp"
+#include "save/pref_store.hpp"
+#include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
 namespace er::test {
