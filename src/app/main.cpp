@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads.hpp"
 #include "adsim/ad_network_local.hpp"
+#include "app/behaviours.hpp"
 #include "adsim/ads_console.hpp"
 #include "console/console.hpp"
 #include "ads_sdk/ad_network.hpp"
-#include "items/items.hpp"
-#include "locks/locks.hpp"
 #include "content/assets.hpp"
 #include "audio/audio.hpp"
 #include "core/behaviour.hpp"
@@ -28,8 +26,6 @@
 #include "content/settings.hpp"
 #include "host/window_runner.hpp"
 #include "core/world.hpp"
-#include "rooms/rooms.hpp"
-#include "shell/shell.hpp"
 
 namespace fs = std::filesystem;
 using namespace er;
@@ -131,14 +127,6 @@ fs::path findContent(const Options& o, const char* argv0) {
   return candidates.empty() ? fs::path("content") : candidates.front();
 }
 
-void registerAll(ClassRegistry& r) {
-  registerShellBehaviours(r);
-  registerRoomBehaviours(r);
-  registerItemBehaviours(r);
-  registerLockBehaviours(r);
-  registerAdBehaviours(r);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +141,7 @@ int main(int argc, char** argv) {
   log.setEcho(opt.verbose);
   Settings settings;
   ClassRegistry classes;
-  registerAll(classes);
+  registerGameBehaviours(classes);
   AssetLibrary assets;
   RecordingAudio recordedAudio;
   RecordingBrowser recordedUrls;
