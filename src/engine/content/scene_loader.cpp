@@ -8,6 +8,7 @@
 
 #include "content/assets.hpp"
 #include "core/behaviour.hpp"
+#include "core/field_access.hpp"
 #include "core/handler_name.hpp"
 #include "core/scene_object.hpp"
 #include "content/settings.hpp"
@@ -359,52 +360,44 @@ class Builder {
       std::string text;
       json holder;
       const json& v = settingOr(raw, w, f->kind, text, holder);
-      void* p = f->address(b);
-      switch (f->kind) {
-        case FieldKind::Int:
-          if (!v.is_number_integer()) fail(w, "expected an integer, got " + v.dump());
-          *static_cast<int*>(p) = v.get<int>();
-          break;
-        case FieldKind::Float:
-          *static_cast<float*>(p) = num(v, w);
-          break;
-        case FieldKind::Bool:
-          if (!v.is_boolean()) fail(w, "expected true or false");
-          *static_cast<bool*>(p) = v.get<bool>();
-          break;
-        case FieldKind::Text:
-          if (!v.is_string()) fail(w, "expected a text");
-          *static_cast<std::string*>(p) = v.get<std::string>();
-          break;
-        case FieldKind::IntArray: {
-          auto& arr = *static_cast<std::vector<int>*>(p);
-          if (!v.is_array() || v.size() > arr.size())
-            fail(w, "expected at most " + std::to_string(arr.size()) + " integers");
-          for (std::size_t i = 0; i < v.size(); ++i) arr[i] = v[i].get<int>();
-          break;
-        }
-        case FieldKind::Object:
-          *static_cast<SceneObject**>(p) = v.is_null() ? nullptr : object(v.get<std::string>(), w);
-          break;
-        case FieldKind::ObjectArray:
-          fillArray(*static_cast<std::vector<SceneObject*>*>(p), v, w,
-                    [&](const std::string& n, const std::string& ww) { return object(n, ww); });
-          break;
-        case FieldKind::Sprite:
-          *static_cast<Sprite**>(p) = v.is_null() ? nullptr : spriteNamed(v.get<std::string>(), w);
-          break;
-        case FieldKind::SpriteArray:
-          fillArray(*static_cast<std::vector<Sprite*>*>(p), v, w,
-                    [&](const std::string& n, const std::string& ww) { return spriteNamed(n, ww); });
-          break;
-        case FieldKind::Clip:
-          *static_cast<Clip**>(p) = v.is_null() ? nullptr : clipNamed(v.get<std::string>(), w);
-          break;
-        case FieldKind::Computed:
-          fail(w, "the scene does not set this field");
-      }
+      withField(*f, b, [&](auto&& field) { assign(field, v, w); });
     }
   }
+
+  // A field's value from the scene data, one overload per field type.
+  void assign(int& field, const json& v, const std::string& w) {
+    if (!v.is_number_integer()) fail(w, "expected an integer, got " + v.dump());
+    field = v.get<int>();
+  }
+  void assign(float& field, const json& v, const std::string& w) { field = num(v, w); }
+  void assign(bool& field, const json& v, const std::string& w) {
+    if (!v.is_boolean()) fail(w, "expected true or false");
+    field = v.get<bool>();
+  }
+  void assign(std::string& field, const json& v, const std::string& w) {
+    if (!v.is_string()) fail(w, "expected a text");
+    field = v.get<std::string>();
+  }
+  void assign(std::vector<int>& arr, const json& v, const std::string& w) {
+    if (!v.is_array() || v.size() > arr.size()) fail(w, "expected at most " + std::to_string(arr.size()) + " integers");
+    for (std::size_t i = 0; i < v.size(); ++i) arr[i] = v[i].get<int>();
+  }
+  void assign(SceneObject*& field, const json& v, const std::string& w) {
+    field = v.is_null() ? nullptr : object(v.get<std::string>(), w);
+  }
+  void assign(std::vector<SceneObject*>& arr, const json& v, const std::string& w) {
+    fillArray(arr, v, w, [&](const std::string& n, const std::string& ww) { return object(n, ww); });
+  }
+  void assign(Sprite*& field, const json& v, const std::string& w) {
+    field = v.is_null() ? nullptr : spriteNamed(v.get<std::string>(), w);
+  }
+  void assign(std::vector<Sprite*>& arr, const json& v, const std::string& w) {
+    fillArray(arr, v, w, [&](const std::string& n, const std::string& ww) { return spriteNamed(n, ww); });
+  }
+  void assign(Clip*& field, const json& v, const std::string& w) {
+    field = v.is_null() ? nullptr : clipNamed(v.get<std::string>(), w);
+  }
+  void assign(const ComputedField&, const json&, const std::string& w) { fail(w, "the scene does not set this field"); }
 
   template <class T, class F>
   void fillArray(std::vector<T*>& arr, const json& v, const std::string& w, F lookup) {
