@@ -188,6 +188,21 @@ MATCHER_P(Mentions, text, "") { return arg.find(text) != std::string::npos; }
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Ge;
+using ::testing::Le;
+
+// A failing store tries again after a pause of at most half a second of frames.
+constexpr int kRetryFrames = 32;
+
+// Commits once a frame until nothing is pending (a second's frames at most);
+// returns how many commits that took, or 0 if it did not get there.
+int framesUntilSaved(PrefStore& store) {
+  for (int frame = 1; frame <= 60; ++frame) {
+    store.commit();
+    if (!store.pending()) return frame;
+  }
+  return 0;
+}
 
 TEST_F(SqlitePrefs, KeepsValuesInItsFileAcrossReopens) {
   dir_ = root_ / "not" / "yet" / "there";
@@ -260,6 +275,7 @@ TEST_F(SqlitePrefs, UnchangedFrameMakesNoSqliteCall) {
 struct MidSessionFailure {
   const char* name;
   const char* logged;  // part of the failure's log line
+  SaveNotice notice;   // what the player is told
   std::function<void(PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>&)> breakIt;
   std::function<void(PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>&)> repair;
 };
@@ -276,8 +292,9 @@ TEST_P(SqlitePrefsMidSession, KeepsChangesInMemoryAndWritesThemOnceItCan) {
   // then holds exactly what memory holds.
   auto expectSavedOnRepair = [&] {
     failure.repair(*store, dir_, other);
-    store->commit();
+    EXPECT_THAT(framesUntilSaved(*store), AllOf(Ge(1), Le(kRetryFrames)));
     EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("resumed"))));
+    EXPECT_THAT(store->takeNotices(), ElementsAre(failure.notice, SaveNotice::Resumed));
     EXPECT_EQ(open()->dump(), store->dump());
     EXPECT_THAT(drain(), IsEmpty());
   };
@@ -312,9 +329,9 @@ TEST_P(SqlitePrefsMidSession, KeepsChangesInMemoryAndWritesThemOnceItCan) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, SqlitePrefsMidSession,
     ::testing::Values(
-        MidSessionFailure{"DiskFull", "full", [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
+        MidSessionFailure{"DiskFull", "full", SaveNotice::StoppedDiskFull, [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
                           [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, false); }},
-        MidSessionFailure{"LockedByAnotherProcess", "locked",
+        MidSessionFailure{"LockedByAnotherProcess", "locked", SaveNotice::StoppedInUse,
                           [](PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>& other) {
                             other = std::make_unique<RawDb>(dir / "prefs.sqlite");
                             other->exec("BEGIN IMMEDIATE");
@@ -326,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The folder is moved away and a file put in its place: the open file
         // would still take writes, but nobody would find them there. The
         // repair gives an empty folder, so the whole state must be rewritten.
-        MidSessionFailure{"FolderReplacedByAFile", "moved",
+        MidSessionFailure{"FolderReplacedByAFile", "moved", SaveNotice::StoppedUnavailable,
                           [](PrefStore&, const fs::path& dir, auto&) {
                             fs::remove_all(withSuffix(dir, ".moved"));
                             fs::rename(dir, withSuffix(dir, ".moved"));
@@ -363,7 +380,7 @@ TEST_P(SqlitePrefsUnwritableAtOpen, PlaysFromMemoryAndSavesOnceItCan) {
   EXPECT_EQ(get(*store, "KEY_DATE2"), 1);
 
   failure.repair(dir_);
-  store->commit();
+  EXPECT_THAT(framesUntilSaved(*store), AllOf(Ge(1), Le(kRetryFrames)));
   EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("resumed"))));
   store.reset();
   EXPECT_EQ(open()->dump(), (Dump{{"KEY_DATE2", 1}, {"KEY_T3OPEN", 0}}));
