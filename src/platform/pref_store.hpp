@@ -97,8 +97,8 @@ std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir,
 // failure handling; other stores ignore it.
 void setPrefStoreDiskFull(PrefStore& store, bool full);
 
-// How many times the SQLite store has opened its file (0 for other stores),
-// for measuring what a failing store costs.
+// How many times the SQLite store has tried to open its file (0 for other
+// stores), for measuring what a failing store costs.
 long prefStoreOpens(const PrefStore& store);
 
 }  // namespace er

@@ -134,7 +134,7 @@ class SqlitePrefStore final : public PrefStore {
     if (db_) run(full ? Stmt::CapSize : Stmt::UncapSize);
   }
 
-  long opens() const { return opens_; }
+  long opens() const { return opens_; }  // tries to open the file, read-only or for writing
 
  private:
   enum class Outcome { Ready, Damaged, Unavailable };
@@ -216,6 +216,7 @@ class SqlitePrefStore final : public PrefStore {
   }
 
   Outcome tryConnect(bool reconnect) {
+    ++opens_;
     std::error_code ec;
     prefs_files::makePrivateFolders(dir_, ec);
     if (ec) {
@@ -227,7 +228,6 @@ class SqlitePrefStore final : public PrefStore {
     prefs_files::createPrivateFile(file_);
     prefs_files::alignSiblingModes(file_);
 
-    ++opens_;
     int rc = sqlite3_open_v2(file_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                              nullptr);
