@@ -1,6 +1,7 @@
 // escape-room: the game, in a window or headless.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,11 +23,13 @@
 #include "platform/log.hpp"
 #include "platform/pref_store.hpp"
 #include "platform/renderer.hpp"
+#include "platform/save_folder.hpp"
 #include "platform/scene_loader.hpp"
 #include "platform/settings.hpp"
 #include "platform/window_runner.hpp"
 #include "platform/world.hpp"
 #include "rooms/rooms.hpp"
+#include "shell/save_keys.hpp"
 #include "shell/shell.hpp"
 
 namespace fs = std::filesystem;
@@ -62,6 +65,9 @@ Options:
 Console commands (one per line, '#' starts a comment):
 )";
 
+// A year of frames: more is a mistake, not a run.
+constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
+
 struct Options {
   bool headless = false, console = false, verbose = false, help = false;
   std::string script, saveDir, settingsFile, contentDir, scene = "TitleScene", shot;
@@ -96,8 +102,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--frames") {
       if (!value(v)) return false;
       char* end = nullptr;
+      errno = 0;
       o.frames = std::strtol(v.c_str(), &end, 10);
-      if (*end || o.frames < 0) { error = "--frames needs a whole number"; return false; }
+      if (v.empty() || *end || o.frames < 0 || errno == ERANGE || o.frames > kMaxFrames) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames);
+        return false;
+      }
     } else if (a == "--window") {
       if (!value(v)) return false;
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 100 || o.height < 100) {
@@ -196,17 +206,10 @@ int main(int argc, char** argv) {
     prefs = makeMemoryPrefStore();
   } else {
     fs::path dir = opt.saveDir;
-    if (dir.empty()) {
-      char* p = SDL_GetPrefPath(settings.text("app.org", "escape-room").c_str(),
-                                settings.text("app.name", "escape-room").c_str());
-      if (p) {
-        dir = p;
-        SDL_free(p);
-      } else {
-        dir = ".";
-      }
-    }
-    prefs = openSqlitePrefStore(dir, log);
+    if (dir.empty())
+      dir = defaultSaveFolder(settings.text("app.org", "escape-room"), settings.text("app.name", "escape-room"),
+                              "escape-room");
+    prefs = openSqlitePrefStore(dir, log, save::allKeys());
   }
 
   std::unique_ptr<AudioOut> mixer;
