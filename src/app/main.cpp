@@ -24,6 +24,7 @@
 #include "platform/pref_store.hpp"
 #include "platform/renderer.hpp"
 #include "platform/save_folder.hpp"
+#include "platform/save_notice.hpp"
 #include "platform/scene_loader.hpp"
 #include "platform/settings.hpp"
 #include "platform/window_runner.hpp"
@@ -222,7 +223,8 @@ int main(int argc, char** argv) {
 
   SceneLoader loader(content, classes, assets, settings);
   auto adNetwork = makeAdNetwork(settings, log);
-  SceneSource& scenes = adScenes(adNetwork.get(), loader);  // the scenes with the advert layer on top
+  // The scenes with the advert layer on top, and the save notice over both.
+  SaveNoticeLayer scenes(adScenes(adNetwork.get(), loader));
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {

@@ -1,0 +1,42 @@
+#pragma once
+#include <deque>
+#include <string_view>
+
+#include "platform/pref_store.hpp"
+#include "platform/ticks.hpp"
+#include "platform/world.hpp"
+
+namespace er {
+
+class SceneObject;
+
+// What the player reads when saving stops or comes back, or when a damaged
+// save was set aside.
+std::string_view saveNoticeText(SaveNotice notice);
+
+// The scenes with a small notice over each: when the preference store raises
+// a notice, a toast with its text shows near the top of the screen for a few
+// seconds of game time (several notices in turn). It is drawn over the game
+// and the adverts and never takes a tap. Wrap the outermost scene source.
+class SaveNoticeLayer final : public SceneSource {
+ public:
+  static constexpr const char* kToast = "SaveNotice";  // the toast's object
+  static constexpr double kSeconds = 3.5;              // how long one notice shows
+
+  explicit SaveNoticeLayer(SceneSource& inner) : inner_(inner) {}
+  void build(World& world, std::string_view sceneName, SceneBuild& out) override;
+
+  // Per frame, from the layer's behaviour: takes the store's notices and
+  // shows or hides the toast.
+  void frame(World& world, SceneObject& toast);
+
+ private:
+  SceneSource& inner_;
+  // Kept across scene loads, so a notice is not lost when the scene changes.
+  std::deque<SaveNotice> waiting_;
+  bool showing_ = false;
+  SaveNotice current_ = SaveNotice::Resumed;
+  Ticks until_ = 0;
+};
+
+}  // namespace er
