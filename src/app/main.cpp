@@ -231,6 +231,9 @@ int main(int argc, char** argv) {
     World world(services, scenes, classes);
     attachAdNetwork(adNetwork.get(), world, opt.headless);
     try {
+      // Every scene is checked now, so that bad data stops the game here, with
+      // its file, object and field, and not at a scene change during play.
+      for (const std::string& name : loader.sceneNames()) world.checkScene(name);
       world.loadNow(opt.scene);
     } catch (const std::exception& e) {
       std::cerr << "escape-room: " << e.what() << "\n";

@@ -13,13 +13,13 @@ namespace er {
 namespace {
 
 struct NoticeStyle {
-  SaveNotice notice;
+  SaveNotice notice;  // (the last row is no store's notice: a scene that cannot be loaded)
   const char* sprite;
   const char* text;
   bool trouble;  // saving stopped: a warm edge; otherwise a calm one
 };
 
-constexpr std::array<NoticeStyle, 6> kNotices{{
+constexpr std::array<NoticeStyle, 7> kNotices{{
     {SaveNotice::StoppedDiskFull, "save_notice_disk_full", "Progress can't be saved: the disk is full", true},
     {SaveNotice::StoppedReadOnly, "save_notice_read_only", "Progress can't be saved: the save is read-only", true},
     {SaveNotice::StoppedInUse, "save_notice_in_use", "Progress can't be saved: the save is in use", true},
@@ -27,12 +27,14 @@ constexpr std::array<NoticeStyle, 6> kNotices{{
      true},
     {SaveNotice::Resumed, "save_notice_resumed", "Progress is being saved again", false},
     {SaveNotice::MovedAside, "save_notice_moved_aside", "The saved game was damaged and set aside", true},
+    {SaveNotice::MovedAside, "scene_error", "Sorry, this part of the game can't be loaded", true},
 }};
+constexpr std::size_t kSceneError = kNotices.size() - 1;
 
-const NoticeStyle& style(SaveNotice n) {
-  for (const auto& s : kNotices)
-    if (s.notice == n) return s;
-  return kNotices.back();
+std::size_t styleOf(SaveNotice n) {
+  for (std::size_t i = 0; i < kSceneError; ++i)
+    if (kNotices[i].notice == n) return i;
+  return kSceneError;
 }
 
 constexpr Vec2 kToastSize{380, 48};
@@ -82,7 +84,7 @@ const ClassInfo& viewClass() {
 
 }  // namespace
 
-std::string_view saveNoticeText(SaveNotice notice) { return style(notice).text; }
+std::string_view saveNoticeText(SaveNotice notice) { return kNotices[styleOf(notice)].text; }
 
 void SaveNoticeLayer::build(World& world, std::string_view sceneName, SceneBuild& out) {
   inner_.build(world, sceneName, out);
@@ -101,7 +103,7 @@ void SaveNoticeLayer::build(World& world, std::string_view sceneName, SceneBuild
   toast.setSize(kToastSize);
   toast.addImage();
   toast.setActive(showing_);
-  if (showing_) toast.image()->setSprite(assets.sprite(style(current_).sprite));
+  if (showing_) toast.image()->setSprite(assets.sprite(kNotices[current_].sprite));
 
   auto view = std::make_unique<SaveNoticeView>();
   view->layer = this;
@@ -115,7 +117,8 @@ void SaveNoticeLayer::build(World& world, std::string_view sceneName, SceneBuild
 void SaveNoticeLayer::frame(World& world, SceneObject& toast) {
   PrefStore& prefs = world.services().prefs;
   if (prefs.hasNotices())
-    for (SaveNotice n : prefs.takeNotices()) waiting_.push_back(n);
+    for (SaveNotice n : prefs.takeNotices()) waiting_.push_back(styleOf(n));
+  for (; loadErrorsSeen_ < world.loadErrors(); ++loadErrorsSeen_) waiting_.push_back(kSceneError);
   if (showing_ && world.now() < until_) return;
   if (waiting_.empty()) {
     if (showing_) {
@@ -128,7 +131,7 @@ void SaveNoticeLayer::frame(World& world, SceneObject& toast) {
   waiting_.pop_front();
   showing_ = true;
   until_ = world.now() + static_cast<Ticks>(kSeconds * kTicksPerSecond);
-  toast.image()->setSprite(world.services().assets.sprite(style(current_).sprite));
+  toast.image()->setSprite(world.services().assets.sprite(kNotices[current_].sprite));
   toast.setActive(true);
   world.markDirty();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string_view>
 
@@ -15,7 +17,8 @@ class SceneObject;
 std::string_view saveNoticeText(SaveNotice notice);
 
 // The scenes with a small notice over each: when the preference store raises
-// a notice, a toast with its text shows near the top of the screen for a few
+// a notice, or a scene asked for during play cannot be loaded (the game stays
+// where it was), a toast with its text shows near the top of the screen for a few
 // seconds of game time (several notices in turn). It is drawn over the game
 // and the adverts and never takes a tap. Wrap the outermost scene source.
 class SaveNoticeLayer final : public SceneSource {
@@ -33,10 +36,11 @@ class SaveNoticeLayer final : public SceneSource {
  private:
   SceneSource& inner_;
   // Kept across scene loads, so a notice is not lost when the scene changes.
-  std::deque<SaveNotice> waiting_;
+  std::deque<std::size_t> waiting_;  // rows of the notice table
   bool showing_ = false;
-  SaveNotice current_ = SaveNotice::Resumed;
+  std::size_t current_ = 0;
   Ticks until_ = 0;
+  std::int64_t loadErrorsSeen_ = 0;
 };
 
 }  // namespace er

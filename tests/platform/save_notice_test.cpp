@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class NoticeStore final : public PrefStore {
 // One control under the whole top of the screen, where the toast shows.
 class ControlUnderTheToast final : public SceneSource {
  public:
-  void build(World& world, std::string_view, SceneBuild& out) override {
+  void build(World& world, std::string_view name, SceneBuild& out) override {
+    if (name == "Broken") throw std::runtime_error("scenes/Broken/a.json: object 'X': broken");
     out.objects.push_back(std::make_unique<SceneObject>(world, "Under"));
     SceneObject& o = *out.objects.back();
     o.setLocalPosition(Vec3{0, kScreenRect.top - 150, 0});
@@ -97,6 +99,16 @@ TEST_F(SaveNoticeTest, ANoticeSurvivesASceneLoad) {
   world.loadNow("Other");
   EXPECT_EQ(showing(), "save_notice_read_only");
   run(SaveNoticeLayer::kSeconds - 1 + 0.1);
+  EXPECT_EQ(showing(), "");
+}
+
+TEST_F(SaveNoticeTest, ASceneThatCannotBeLoadedIsToldToo) {
+  world.requestLoad("Broken");
+  world.step();
+  EXPECT_EQ(world.sceneName(), "Any");
+  world.step();
+  EXPECT_EQ(showing(), "scene_error");
+  run(SaveNoticeLayer::kSeconds);
   EXPECT_EQ(showing(), "");
 }
 
