@@ -4,7 +4,7 @@ if(NOT TARGET GTest::gtest_main)
 endif()
 include(GoogleTest)
 
-add_executable(render_audio_test ${CMAKE_CURRENT_LIST_DIR}/render_audio_test.cpp)
+add_executable(render_audio_test ${CMAKE_CURRENT_LIST_DIR}/render_audio_test.cpp ${CMAKE_CURRENT_LIST_DIR}/pixel_rects_test.cpp)
 target_link_libraries(render_audio_test PRIVATE platform GTest::gtest_main
   PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER)
 er_target_warnings(render_audio_test)
