@@ -12,25 +12,27 @@
 #include <vector>
 
 #include "ads/ads.hpp"
+#include "adsim/ad_network_local.hpp"
+#include "adsim/ads_console.hpp"
 #include "console/console.hpp"
-#include "platform/ad_network.hpp"
+#include "ads_sdk/ad_network.hpp"
 #include "items/items.hpp"
 #include "locks/locks.hpp"
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/renderer.hpp"
-#include "platform/save_folder.hpp"
-#include "platform/save_notice.hpp"
-#include "platform/scene_loader.hpp"
-#include "platform/settings.hpp"
-#include "platform/window_runner.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "host/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "render/renderer.hpp"
+#include "content/scene_loader.hpp"
+#include "content/settings.hpp"
+#include "host/window_runner.hpp"
+#include "core/world.hpp"
+#include "content/save_notice.hpp"
+#include "host/save_folder.hpp"
+#include "model/save_keys.hpp"
 #include "rooms/rooms.hpp"
-#include "shell/save_keys.hpp"
 #include "shell/shell.hpp"
 
 namespace fs = std::filesystem;
@@ -57,7 +59,7 @@ Options:
   --settings FILE       settings merged over content/settings.json
   --set KEY=VALUE       one setting, merged last (repeatable)
   --content DIR         the game's data folder (default: content/ beside the
-                        binary or in the source tree)
+                        binary or one folder up, or the installed one)
   --scene NAME          the first scene (default: TitleScene)
   --window WxH          window size in pixels (default 450x900)
   --verbose             echo the log to standard error
@@ -132,12 +134,12 @@ fs::path findContent(const Options& o, const char* argv0) {
     SDL_free(base);
     candidates.push_back(exeDir / "content");
     candidates.push_back(exeDir / ".." / "content");
+    candidates.push_back(exeDir / ER_CONTENT_FROM_BINARY);  // the installed layout
   }
   (void)argv0;
-  candidates.push_back(ER_CONTENT_DIR);
   for (auto& c : candidates)
     if (fs::is_directory(c / "scenes")) return fs::weakly_canonical(c);
-  return ER_CONTENT_DIR;
+  return candidates.empty() ? fs::path("content") : candidates.front();
 }
 
 void registerAll(ClassRegistry& r) {
@@ -187,7 +189,7 @@ int main(int argc, char** argv) {
     World world(services, loader, classes);
     auto renderer = makeOffscreenRenderer(8, 16, log);
     Console console({world, recordedAudio, recordedUrls, *renderer});
-    extendConsoleWithAds(console, world);
+    extendConsoleWithAds(console, nullptr);
     std::cout << console.help()
               << "  expect QUERY... = VALUE   (the query's lines, joined by \" | \", must equal VALUE)\n";
     return 0;
@@ -222,14 +224,16 @@ int main(int argc, char** argv) {
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
   SceneLoader loader(content, classes, assets, settings);
-  auto adNetwork = makeAdNetwork(settings, log);
+  // The advert network of this build: the local one, configured by the "ads.*"
+  // settings, which needs no network access.
+  auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
   // The scenes with the advert layer on top, and the save notice over both.
-  SaveNoticeLayer scenes(adScenes(adNetwork.get(), loader));
+  SaveNoticeLayer scenes(adNetwork->scenes(loader));
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
     World world(services, scenes, classes);
-    attachAdNetwork(adNetwork.get(), world, opt.headless);
+    adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
     try {
       // Every scene is checked now, so that bad data stops the game here, with
       // its file, object and field, and not at a scene change during play.
@@ -243,7 +247,7 @@ int main(int argc, char** argv) {
     if (opt.headless) {
       auto renderer = makeOffscreenRenderer(450, 900, log);
       Console console({world, recordedAudio, recordedUrls, *renderer});
-      extendConsoleWithAds(console, world);
+      extendConsoleWithAds(console, adNetwork.get());
       if (!opt.script.empty()) {
         std::ifstream in(opt.script);
         if (!in) {
@@ -274,7 +278,7 @@ int main(int argc, char** argv) {
       }
       status = runWindow(world, log, wo);
     }
-    detachAdNetwork(adNetwork.get());
+    adNetwork->detach();
   }
   prefs->commit();
   SDL_Quit();

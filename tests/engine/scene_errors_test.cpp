@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene_object.hpp"
+#include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
 namespace er::test {

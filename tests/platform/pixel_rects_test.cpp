@@ -1,4 +1,4 @@
-#include "platform/pixel_rects.hpp"
+#include "render/pixel_rects.hpp"
 
 #include <gtest/gtest.h>
 

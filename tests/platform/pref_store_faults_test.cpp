@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pref_store.hpp"
+#include "save/pref_store.hpp"
 #include "pref_store_support.hpp"
 
 namespace er {

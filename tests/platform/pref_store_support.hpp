@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
 
 namespace er::prefs_test {
 

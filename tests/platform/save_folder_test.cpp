@@ -1,4 +1,4 @@
-#include "platform/save_folder.hpp"
+#include "host/save_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

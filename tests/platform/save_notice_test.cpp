@@ -1,4 +1,4 @@
-#include "platform/save_notice.hpp"
+#include "content/save_notice.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "core/browser.hpp"
+#include "base/log.hpp"
+#include "core/scene_object.hpp"
+#include "content/settings.hpp"
 
 namespace er {
 namespace {
