@@ -202,6 +202,14 @@ std::string Console::help() const {
 }
 
 void Console::addBuiltins() {
+  addFlowCommands();
+  addInspectCommands();
+  addPrefCommands();
+  addOutputCommands();
+}
+
+// Scene loads, frames, handlers and taps.
+void Console::addFlowCommands() {
   World& w = p_.world;
   using Lines = std::vector<std::string>;
   using Args = const std::vector<std::string>&;
@@ -257,6 +265,14 @@ void Console::addBuiltins() {
     w.tap(Vec2{static_cast<float>(parseNumber(a[0], "X")), static_cast<float>(parseNumber(a[1], "Y"))});
     return Lines{};
   });
+}
+
+// Fields and objects of the running scene.
+void Console::addInspectCommands() {
+  World& w = p_.world;
+  using Lines = std::vector<std::string>;
+  using Args = const std::vector<std::string>&;
+
   addCommand("get", "get OBJECT.FIELD[I]", [&w](Args a) {
     need(a, 1, "get OBJECT.FIELD[I]");
     return Lines{readField(resolveField(w, a[0]))};
@@ -286,6 +302,14 @@ void Console::addBuiltins() {
     if (!o->image()) throw ConsoleError(a[0] + " has no image");
     return Lines{shortest(o->image()->color().a)};
   });
+}
+
+// The preference store.
+void Console::addPrefCommands() {
+  World& w = p_.world;
+  using Lines = std::vector<std::string>;
+  using Args = const std::vector<std::string>&;
+
   addCommand("pref", "pref get KEY | pref set KEY VALUE | pref count | pref dump | pref clear", [&w](Args a) {
     PrefStore& prefs = w.services().prefs;
     if (a.empty()) throw ConsoleError("usage: pref get|set|count|dump|clear");
@@ -313,6 +337,14 @@ void Console::addBuiltins() {
     }
     throw ConsoleError("unknown pref command " + a[0]);
   });
+}
+
+// What the run played, logged, opened and shows.
+void Console::addOutputCommands() {
+  World& w = p_.world;
+  using Lines = std::vector<std::string>;
+  using Args = const std::vector<std::string>&;
+
   addCommand("sounds", "sounds", [this](Args) {
     auto played = p_.audio.drain();
     if (played.empty()) return Lines{"-"};

@@ -18,7 +18,7 @@ set(may_link_console engine)
 set(may_link_model engine)
 set(may_link_adsim engine console)
 set(may_link_game engine model)
-set(may_link_app engine console model adsim game)
+set(may_link_app engine console model adsim game app)
 
 set(faults "")
 

@@ -55,6 +55,10 @@ class Console {
   };
   std::map<std::string, Entry> commands_;
   void addBuiltins();
+  void addFlowCommands();
+  void addInspectCommands();
+  void addPrefCommands();
+  void addOutputCommands();
 };
 
 }  // namespace er
