@@ -71,17 +71,6 @@ class SaveNoticeView final : public Behaviour {
   static void bind(ClassBuilder<SaveNoticeView>& b) { b.order(1001); }
 };
 
-const ClassInfo& viewClass() {
-  static const ClassInfo info = [] {
-    ClassInfo i;
-    i.name = SaveNoticeView::kClassName;
-    ClassBuilder<SaveNoticeView> b(i);
-    SaveNoticeView::bind(b);
-    return i;
-  }();
-  return info;
-}
-
 }  // namespace
 
 std::string_view saveNoticeText(SaveNotice notice) { return kNotices[styleOf(notice)].text; }
@@ -109,7 +98,7 @@ void SaveNoticeLayer::build(World& world, std::string_view sceneName, SceneBuild
   view->layer = this;
   view->toast = &toast;
   SaveNoticeView* v = view.get();
-  detail::attachBehaviour(*view, root, world, viewClass());
+  detail::attachBehaviour(*view, root, world, builtInClass<SaveNoticeView>());
   root.addBehaviour(std::move(view));
   out.behaviours.push_back(v);
 }
