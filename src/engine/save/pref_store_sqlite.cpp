@@ -287,7 +287,8 @@ class SqlitePrefStore final : public PrefStore {
     return Outcome::Ready;
   }
 
-  // Reads the keys into memory (on a reconnect only those memory lacks).
+  // Reads the keys into memory (on a reconnect only those memory lacks);
+  // what it passes over is logged at the first open only.
   bool load(bool reconnect) {
     int skipped = 0, found = 0;
     auto take = [&](sqlite3_stmt* s) {
@@ -311,11 +312,11 @@ class SqlitePrefStore final : public PrefStore {
       }
       sqlite3_int64 total = 0;
       if (!rows(Stmt::CountKeys, [&](sqlite3_stmt* s) { total = sqlite3_column_int64(s, 0); })) return false;
-      if (total > found)
+      if (total > found && !reconnect)
         log_.line("prefs: ignored " + std::to_string(total - found) + " entries of " + file_.string() +
                   " that are not the game's keys");
     }
-    if (skipped > 0)
+    if (skipped > 0 && !reconnect)
       log_.line("prefs: ignored " + std::to_string(skipped) + " entries of " + file_.string() +
                 " that do not hold an integer");
     return true;
