@@ -110,17 +110,6 @@ SceneObject& add(World& world, SceneBuild& out, const char* name, SceneObject* p
   return o;
 }
 
-const ClassInfo& layerClass() {
-  static const ClassInfo info = [] {
-    ClassInfo i;
-    i.name = AdLayer::kClassName;
-    ClassBuilder<AdLayer> b(i);
-    AdLayer::bind(b);
-    return i;
-  }();
-  return info;
-}
-
 // The game's scenes with the network's layer added on top of each.
 class LayeredScenes final : public SceneSource {
  public:
@@ -192,10 +181,10 @@ void LocalAdNetwork::addLayer(World& world, SceneBuild& out) {
 
   auto layer = std::make_unique<AdLayer>(*this);
   AdLayer* l = layer.get();
-  detail::attachBehaviour(*layer, root, world, layerClass());
+  detail::attachBehaviour(*layer, root, world, builtInClass<AdLayer>());
   root.addBehaviour(std::move(layer));
   out.behaviours.push_back(l);
-  close.addControl().onTap.push_back(Control::Binding{l, layerClass().handler("Close")});
+  close.addControl().onTap.push_back(Control::Binding{l, builtInClass<AdLayer>().handler("Close")});
 
   l->banner_ = &banner;
   l->screen_ = &screen;

@@ -1,6 +1,7 @@
 // escape-room: the game, in a window or headless.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,9 @@
 #include "content/settings.hpp"
 #include "host/window_runner.hpp"
 #include "core/world.hpp"
+#include "content/save_notice.hpp"
+#include "host/save_folder.hpp"
+#include "model/save_keys.hpp"
 
 namespace fs = std::filesystem;
 using namespace er;
@@ -59,6 +63,9 @@ Options:
 
 Console commands (one per line, '#' starts a comment):
 )";
+
+// A year of frames: more is a mistake, not a run.
+constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
 
 struct Options {
   bool headless = false, console = false, verbose = false, help = false;
@@ -94,8 +101,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--frames") {
       if (!value(v)) return false;
       char* end = nullptr;
+      errno = 0;
       o.frames = std::strtol(v.c_str(), &end, 10);
-      if (*end || o.frames < 0) { error = "--frames needs a whole number"; return false; }
+      if (v.empty() || *end || o.frames < 0 || errno == ERANGE || o.frames > kMaxFrames) {
+        error = "--frames needs a whole number from 0 to " + std::to_string(kMaxFrames);
+        return false;
+      }
     } else if (a == "--window") {
       if (!value(v)) return false;
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 100 || o.height < 100) {
@@ -164,17 +175,10 @@ void printHelp(const fs::path& content, const ClassRegistry& classes, AssetLibra
 std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& settings, Log& log) {
   if (opt.saveDir == ":memory:") return makeMemoryPrefStore();
   fs::path dir = opt.saveDir;
-  if (dir.empty()) {
-    char* p = SDL_GetPrefPath(settings.text("app.org", "escape-room").c_str(),
-                              settings.text("app.name", "escape-room").c_str());
-    if (p) {
-      dir = p;
-      SDL_free(p);
-    } else {
-      dir = ".";
-    }
-  }
-  return openSqlitePrefStore(dir, log);
+  if (dir.empty())
+    dir = defaultSaveFolder(settings.text("app.org", "escape-room"), settings.text("app.name", "escape-room"),
+                            "escape-room");
+  return openSqlitePrefStore(dir, log, save::allKeys());
 }
 
 // A headless run: a script, the console on standard input, or a number of
@@ -267,13 +271,17 @@ int main(int argc, char** argv) {
   // The advert network of this build: the local one, configured by the "ads.*"
   // settings, which needs no network access.
   auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
-  SceneSource& scenes = adNetwork->scenes(loader);  // the scenes with the advert layer on top
+  // The scenes with the advert layer on top, and the save notice over both.
+  SaveNoticeLayer scenes(adNetwork->scenes(loader));
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
     World world(services, scenes, classes);
     adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
     try {
+      // Every scene is checked now, so that bad data stops the game here, with
+      // its file, object and field, and not at a scene change during play.
+      for (const std::string& name : loader.sceneNames()) world.checkScene(name);
       world.loadNow(opt.scene);
     } catch (const std::exception& e) {
       std::cerr << "escape-room: " << e.what() << "\n";

@@ -25,4 +25,11 @@ std::vector<std::string> itemKeys() {
   return keys;
 }
 
+std::vector<std::string> allKeys() {
+  std::vector<std::string> keys{std::string(kDate2)};
+  for (auto* part : {&roomKeys, &itemKeys})
+    for (auto& k : (*part)()) keys.push_back(std::move(k));
+  return keys;
+}
+
 }  // namespace er::save

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/log.hpp"
+#include "pref_store_support.hpp"
 #include "prefs_crash_plan.hpp"
 
 extern char** environ;
@@ -29,56 +30,8 @@ extern char** environ;
 namespace er {
 namespace {
 
-namespace fs = std::filesystem;
-using Dump = std::vector<std::pair<std::string, int>>;
+using namespace prefs_test;
 
-int get(PrefStore& store, std::string_view name, int fallback = -999) { return store.get(store.key(name), fallback); }
-void set(PrefStore& store, std::string_view name, int value) { store.set(store.key(name), value); }
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  ASSERT_TRUE(out.good()) << p;
-}
-fs::path withSuffix(fs::path p, const std::string& suffix) {
-  p += suffix;
-  return p;
-}
-
-// A raw connection to a database file, for preparing and inspecting files.
-class RawDb {
- public:
-  explicit RawDb(const fs::path& file) { EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK) << file; }
-  ~RawDb() { sqlite3_close(db_); }
-  RawDb(const RawDb&) = delete;
-  RawDb& operator=(const RawDb&) = delete;
-  // Runs `sql` and returns its rows, columns joined by '|', rows by ';'.
-  std::string exec(const std::string& sql) {
-    std::string out;
-    char* err = nullptr;
-    int rc = sqlite3_exec(
-        db_, sql.c_str(),
-        [](void* ctx, int n, char** values, char**) {
-          auto& o = *static_cast<std::string*>(ctx);
-          if (!o.empty()) o += ';';
-          for (int i = 0; i < n; ++i) o += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
-          return 0;
-        },
-        &out, &err);
-    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (err ? err : "");
-    sqlite3_free(err);
-    return out;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 // --- the in-memory part shared by every store ------------------------------
 
@@ -157,40 +110,6 @@ TEST(PrefStore, OnlyRealChangesArePending) {
 
 // --- the SQLite store ---------------------------------------------------------
 
-class SqlitePrefs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root_ = fs::temp_directory_path() / ("pref_store_test-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(counter++) + "-" + name);
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    dir_ = root_ / "save";
-    file_ = dir_ / "prefs.sqlite";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    for (auto& p : fs::recursive_directory_iterator(root_, ec))
-      fs::permissions(p.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
-
-  std::unique_ptr<PrefStore> open() { return openSqlitePrefStore(dir_, log_); }
-  std::vector<std::string> drain() { return log_.drain(); }
-
-  fs::path root_, dir_, file_;
-  Log log_;
-};
-
-MATCHER_P(Mentions, text, "") { return arg.find(text) != std::string::npos; }
-using ::testing::AllOf;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
 TEST_F(SqlitePrefs, KeepsValuesInItsFileAcrossReopens) {
   dir_ = root_ / "not" / "yet" / "there";
   file_ = dir_ / "prefs.sqlite";
@@ -262,6 +181,7 @@ TEST_F(SqlitePrefs, UnchangedFrameMakesNoSqliteCall) {
 struct MidSessionFailure {
   const char* name;
   const char* logged;  // part of the failure's log line
+  SaveNotice notice;   // what the player is told
   std::function<void(PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>&)> breakIt;
   std::function<void(PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>&)> repair;
 };
@@ -278,8 +198,9 @@ TEST_P(SqlitePrefsMidSession, KeepsChangesInMemoryAndWritesThemOnceItCan) {
   // then holds exactly what memory holds.
   auto expectSavedOnRepair = [&] {
     failure.repair(*store, dir_, other);
-    store->commit();
+    EXPECT_THAT(framesUntilSaved(*store), AllOf(Ge(1), Le(kRetryFrames)));
     EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("resumed"))));
+    EXPECT_THAT(store->takeNotices(), ElementsAre(failure.notice, SaveNotice::Resumed));
     EXPECT_EQ(open()->dump(), store->dump());
     EXPECT_THAT(drain(), IsEmpty());
   };
@@ -314,9 +235,9 @@ TEST_P(SqlitePrefsMidSession, KeepsChangesInMemoryAndWritesThemOnceItCan) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, SqlitePrefsMidSession,
     ::testing::Values(
-        MidSessionFailure{"DiskFull", "full", [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
+        MidSessionFailure{"DiskFull", "full", SaveNotice::StoppedDiskFull, [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
                           [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, false); }},
-        MidSessionFailure{"LockedByAnotherProcess", "locked",
+        MidSessionFailure{"LockedByAnotherProcess", "locked", SaveNotice::StoppedInUse,
                           [](PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>& other) {
                             other = std::make_unique<RawDb>(dir / "prefs.sqlite");
                             other->exec("BEGIN IMMEDIATE");
@@ -328,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The folder is moved away and a file put in its place: the open file
         // would still take writes, but nobody would find them there. The
         // repair gives an empty folder, so the whole state must be rewritten.
-        MidSessionFailure{"FolderReplacedByAFile", "moved",
+        MidSessionFailure{"FolderReplacedByAFile", "moved", SaveNotice::StoppedUnavailable,
                           [](PrefStore&, const fs::path& dir, auto&) {
                             fs::remove_all(withSuffix(dir, ".moved"));
                             fs::rename(dir, withSuffix(dir, ".moved"));
@@ -340,18 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
 // The folder cannot be made or written when the store opens.
 struct OpenFailure {
   const char* name;
-  bool worksAsRoot;
   std::function<void(const fs::path& dir)> breakIt;
   std::function<void(const fs::path& dir)> repair;
 };
 
 void PrintTo(const OpenFailure& f, std::ostream* os) { *os << f.name; }
 
-class SqlitePrefsUnwritableAtOpen : public SqlitePrefs, public ::testing::WithParamInterface<OpenFailure> {};
+class SqlitePrefsUnwritableAtOpen : public SqlitePrefs, public ::testing::WithParamInterface<OpenFailure> {
+ protected:
+  void playsFromMemoryAndSavesOnceItCan(const OpenFailure& failure);
+};
 
 TEST_P(SqlitePrefsUnwritableAtOpen, PlaysFromMemoryAndSavesOnceItCan) {
   const auto& failure = GetParam();
-  if (!failure.worksAsRoot && geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  EXPECT_TRUE(asUnprivilegedUser(root_, [&] { playsFromMemoryAndSavesOnceItCan(failure); }));
+}
+
+void SqlitePrefsUnwritableAtOpen::playsFromMemoryAndSavesOnceItCan(const OpenFailure& failure) {
   failure.breakIt(dir_);
   auto store = open();
   EXPECT_THAT(drain(), ElementsAre(Mentions(file_.string())));
@@ -365,7 +291,7 @@ TEST_P(SqlitePrefsUnwritableAtOpen, PlaysFromMemoryAndSavesOnceItCan) {
   EXPECT_EQ(get(*store, "KEY_DATE2"), 1);
 
   failure.repair(dir_);
-  store->commit();
+  EXPECT_THAT(framesUntilSaved(*store), AllOf(Ge(1), Le(kRetryFrames)));
   EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("resumed"))));
   store.reset();
   EXPECT_EQ(open()->dump(), (Dump{{"KEY_DATE2", 1}, {"KEY_T3OPEN", 0}}));
@@ -374,10 +300,10 @@ TEST_P(SqlitePrefsUnwritableAtOpen, PlaysFromMemoryAndSavesOnceItCan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SqlitePrefsUnwritableAtOpen,
-    ::testing::Values(OpenFailure{"FileWhereTheFolderGoes", true,
+    ::testing::Values(OpenFailure{"FileWhereTheFolderGoes",
                                   [](const fs::path& dir) { writeFile(dir, "x"); },
                                   [](const fs::path& dir) { fs::remove(dir); }},
-                      OpenFailure{"ReadOnlyFolder", false,
+                      OpenFailure{"ReadOnlyFolder",
                                   [](const fs::path& dir) {
                                     fs::create_directories(dir);
                                     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
@@ -391,22 +317,26 @@ struct Damage {
   std::function<void(const fs::path& file)> make;
 };
 
-void makeStoreFile(const fs::path& file, int keys) {
-  RawDb raw(file);
-  raw.exec("PRAGMA page_size = 4096");
-  raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
-  raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(keys) +
-           ") INSERT INTO prefs SELECT 'KEY_NUMBER_' || i, i FROM n");
-}
-
-std::string randomBytes(std::size_t n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(rng());
-  return s;
-}
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
+// What stands at `p`, without following a link: a file's bytes, "<folder>" or
+// "<link to TARGET>".
+std::string describe(const fs::path& p) {
+  fs::file_status st = fs::symlink_status(p);
+  if (fs::is_symlink(st)) return "<link to " + fs::read_symlink(p).string() + ">";
+  if (fs::is_directory(st)) return "<folder>";
+  return readFile(p);
+}
+
+// A store of three keys with one byte of its header changed.
+void setHeaderByte(const fs::path& file, std::size_t at, char value) {
+  makeStoreFile(file, 3);
+  std::string bytes = readFile(file);
+  ASSERT_GT(bytes.size(), 100u);
+  bytes[at] = value;
+  writeFile(file, bytes);
+}
 
 class SqlitePrefsDamaged : public SqlitePrefs, public ::testing::WithParamInterface<Damage> {};
 
@@ -417,19 +347,19 @@ TEST_P(SqlitePrefsDamaged, IsMovedAsideAndPlayStartsEmpty) {
   // along, but SQLite rebuilds it while reading, so its bytes may change.
   std::map<std::string, std::string> before;  // suffix -> contents
   for (std::string suffix : {"", "-wal", "-shm"})
-    if (fs::exists(withSuffix(file_, suffix)))
-      before[suffix] = fs::is_directory(withSuffix(file_, suffix)) ? "<folder>" : readFile(withSuffix(file_, suffix));
+    if (fs::path p = withSuffix(file_, suffix); fs::exists(fs::symlink_status(p))) before[suffix] = describe(p);
 
   auto store = open();
   EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions(file_.string()), Mentions("damaged"),
                                          Mentions("moved it aside to prefs.sqlite.damaged-1"))));
+  EXPECT_THAT(store->takeNotices(), ElementsAre(SaveNotice::MovedAside));
   EXPECT_EQ(store->count(), 0u);
   fs::path aside = withSuffix(file_, ".damaged-1");
   for (const auto& [suffix, contents] : before) {
     fs::path moved = withSuffix(aside, suffix);
-    ASSERT_TRUE(fs::exists(moved)) << moved;
+    ASSERT_TRUE(fs::exists(fs::symlink_status(moved))) << moved;
     if (suffix == "-shm") continue;
-    std::string now = fs::is_directory(moved) ? "<folder>" : readFile(moved);
+    std::string now = describe(moved);
     EXPECT_TRUE(now == contents) << moved << " changed: " << contents.size() << " bytes before, " << now.size()
                                  << " after";
   }
@@ -483,8 +413,46 @@ INSTANTIATE_TEST_SUITE_P(
                  RawDb(f).exec("CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
                }},
         Damage{"PrefsTableOfAnotherLayout",
-               [](const fs::path& f) { RawDb(f).exec("CREATE TABLE prefs (name TEXT, value TEXT)"); }}),
+               [](const fs::path& f) { RawDb(f).exec("CREATE TABLE prefs (name TEXT, value TEXT)"); }},
+        // SQLite opens these read-only or not at all, so nothing could ever be saved.
+        Damage{"HeaderAsksForANewerWriteFormat", [](const fs::path& f) { setHeaderByte(f, 18, 3); }},
+        Damage{"HeaderAsksForANewerSchemaFormat", [](const fs::path& f) { setHeaderByte(f, 47, 5); }},
+        Damage{"OneByteFile", [](const fs::path& f) { writeFile(f, "x"); }},
+        Damage{"DanglingLink", [](const fs::path& f) { fs::create_symlink(withSuffix(f, ".nowhere"), f); }},
+        Damage{"LoopingLink", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }},
+        Damage{"LinkToAStoreElsewhere",
+               [](const fs::path& f) {
+                 fs::path elsewhere = f.parent_path().parent_path() / "elsewhere.sqlite";
+                 makeStoreFile(elsewhere, 3);
+                 fs::create_symlink(elsewhere, f);
+               }},
+        Damage{"FolderInPlaceOfTheLog",
+               [](const fs::path& f) {
+                 makeStoreFile(f, 3);
+                 fs::create_directories(withSuffix(f, "-wal"));
+               }}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The game writes only inside its save folder: a link in place of the store
+// is set aside, and the file it points to stays as it was.
+TEST_F(SqlitePrefs, LinkInPlaceOfTheStoreIsNotFollowed) {
+  fs::create_directories(dir_);
+  fs::path elsewhere = root_ / "elsewhere.sqlite";
+  makeStoreFile(elsewhere, 3);
+  std::string before = readFile(elsewhere);
+  fs::create_symlink(elsewhere, file_);
+  {
+    auto store = open();
+    EXPECT_EQ(store->count(), 0u) << "nothing is read through the link";
+    set(*store, "KEY_T1OPEN", 1);
+    store->commit();
+  }
+  EXPECT_TRUE(readFile(elsewhere) == before);
+  EXPECT_FALSE(fs::exists(withSuffix(elsewhere, "-wal")));
+  EXPECT_TRUE(fs::is_symlink(withSuffix(file_, ".damaged-1")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+  EXPECT_EQ(open()->dump(), (Dump{{"KEY_T1OPEN", 1}}));
+}
 
 TEST_F(SqlitePrefs, EveryDamagedFileIsKept) {
   fs::create_directories(dir_);

@@ -279,6 +279,56 @@ TEST(Render, HierarchyOrderClippingHidingAndCulling) {
   EXPECT_RGB(f, 200, 100, 0, 0, 0);        // ghost, hidden with its parent
 }
 
+// A 10x10 sprite: its left half red, its right half green.
+Sprite& halves(Stage& s) {
+  Sprite h;
+  h.name = "halves";
+  h.size = {10, 10};
+  for (auto [box, color] : {std::pair{Rect{-5, -5, 0, 5}, Color{1, 0, 0, 1}}, {Rect{0, -5, 5, 5}, Color{0, 1, 0, 1}}}) {
+    Shape r;
+    r.kind = Shape::Kind::Rect;
+    r.box = box;
+    r.color = color;
+    h.shapes.push_back(r);
+  }
+  return s.assets.addSprite(std::move(h));
+}
+
+// A picture that reaches past the screen shows the part of it that is on the
+// screen, however large the scene data makes it: no overflow, and no surface
+// larger than the output is asked for.
+TEST(Render, PicturesPastTheScreenShowTheirVisiblePartAtAnySize) {
+  // Up to a million units, a texel of the huge picture is smaller than the
+  // screen and it lies exactly; beyond, one texel covers the screen.
+  for (float size : {1e3f, 1e6f, 1e7f, 3e9f, 1e30f}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    const bool exact = size <= 1e6f;
+    Stage s;
+    Sprite& art = halves(s);
+    s.load([&](World& w, SceneBuild& b) {
+      addImage(w, b, "huge", nullptr, {0, 0}, {size, size}, &art, Color{1, 1, 1, 1});
+      // Half off the left edge: logical x -240..-140, split at -190.
+      addImage(w, b, "edge", nullptr, {-190, 300}, {100, 100}, &art, Color{1, 1, 1, 1});
+    });
+    // 400x800: one pixel per unit; logical (x, y) is pixel (x + 200, 400 - y).
+    auto r = makeOffscreenRenderer(400, 800, s.log);
+    r->draw(s.world);
+    Frame f(*r);
+    if (exact) {
+      EXPECT_RGB(f, 100, 400, 255, 0, 0);  // huge, left of its middle
+      EXPECT_RGB(f, 300, 600, 0, 255, 0);  // huge, right of its middle
+    } else {
+      Rgb px = f.at(100, 400);  // huge covers the screen in its own colours
+      EXPECT_TRUE((px.r > 250 && px.g < 5) || (px.g > 250 && px.r < 5)) << px.r << "," << px.g << "," << px.b;
+    }
+    EXPECT_RGB(f, 5, 100, 255, 0, 0);    // edge: its red half's last 10 units
+    EXPECT_RGB(f, 12, 100, 0, 255, 0);   // edge: its green half
+    EXPECT_RGB(f, 57, 100, 0, 255, 0);
+    if (exact) EXPECT_RGB(f, 63, 90, 255, 0, 0);  // past the edge's right side: huge's red shows
+    EXPECT_TRUE(s.log.drain().empty());
+  }
+}
+
 TEST(Render, AlphaIsClampedToClearAndOpaque) {
   struct Case {
     float alpha;

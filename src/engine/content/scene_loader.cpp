@@ -29,6 +29,10 @@ struct SceneLoader::Parsed {
 
 namespace {
 
+// How deep objects may nest: far more than any scene needs, and little
+// enough for the builder and the renderer, which walk the tree by recursion.
+constexpr int kMaxSceneDepth = 64;
+
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
   throw std::runtime_error(where + ": " + what);
 }
@@ -177,10 +181,12 @@ class Builder {
           SceneBuild& out)
       : world_(world), classes_(classes), assets_(assets), settings_(settings), out_(out) {}
 
-  void createTree(const json& decl, SceneObject* parent, const std::string& file, const std::string& autoName) {
-    std::string name = decl.contains("name") ? decl["name"].get<std::string>() : autoName;
+  void createTree(const json& decl, SceneObject* parent, const std::string& file, const std::string& autoName,
+                  int depth = 1) {
+    std::string name = decl.is_object() && decl.contains("name") ? decl["name"].get<std::string>() : autoName;
     std::string where = file + ": object '" + name + "'";
     if (!decl.is_object()) fail(where, "expected an object");
+    if (depth > kMaxSceneDepth) fail(where, "objects nested more than " + std::to_string(kMaxSceneDepth) + " deep");
     if (name.empty()) fail(where, "empty name");
     if (byName_.count(name)) fail(where, "a second object with this name (first in " + byName_[name].second + ")");
     auto owned = std::make_unique<SceneObject>(world_, name);
@@ -231,7 +237,7 @@ class Builder {
     }
     if (decl.contains("children")) {
       int i = 0;
-      for (const json& ch : decl["children"]) createTree(ch, obj, file, name + "#" + std::to_string(i++));
+      for (const json& ch : decl["children"]) createTree(ch, obj, file, name + "#" + std::to_string(i++), depth + 1);
     }
   }
 
@@ -247,10 +253,22 @@ class Builder {
       std::string pn = (*p.decl)["parent"].get<std::string>();
       SceneObject* parent = object(pn, p.where + ".parent");
       if (!parent) fail(p.where + ".parent", "parent may not be null");
-      for (SceneObject* a = parent; a; a = a->parent())
+      int depth = 0;
+      for (SceneObject* a = parent; a; a = a->parent()) {
         if (a == p.obj) fail(p.where + ".parent", "parent loop through '" + pn + "'");
+        if (++depth > kMaxSceneDepth) fail(p.where + ".parent", "objects nested more than " + std::to_string(kMaxSceneDepth) + " deep");
+      }
       p.obj->setParent(parent);
     }
+    // Parents named across files can stack objects deeper than their files nest them.
+    if (!parentLater_.empty())
+      for (const auto& [name, entry] : byName_) {
+        int depth = 0;
+        for (const SceneObject* a = entry.first; a; a = a->parent())
+          if (++depth > kMaxSceneDepth)
+            fail(entry.second + ": object '" + name + "'",
+                 "objects nested more than " + std::to_string(kMaxSceneDepth) + " deep");
+      }
     for (auto& f : fieldsLater_) setFields(*f.b, *f.fields, f.where);
     for (auto& m : moreFields_) {
       Behaviour* b = behaviourAt(m.target, m.where);
@@ -443,6 +461,15 @@ SceneLoader::SceneLoader(fs::path contentDir, const ClassRegistry& classes, Asse
     : contentDir_(std::move(contentDir)), classes_(classes), assets_(assets), settings_(settings) {}
 
 SceneLoader::~SceneLoader() = default;
+
+std::vector<std::string> SceneLoader::sceneNames() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(contentDir_ / "scenes", ec))
+    if (e.is_directory(ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
   if (auto it = cache_.find(sceneName); it != cache_.end()) return *it->second;

@@ -8,6 +8,7 @@
 #include "core/behaviour.hpp"
 #include "save/pref_store.hpp"
 #include "core/scene_object.hpp"
+#include "base/log.hpp"
 
 namespace er {
 
@@ -58,12 +59,42 @@ void World::unloadScene() {
   markDirty();
 }
 
+namespace {
+
+// Drops a scene build that will not be loaded: behaviours before objects.
+void discardBuild(SceneBuild& build) {
+  for (auto& o : build.objects) const_cast<std::vector<std::unique_ptr<Behaviour>>&>(o->behaviours()).clear();
+  build.behaviours.clear();
+  build.objects.clear();
+}
+
+}  // namespace
+
+void World::buildScene(const std::string& sceneName, SceneBuild& build) {
+  building_ = true;
+  try {
+    source_.build(*this, sceneName, build);
+  } catch (...) {
+    building_ = false;
+    discardBuild(build);
+    throw;
+  }
+  building_ = false;
+}
+
+void World::checkScene(const std::string& sceneName) {
+  SceneBuild build;
+  buildScene(sceneName, build);
+  discardBuild(build);
+}
+
 void World::loadNow(const std::string& sceneName) {
+  // The new scene is built before the old one goes, so a scene that cannot
+  // be built leaves the game where it was.
+  SceneBuild build;
+  buildScene(sceneName, build);
   unloadScene();
   ++loads_;
-
-  SceneBuild build;
-  source_.build(*this, sceneName, build);
 
   // Objects that survive scene loads exist once: a later load's copy of a
   // surviving object (and everything under it) is discarded before it wakes.
@@ -169,7 +200,9 @@ void World::objectKept(SceneObject& obj) {
   rebuildIndex();
 }
 
-void World::objectReparented(SceneObject&, SceneObject*) { rebuildIndex(); }
+void World::objectReparented(SceneObject&, SceneObject*) {
+  if (!building_) rebuildIndex();  // a scene being built is indexed when it loads
+}
 
 SceneObject* World::find(std::string_view name) const {
   auto it = byName_.find(std::string(name));
@@ -282,7 +315,12 @@ void World::step(const std::vector<Vec2>& taps) {
   if (!pendingLoad_.empty()) {
     std::string next;
     next.swap(pendingLoad_);
-    loadNow(next);
+    try {
+      loadNow(next);
+    } catch (const std::exception& e) {
+      ++loadErrors_;
+      services_.log.line("scene " + next + " cannot be loaded, staying in " + sceneName_ + ": " + e.what());
+    }
   }
   services_.prefs.commit();
 }

@@ -21,6 +21,7 @@
 #include "base/log.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "render/pixel_rects.hpp"
 
 namespace er {
 
@@ -253,11 +254,11 @@ class SdlRenderer : public Renderer {
 
   // Logical rectangle to output pixels. Edges are rounded one by one, so
   // rectangles that touch in logical units touch on screen.
-  SDL_Rect toPixels(const Rect& r) const {
-    auto px = [&](float x) { return static_cast<int>(std::lround(originX_ + (x - kScreenRect.left) * scale_)); };
-    auto py = [&](float y) { return static_cast<int>(std::lround(originY_ + (kScreenRect.top - y) * scale_)); };
-    int x0 = px(r.left), x1 = px(r.right), y0 = py(r.top), y1 = py(r.bottom);
-    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  SDL_Rect toPixels(const Rect& r) const { return heldRect(toPixelBox(r)); }
+  PixelBox toPixelBox(const Rect& r) const {
+    auto px = [&](float x) { return static_cast<double>(originX_ + (x - kScreenRect.left) * scale_); };
+    auto py = [&](float y) { return static_cast<double>(originY_ + (kScreenRect.top - y) * scale_); };
+    return PixelBox{px(r.left), py(r.top), px(r.right), py(r.bottom)};
   }
 
   void drawObject(const SceneObject& o, const SDL_Rect& clip) {
@@ -291,13 +292,23 @@ class SdlRenderer : public Renderer {
     SDL_SetTextureAlphaMod(tex, alpha);
     // Opaque pictures drawn fully opaque need no blending (much cheaper in software).
     SDL_SetTextureBlendMode(tex, pic->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopy(sdl_, tex, nullptr, &rect);
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&rect, &clip, &inside) && SDL_RectEquals(&inside, &rect)) {
+      SDL_RenderCopy(sdl_, tex, nullptr, &rect);
+      return;
+    }
+    // Reaching past the clip: only the visible part is stretched and drawn.
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    SDL_Rect src;
+    SDL_FRect part;
+    if (visiblePart(toPixelBox(o.worldRect()), texW, texH, clip, src, part)) SDL_RenderCopyF(sdl_, tex, &src, &part);
   }
 
   // Pixel size at which a picture of `size` logical units is rasterised.
   std::pair<int, int> pixelSize(Vec2 size) const {
-    int w = static_cast<int>(std::lround(size.x * scale_));
-    int h = static_cast<int>(std::lround(size.y * scale_));
+    int w = heldPixel(static_cast<double>(size.x * scale_));
+    int h = heldPixel(static_cast<double>(size.y * scale_));
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
       float shrink = static_cast<float>(kMaxTextureSide) / static_cast<float>(std::max(w, h));
       w = std::max(1, static_cast<int>(static_cast<float>(w) * shrink));

@@ -64,6 +64,12 @@ void PrefStore::markClean() {
   clearPending_ = false;
 }
 
+std::vector<SaveNotice> PrefStore::takeNotices() {
+  std::vector<SaveNotice> out;
+  out.swap(notices_);
+  return out;
+}
+
 void PrefStore::loaded(std::string_view name, int value) {
   Slot& s = slots_[key(name).index];
   s.present = true;

@@ -7,15 +7,20 @@
 // commit reaches the operating system before `commit()` returns, so a killed
 // process loses nothing that was committed, and a transaction is either wholly
 // in the log or ignored at the next open. Only a power cut can lose the last
-// few frames, and even then the file stays consistent.
+// few frames, and even then the file stays consistent. After each commit the
+// log is copied into the file and emptied, so the store never holds more than
+// its data and one frame's pages: a small disk does not fill up with log.
 //
 // When the file cannot be written (folder missing or read-only, disk full,
-// file locked or moved away), the failure is logged once, the changes stay
-// pending in memory, and every later commit retries; a damaged file is moved
-// aside, never deleted, and replaced by a fresh one.
+// file locked or moved away), the failure is logged and noticed once, the
+// changes stay pending in memory, and later commits retry after a pause that
+// grows to half a second of frames; a full disk first gives back the log's
+// space. A save that cannot be written is still read, so play continues from
+// it. A damaged file is moved aside, never deleted, and replaced by a fresh one.
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <string>
 #include <system_error>
@@ -23,6 +28,7 @@
 
 #include "base/log.hpp"
 #include "save/pref_store.hpp"
+#include "pref_store_files.hpp"
 
 namespace er {
 namespace {
@@ -35,8 +41,13 @@ enum class Stmt {
   TableLayout,
   JournalWal,
   SyncNormal,
+  JournalLimit,
+  AutoCheckpoint,
   CreateTable,
   Load,
+  LoadKey,
+  CountKeys,
+  Checkpoint,
   Begin,
   Commit,
   Rollback,
@@ -54,8 +65,15 @@ constexpr std::array<const char*, static_cast<std::size_t>(Stmt::Count)> kSql = 
     "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid",
     "PRAGMA journal_mode = WAL",
     "PRAGMA synchronous = NORMAL",
+    // The log is copied into the file every few commits and then reused from
+    // its start, and cut back to this size when it had grown past it.
+    "PRAGMA journal_size_limit = 32768",
+    "PRAGMA wal_autocheckpoint = 8",
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID",
     "SELECT key, value FROM prefs",
+    "SELECT key, value FROM prefs WHERE key = ?1",
+    "SELECT count(*) FROM prefs",
+    "PRAGMA wal_checkpoint(TRUNCATE)",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
@@ -73,11 +91,16 @@ std::string columnText(sqlite3_stmt* s, int column) {
               : std::string();
 }
 
+// The longest pause between two tries of a failing store, in commits (frames).
+constexpr int kMaxRetryPause = 31;
+
 class SqlitePrefStore final : public PrefStore {
  public:
-  SqlitePrefStore(fs::path dir, Log& log) : dir_(std::move(dir)), file_(dir_ / "prefs.sqlite"), log_(log) {}
+  SqlitePrefStore(fs::path dir, Log& log, std::span<const std::string> knownKeys)
+      : dir_(std::move(dir)), file_(dir_ / "prefs.sqlite"), log_(log), knownKeys_(knownKeys.begin(), knownKeys.end()) {}
 
   ~SqlitePrefStore() override {
+    retryPause_ = 0;
     commit();
     close();
   }
@@ -85,29 +108,33 @@ class SqlitePrefStore final : public PrefStore {
   SqlitePrefStore(const SqlitePrefStore&) = delete;
   SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
 
-  void open() { connect(false); }
+  void open() {
+    if (!connect(false)) backOff();
+  }
 
   void commit() override {
     if (dirty_.empty() && !clearPending_) return;
-    if (!db_ && !connect(true)) return;
-    if (writeChanges()) {
-      markClean();
+    if (retryPause_ > 0) {
+      --retryPause_;
+      return;
+    }
+    if (save()) {
+      failures_ = 0;
       if (failing_) {
         failing_ = false;
         log_.line("prefs: saving to " + file_.string() + " resumed");
+        notify(SaveNotice::Resumed);
       }
       return;
     }
-    reportFailure("cannot save to " + file_.string() + ": " + error_);
-    // A busy or full database keeps working once the cause is gone; after any
-    // other error the connection is opened afresh on the next try.
-    int primary = errorCode_ & 0xff;
-    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_FULL) close();
+    backOff();
   }
 
   void setDiskFull(bool full) {
     if (db_) run(full ? Stmt::CapSize : Stmt::UncapSize);
   }
+
+  long opens() const { return opens_; }  // tries to open the file, read-only or for writing
 
  private:
   enum class Outcome { Ready, Damaged, Unavailable };
@@ -115,60 +142,127 @@ class SqlitePrefStore final : public PrefStore {
   fs::path dir_;
   fs::path file_;
   Log& log_;
+  std::vector<std::string> knownKeys_;
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Stmt::Count)> stmts_{};
-  bool failing_ = false;  // a failure has been logged and saving has not resumed yet
+  bool failing_ = false;  // a failure has been reported and saving has not resumed yet
+  int failures_ = 0;      // tries failed in a row
+  int retryPause_ = 0;    // commits to let pass before the next try
+  long opens_ = 0;
   int errorCode_ = SQLITE_OK;
+  int systemErrno_ = 0;
   std::string error_;
+
+  void backOff() {
+    ++failures_;
+    retryPause_ = std::min((1 << std::min(failures_, 5)) - 1, kMaxRetryPause);
+  }
+
+  // One try at writing what is pending.
+  bool save() {
+    if (!db_ && !connect(true)) return false;
+    bool ok = writeChanges();
+    if (!ok && primary() == SQLITE_FULL) {
+      // Give back the space the log holds, then try once more.
+      run(Stmt::Checkpoint);
+      ok = writeChanges();
+    }
+    if (ok) return true;
+    reportFailure(causeOfError(), "cannot save to " + file_.string() + ": " + error_);
+    // A busy or full database keeps working once the cause is gone; after any
+    // other error the connection is opened afresh on the next try.
+    int code = primary();
+    if (code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_FULL) close();
+    return false;
+  }
 
   // Opens the file and makes it ready for writing. On a reconnect (after a
   // failure) memory keeps priority: every key it holds is written again, and
-  // only keys it lacks are read from the file.
+  // only keys it lacks are read from the file. A first open that cannot write
+  // still reads what the file holds.
   bool connect(bool reconnect) {
     Outcome outcome = tryConnect(reconnect);
     if (outcome == Outcome::Damaged) {
       std::string what = error_;
       close();
       std::error_code ec;
-      fs::path aside = moveAside(ec);
+      fs::path aside = prefs_files::moveAside(file_, ec);
       if (ec) {
-        reportFailure(file_.string() + " is damaged (" + what + ") and cannot be moved aside: " + ec.message());
+        reportFailure(SaveNotice::StoppedUnavailable,
+                      file_.string() + " is damaged (" + what + ") and cannot be moved aside: " + ec.message());
         return false;
       }
       log_.line("prefs: " + file_.string() + " is damaged (" + what + "); moved it aside to " +
                 aside.filename().string() +
                 (reconnect ? " and saving to a new file" : " and starting from an empty store"));
+      notify(SaveNotice::MovedAside);
       if (!reconnect) resetMemory();
       outcome = tryConnect(reconnect);
       if (outcome == Outcome::Damaged) error_ = "a new file is damaged too: " + error_;
     }
     if (outcome != Outcome::Ready) {
+      SaveNotice cause = outcome == Outcome::Damaged ? SaveNotice::StoppedUnavailable : causeOfError();
+      std::string why = error_;
       close();
-      reportFailure("cannot open " + file_.string() + ": " + error_);
+      if (!reconnect && readOnly()) {
+        reportFailure(cause == SaveNotice::StoppedUnavailable ? SaveNotice::StoppedReadOnly : cause,
+                      "cannot write " + file_.string() + " (" + why + "); read the saved game from it");
+        return false;
+      }
+      reportFailure(cause, "cannot open " + file_.string() + ": " + why);
       return false;
     }
     return true;
   }
 
   Outcome tryConnect(bool reconnect) {
+    ++opens_;
     std::error_code ec;
-    fs::create_directories(dir_, ec);
-    if (ec) return unavailable("cannot create the folder: " + ec.message());
-    fs::file_status st = fs::status(file_, ec);
-    if (fs::exists(st) && !fs::is_regular_file(st))
-      return damaged(fs::is_directory(st) ? "a folder is in its place" : "it is not a regular file");
+    prefs_files::makePrivateFolders(dir_, ec);
+    if (ec) {
+      systemErrno_ = ec.value();
+      errorCode_ = SQLITE_CANTOPEN;
+      return unavailable("cannot create the folder: " + ec.message());
+    }
+    if (std::string damage = prefs_files::damageOf(file_); !damage.empty()) return damaged(damage);
+    prefs_files::createPrivateFile(file_);
+    prefs_files::alignSiblingModes(file_);
 
-    int rc =
-        sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
       fail(rc);
       return classify();
     }
     sqlite3_extended_result_codes(db_, 1);
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      errorCode_ = SQLITE_READONLY;
+      systemErrno_ = EACCES;
+      return unavailable("the file is read-only");
+    }
     // Closing a file found damaged must not checkpoint its log into it: the
     // moved-aside copy stays as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+    if (Outcome checked = checkContents(); checked != Outcome::Ready) return checked;
+
+    std::string mode;
+    if (!rows(Stmt::JournalWal, [&](sqlite3_stmt* s) { mode = columnText(s, 0); })) return classify();
+    if (mode != "wal") return unavailable("cannot use a write-ahead log (journal mode " + mode + ")");
+    if (!run(Stmt::SyncNormal) || !run(Stmt::JournalLimit) || !run(Stmt::AutoCheckpoint) || !run(Stmt::CreateTable)) return classify();
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    if (reconnect)
+      for (std::uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].present) markDirty(i);
+    if (!clearPending_ && !load(reconnect)) return classify();  // a pending delete-all drops what the file holds
+    run(Stmt::Checkpoint);  // a long log left by an earlier run gives its space back
+    return Outcome::Ready;
+  }
+
+  // The file's integrity and layout: anything else is damage.
+  Outcome checkContents() {
     std::string check;
     if (!rows(Stmt::QuickCheck, [&](sqlite3_stmt* s) {
           if (check.empty()) check = columnText(s, 0);
@@ -190,19 +284,15 @@ class SqlitePrefStore final : public PrefStore {
       return classify();
     if (!layout.empty() && layout != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"})
       return damaged("its prefs table has an unexpected layout");
+    return Outcome::Ready;
+  }
 
-    std::string mode;
-    if (!rows(Stmt::JournalWal, [&](sqlite3_stmt* s) { mode = columnText(s, 0); })) return classify();
-    if (mode != "wal") return unavailable("cannot use a write-ahead log (journal mode " + mode + ")");
-    if (!run(Stmt::SyncNormal) || !run(Stmt::CreateTable)) return classify();
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
-    if (reconnect)
-      for (std::uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].present) markDirty(i);
-    if (clearPending_) return Outcome::Ready;  // whatever the file holds is about to be deleted
-    int skipped = 0;
-    bool ok = rows(Stmt::Load, [&](sqlite3_stmt* s) {
+  // Reads the keys into memory (on a reconnect only those memory lacks);
+  // what it passes over is logged at the first open only.
+  bool load(bool reconnect) {
+    int skipped = 0, found = 0;
+    auto take = [&](sqlite3_stmt* s) {
+      ++found;
       sqlite3_int64 v = sqlite3_column_int64(s, 1);
       if (sqlite3_column_type(s, 1) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
         ++skipped;
@@ -210,12 +300,47 @@ class SqlitePrefStore final : public PrefStore {
       }
       std::string name = columnText(s, 0);
       if (!reconnect || !has(key(name))) loaded(name, static_cast<int>(v));
-    });
-    if (!ok) return classify();
-    if (skipped > 0)
+    };
+    if (knownKeys_.empty()) {
+      if (!rows(Stmt::Load, take)) return false;
+    } else {
+      sqlite3_stmt* one = stmt(Stmt::LoadKey);
+      if (!one) return false;
+      for (const std::string& name : knownKeys_) {
+        sqlite3_bind_text(one, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        if (!rows(Stmt::LoadKey, take)) return false;
+      }
+      sqlite3_int64 total = 0;
+      if (!rows(Stmt::CountKeys, [&](sqlite3_stmt* s) { total = sqlite3_column_int64(s, 0); })) return false;
+      if (total > found && !reconnect)
+        log_.line("prefs: ignored " + std::to_string(total - found) + " entries of " + file_.string() +
+                  " that are not the game's keys");
+    }
+    if (skipped > 0 && !reconnect)
       log_.line("prefs: ignored " + std::to_string(skipped) + " entries of " + file_.string() +
                 " that do not hold an integer");
-    return Outcome::Ready;
+    return true;
+  }
+
+  // A first open that cannot write: reads the file without writing anything.
+  // Without a log beside it, a file in a read-only folder can only be read as
+  // unchanging (nothing else can be writing it there).
+  bool readOnly() {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file_, ec))) return false;
+    if (!prefs_files::damageOf(file_).empty()) return false;
+    bool noLog = fs::file_size(prefs_files::sibling(file_, "-wal"), ec) == 0 || ec;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+      if (std::string(query) == "immutable=1" && !noLog) break;
+      ++opens_;
+      int rc = sqlite3_open_v2(prefs_files::fileUri(file_, query).c_str(), &db_,
+                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
+      bool ok = rc == SQLITE_OK && checkContents() == Outcome::Ready && load(false);
+      close();
+      if (ok) return true;
+    }
+    return false;
   }
 
   bool writeChanges() {
@@ -223,6 +348,7 @@ class SqlitePrefStore final : public PrefStore {
     int moved = 0;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
       errorCode_ = SQLITE_READONLY_DBMOVED;
+      systemErrno_ = 0;
       error_ = "the file was moved or deleted";
       return false;
     }
@@ -241,12 +367,14 @@ class SqlitePrefStore final : public PrefStore {
     }
     if (ok) ok = run(Stmt::Commit);
     if (!ok && !sqlite3_get_autocommit(db_)) {
-      int code = errorCode_;
+      int code = errorCode_, sys = systemErrno_;
       std::string message = error_;
       run(Stmt::Rollback);
       errorCode_ = code;
+      systemErrno_ = sys;
       error_ = std::move(message);
     }
+    if (ok) markClean();
     return ok;
   }
 
@@ -282,14 +410,26 @@ class SqlitePrefStore final : public PrefStore {
 
   void fail(int rc) {
     errorCode_ = db_ ? sqlite3_extended_errcode(db_) : rc;
+    systemErrno_ = db_ ? sqlite3_system_errno(db_) : 0;
     error_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   }
+
+  int primary() const { return errorCode_ & 0xff; }
 
   // Sorts the last SQLite error: a file that is not a database or fails its
   // checks is damaged; anything else (permissions, locks, I/O) may pass.
   Outcome classify() const {
-    int primary = errorCode_ & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Unavailable;
+    return primary() == SQLITE_NOTADB || primary() == SQLITE_CORRUPT ? Outcome::Damaged : Outcome::Unavailable;
+  }
+
+  // What the player is told about the last error.
+  SaveNotice causeOfError() const {
+    if (primary() == SQLITE_FULL || systemErrno_ == ENOSPC || systemErrno_ == EDQUOT) return SaveNotice::StoppedDiskFull;
+    if (primary() == SQLITE_BUSY || primary() == SQLITE_LOCKED) return SaveNotice::StoppedInUse;
+    if (errorCode_ == SQLITE_READONLY_DBMOVED) return SaveNotice::StoppedUnavailable;
+    if (primary() == SQLITE_READONLY || systemErrno_ == EACCES || systemErrno_ == EPERM || systemErrno_ == EROFS)
+      return SaveNotice::StoppedReadOnly;
+    return SaveNotice::StoppedUnavailable;
   }
 
   Outcome damaged(std::string what) {
@@ -302,43 +442,16 @@ class SqlitePrefStore final : public PrefStore {
     return Outcome::Unavailable;
   }
 
-  void reportFailure(const std::string& what) {
+  void reportFailure(SaveNotice cause, const std::string& what) {
     if (failing_) return;
     failing_ = true;
     log_.line("prefs: " + what + "; keeping changes in memory and retrying");
+    notify(cause);
   }
 
   void resetMemory() {
     for (Slot& s : slots_) s = Slot{};
     dirty_.clear();
-  }
-
-  // Renames the file (and its log, index and journal siblings) to the first
-  // free `prefs.sqlite.damaged-<N>`.
-  fs::path moveAside(std::error_code& ec) {
-    auto with = [](fs::path p, const std::string& suffix) {
-      p += suffix;
-      return p;
-    };
-    auto present = [](const fs::path& p) {
-      std::error_code ignored;
-      return fs::exists(fs::symlink_status(p, ignored));
-    };
-    static const std::array<std::string, 4> kSiblings = {"", "-wal", "-shm", "-journal"};
-    fs::path target;
-    for (int n = 1;; ++n) {
-      target = with(file_, ".damaged-" + std::to_string(n));
-      bool taken = false;
-      for (const auto& suffix : kSiblings) taken = taken || present(with(target, suffix));
-      if (!taken) break;
-    }
-    for (const auto& suffix : kSiblings) {
-      fs::path from = with(file_, suffix);
-      if (!suffix.empty() && !present(from)) continue;
-      fs::rename(from, with(target, suffix), ec);
-      if (ec) return {};
-    }
-    return target;
   }
 
   void close() {
@@ -353,14 +466,20 @@ class SqlitePrefStore final : public PrefStore {
 
 }  // namespace
 
-std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log) {
-  auto store = std::make_unique<SqlitePrefStore>(dir, log);
+std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log,
+                                               std::span<const std::string> knownKeys) {
+  auto store = std::make_unique<SqlitePrefStore>(dir, log, knownKeys);
   store->open();
   return store;
 }
 
 void setPrefStoreDiskFull(PrefStore& store, bool full) {
   if (auto* sqlite = dynamic_cast<SqlitePrefStore*>(&store)) sqlite->setDiskFull(full);
+}
+
+long prefStoreOpens(const PrefStore& store) {
+  auto* sqlite = dynamic_cast<const SqlitePrefStore*>(&store);
+  return sqlite ? sqlite->opens() : 0;
 }
 
 }  // namespace er

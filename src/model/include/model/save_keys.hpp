@@ -24,4 +24,8 @@ std::string haveItemKey(int n);  // "KEY_HAVEITEM<n>", n = 1..45
 inline constexpr int kItems = 45;
 std::vector<std::string> itemKeys();  // 90 keys
 
+// All 117 keys: the title's, the rooms', the items'. Only these are read from
+// the save; anything else in it is left alone.
+std::vector<std::string> allKeys();
+
 }  // namespace er::save

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/world.hpp"
 
@@ -34,7 +35,7 @@ class Settings;
 // Field values follow the field's kind: numbers, texts, booleans, object /
 // sprite / clip names (null for none), arrays of those, or {"setting": KEY} to
 // take the value from the settings. Every name is resolved at load; an error
-// names the file, the object and the field.
+// names the file, the object and the field. Objects nest at most 64 deep.
 class SceneLoader final : public SceneSource {
  public:
   SceneLoader(std::filesystem::path contentDir, const ClassRegistry& classes, AssetLibrary& assets,
@@ -42,6 +43,8 @@ class SceneLoader final : public SceneSource {
   ~SceneLoader() override;
   void build(World& world, std::string_view sceneName, SceneBuild& out) override;
   const std::filesystem::path& contentDir() const { return contentDir_; }
+  // The scenes of the content folder (its folders under scenes/), sorted.
+  std::vector<std::string> sceneNames() const;
 
  private:
   struct Parsed;

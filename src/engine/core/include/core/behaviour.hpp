@@ -248,6 +248,21 @@ class ClassBuilder {
 };
 
 // Every behaviour class the scenes may use, by name.
+// The binding table of a behaviour class the engine makes itself, named
+// `T::kClassName` and built once from `T::bind` (registered classes are made
+// by ClassRegistry::add).
+template <class T>
+const ClassInfo& builtInClass() {
+  static const ClassInfo info = [] {
+    ClassInfo i;
+    i.name = T::kClassName;
+    ClassBuilder<T> b(i);
+    T::bind(b);
+    return i;
+  }();
+  return info;
+}
+
 class ClassRegistry {
  public:
   template <class T>

@@ -66,6 +66,7 @@ class SceneSource {
 //   7. music follows the shown state of its objects;
 //   8. a scene load requested during this frame takes effect (the old scene's
 //      behaviours and their scheduled calls end; the new scene wakes and starts);
+//      a scene that cannot be built is logged and counted, and the game stays;
 //   9. the preference store commits this frame's changes.
 // Drawing follows, by the runner, only when something visible changed.
 class World {
@@ -80,7 +81,15 @@ class World {
 
   // Scene flow.
   void requestLoad(std::string sceneName);      // takes effect at step 8 of the frame
-  void loadNow(const std::string& sceneName);   // at once (start-up, console)
+  // At once (start-up, console). Throws the scene's error when it cannot be
+  // built, and the current scene stays as it was.
+  void loadNow(const std::string& sceneName);
+  // Builds a scene as a load would and drops it: throws its error, if any.
+  // The world stays as it was (start-up checks every scene this way).
+  void checkScene(const std::string& sceneName);
+  // Scene loads asked for during frames that could not be built (each is
+  // logged; the game stayed in its scene).
+  std::int64_t loadErrors() const { return loadErrors_; }
   const std::string& sceneName() const { return sceneName_; }
   bool loadPending() const { return !pendingLoad_.empty(); }
   // How many scene loads have taken effect. A reference into the scene stays
@@ -146,6 +155,8 @@ class World {
   std::string sceneName_;
   std::string pendingLoad_;
   std::int64_t loads_ = 0;
+  std::int64_t loadErrors_ = 0;
+  bool building_ = false;  // a scene is being built (its objects are not the world's yet)
   std::vector<std::unique_ptr<SceneObject>> sceneObjects_;
   std::vector<std::unique_ptr<SceneObject>> keptObjects_;
   std::vector<SceneObject*> roots_;
@@ -168,6 +179,7 @@ class World {
   bool dirty_ = true;
 
   void unloadScene();
+  void buildScene(const std::string& sceneName, SceneBuild& build);
   void runPosted();
   void runDueCalls();
   void startShownBehaviours();

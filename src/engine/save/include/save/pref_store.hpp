@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,10 @@
 namespace er {
 
 class Log;
+
+// What the player is told about saving: when it stops (and why), when it
+// comes back, and when a damaged save was set aside.
+enum class SaveNotice { StoppedDiskFull, StoppedReadOnly, StoppedInUse, StoppedUnavailable, Resumed, MovedAside };
 
 // A key of the preference store, resolved once from its name.
 struct PrefKey {
@@ -42,9 +47,17 @@ class PrefStore {
   std::vector<std::pair<std::string, int>> dump() const;
   std::size_t count() const;
 
-  // Writes what changed since the last commit. Never throws; failures are
-  // reported once on the log and retried on later commits.
+  // Writes what changed since the last commit; runs once a frame. Never
+  // throws; a failure is reported once on the log and as a notice, and retried
+  // with a growing pause of at most half a second of frames, never every frame.
   virtual void commit() = 0;
+
+  // Changes wait to be written (a commit has not yet succeeded with them).
+  bool pending() const { return !dirty_.empty() || clearPending_; }
+
+  // The notices raised since the last call, oldest first.
+  std::vector<SaveNotice> takeNotices();
+  bool hasNotices() const { return !notices_.empty(); }
 
  protected:
   struct Slot {
@@ -61,19 +74,31 @@ class PrefStore {
   void markDirty(std::uint32_t index);
   void markClean();  // after a successful write: nothing is pending any more
   void loaded(std::string_view name, int value);  // for implementations reading the disk
+  void notify(SaveNotice n) { notices_.push_back(n); }
+
+ private:
+  std::vector<SaveNotice> notices_;
 };
 
 // A store that keeps nothing across processes (tests, `--save-dir :memory:`).
 std::unique_ptr<PrefStore> makeMemoryPrefStore();
 
-// The SQLite store in `dir` (created if missing). A damaged or unreadable file
-// is moved aside, reported on `log`, and play starts from an empty store.
-// `log` must outlive the store.
-std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log);
+// The SQLite store in `dir` (created if missing, private to the user). A
+// damaged file is moved aside, reported on `log`, and play starts from an
+// empty store; a file that cannot be written is still read, and play goes on
+// from memory. With `knownKeys`, only those keys are read from the file and
+// any others are reported as ignored (and kept in the file); without, every
+// key is read. `log` must outlive the store.
+std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log,
+                                               std::span<const std::string> knownKeys = {});
 
 // Caps the SQLite store's file at its current size (`full`) or lifts the cap, so
 // that later writes fail exactly as they would on a full disk. For tests of the
 // failure handling; other stores ignore it.
 void setPrefStoreDiskFull(PrefStore& store, bool full);
+
+// How many times the SQLite store has tried to open its file (0 for other
+// stores), for measuring what a failing store costs.
+long prefStoreOpens(const PrefStore& store);
 
 }  // namespace er

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The game in a real window on a virtual display, with a syntax error in one
+# of the game scene's files: the game stops at start-up with the error naming
+# the file, before any window shows, instead of aborting at the scene change
+# after New game. (Should a window show, New game is clicked as a player would.)
+# Usage: window_broken_scene.sh BINARY CONTENT WORKDIR
+set -euo pipefail
+bin=$1
+content=$2
+work=$3
+rm -rf "$work" && mkdir -p "$work/save"
+cp -r "$content" "$work/content"
+broken="$work/content/scenes/GameScene/$(ls "$work/content/scenes/GameScene" | grep '\.json$' | sed -n 2p)"
+head -c "$(($(wc -c <"$broken") / 2))" "$broken" >"$broken.cut" && mv "$broken.cut" "$broken"
+
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "xvfb-run and xdotool are needed (scripts/install-deps.sh --test installs them)"
+  exit 1
+fi
+
+set +e
+xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
+  "$0" --frames 900 --verbose --save-dir "$1/save" --content "$1/content" --window 450x900 2>"$1/log.txt" &
+  game=$!
+  for _ in $(seq 100); do
+    kill -0 "$game" 2>/dev/null || break
+    id=$(xdotool search --name "Garden House" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      sleep 1.5
+      xdotool mousemove --window "$id" 225 675 click 1  # New game
+      break
+    fi
+    sleep 0.1
+  done
+  wait "$game"
+' "$bin" "$work"
+status=$?
+set -e
+
+grep -v "^ALSA" "$work/log.txt" || true
+echo "exit status $status"
+test "$status" -eq 2
+grep -q "scenes/GameScene/$(basename "$broken")" "$work/log.txt"
+! grep -q "terminate called" "$work/log.txt"
+echo "window: broken scene data reported at start-up, naming the file"
