@@ -86,6 +86,7 @@ class SceneObject {
   const Image* image() const { return image_.get(); }
   Image& addImage();
   Control* control() { return control_.get(); }
+  const Control* control() const { return control_.get(); }
   Control& addControl();
   AudioPlayer& audio() { return audio_; }
 

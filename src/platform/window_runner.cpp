@@ -18,7 +18,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     log.line(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  auto renderer = makeWindowRenderer(window, log);
+  auto renderer = makeWindowRenderer(window, log, options.pictures);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return 1;
@@ -37,6 +37,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
   bool firstDrawLogged = false;
   std::vector<Vec2> taps;
   std::string scene;
+  std::uint64_t expectedSeen = ~std::uint64_t{0};
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -88,7 +89,13 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
       scene = world.sceneName();
       log.line("scene " + scene);
     }
-    if (world.takeDirty()) {
+    if (world.expectedVersion() != expectedSeen) {
+      expectedSeen = world.expectedVersion();
+      renderer->prepare(world.expectedPictures());
+    }
+    const bool drawing = world.takeDirty();
+    if (!drawing) renderer->idle();
+    if (drawing) {
       renderer->draw(world);
       SDL_RenderPresent(SDL_GetRenderer(window));
       if (!firstDrawLogged) {

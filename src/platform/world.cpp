@@ -39,6 +39,7 @@ World::~World() {
 void World::requestLoad(std::string sceneName) { pendingLoad_ = std::move(sceneName); }
 
 void World::unloadScene() {
+  expectPictures({});
   std::unordered_set<const Behaviour*> gone;
   for (auto& o : sceneObjects_)
     for (auto& b : o->behaviours()) gone.insert(b.get());

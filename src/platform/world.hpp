@@ -118,6 +118,16 @@ class World {
   // Hands work from any thread to the main thread; it runs at step 2.
   void post(std::function<void()> work);
 
+  // The objects the game expects to show next (the views one tap away), most
+  // likely first, for the window's renderer to prepare their pictures ahead
+  // of need. The list ends with the scene; `expectedVersion` changes with it.
+  void expectPictures(std::vector<const SceneObject*> objects) {
+    expected_ = std::move(objects);
+    ++expectedVersion_;
+  }
+  const std::vector<const SceneObject*>& expectedPictures() const { return expected_; }
+  std::uint64_t expectedVersion() const { return expectedVersion_; }
+
   // Something visible changed since the last draw.
   void markDirty() { dirty_ = true; }
   bool takeDirty() {
@@ -166,6 +176,8 @@ class World {
   std::int64_t frame_ = 0;
   Ticks now_ = 0;
   bool dirty_ = true;
+  std::vector<const SceneObject*> expected_;
+  std::uint64_t expectedVersion_ = 0;
 
   void unloadScene();
   void runPosted();
