@@ -43,6 +43,10 @@ constexpr std::array<const char*, 4> kFontFiles = {
 // stretched when drawn).
 constexpr int kMaxTextureSide = 4096;
 
+// A pressed control without a pressed picture is drawn at this share of its
+// brightness (with what lies inside it).
+constexpr float kPressedShade = 0.7f;
+
 // Greybox panels: their look, in logical units and 0..1 colours.
 constexpr Color kPanelFill{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kPanelBorder{0.3f, 0.3f, 0.3f, 1};
@@ -226,7 +230,8 @@ class SdlRenderer : public Renderer {
     SDL_RenderClear(sdl_);
     SDL_Rect screen = toPixels(kScreenRect);
     currentClip_ = SDL_Rect{-1, -1, -1, -1};
-    for (SceneObject* root : world.roots()) drawObject(*root, screen);
+    pressed_ = world.pressed();
+    for (SceneObject* root : world.roots()) drawObject(*root, screen, false);
     SDL_RenderSetClipRect(sdl_, nullptr);
     cache_->endFrame();
   }
@@ -247,6 +252,7 @@ class SdlRenderer : public Renderer {
   mutable std::map<int, TTF_Font*> fonts_;
   CacheSettings cacheSettings_;
   std::unique_ptr<PictureCache> cache_;
+  const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
   SDL_Rect currentClip_{};
   mutable std::mutex loggedMutex_;
   mutable std::set<std::string> logged_;
@@ -260,22 +266,28 @@ class SdlRenderer : public Renderer {
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
   }
 
-  void drawObject(const SceneObject& o, const SDL_Rect& clip) {
+  // `dim`: inside a pressed control without a pressed picture of its own.
+  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim) {
     if (!o.activeSelf()) return;  // a hidden object hides everything under it
     SDL_Rect rect = toPixels(o.worldRect());
-    if (const Image* img = o.image(); img && SDL_HasIntersection(&rect, &clip)) drawImage(o, *img, rect, clip);
+    const bool pressed = &o == pressed_;
+    const Image* img = o.image();
+    if (pressed && !(img && img->pressedSprite)) dim = true;
+    if (img && SDL_HasIntersection(&rect, &clip)) drawImage(o, *img, rect, clip, pressed, dim);
     const auto& children = o.children();
     if (children.empty()) return;
     SDL_Rect inner = clip;
     if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
-    for (const SceneObject* child : children) drawObject(*child, inner);
+    for (const SceneObject* child : children) drawObject(*child, inner, dim);
   }
 
-  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip) {
+  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip, bool pressed,
+                 bool dim) {
     Color c = img.color();
     if (c.a <= 0) return;
+    if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
     const Picture* pic = nullptr;
-    if (const Sprite* s = img.sprite()) {
+    if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
       pic = spriteTexture(*s, o.size());
     } else if (!o.label.empty()) {
       pic = panelTexture(o.label, o.size());

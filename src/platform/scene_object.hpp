@@ -23,6 +23,9 @@ class Image {
   void setColor(Color c);
   // Opaque images stop taps from reaching what lies beneath them.
   bool blocksTaps = false;
+  // Drawn instead of the sprite while the object's control is pressed (null:
+  // the sprite is drawn darkened).
+  Sprite* pressedSprite = nullptr;
 
  private:
   World* world_;
