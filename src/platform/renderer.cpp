@@ -231,7 +231,7 @@ class SdlRenderer : public Renderer {
     SDL_Rect screen = toPixels(kScreenRect);
     currentClip_ = SDL_Rect{-1, -1, -1, -1};
     pressed_ = world.pressed();
-    for (SceneObject* root : world.roots()) drawObject(*root, screen, false);
+    for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
     SDL_RenderSetClipRect(sdl_, nullptr);
     cache_->endFrame();
   }
@@ -267,18 +267,23 @@ class SdlRenderer : public Renderer {
   }
 
   // `dim`: inside a pressed control without a pressed picture of its own.
-  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim) {
+  // `onPicture`: inside an object drawn from a file picture, where greybox
+  // label panels are not drawn.
+  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture) {
     if (!o.activeSelf()) return;  // a hidden object hides everything under it
     SDL_Rect rect = toPixels(o.worldRect());
     const bool pressed = &o == pressed_;
     const Image* img = o.image();
     if (pressed && !(img && img->pressedSprite)) dim = true;
-    if (img && SDL_HasIntersection(&rect, &clip)) drawImage(o, *img, rect, clip, pressed, dim);
+    if (img && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
+      drawImage(o, *img, rect, clip, pressed, dim);
+    if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
+      onPicture = true;
     const auto& children = o.children();
     if (children.empty()) return;
     SDL_Rect inner = clip;
     if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
-    for (const SceneObject* child : children) drawObject(*child, inner, dim);
+    for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture);
   }
 
   void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip, bool pressed,

@@ -17,11 +17,16 @@ class Log;
 class SceneObject;
 
 // Draws the scene graph: every shown object in drawing order (parents before
-// children, later siblings on top), its sprite tinted by its image colour, with
-// alpha clamped to 0..1; objects with no sprite but a `label` are drawn as a
-// plain labelled panel of their size (greybox content). Children of an object
-// that clips are drawn only inside its rectangle. The logical screen
-// (kScreenRect) is scaled to the output and letterboxed.
+// children, later siblings on top), its sprite tinted by its image colour,
+// with alpha clamped to 0..1. Objects with no sprite but a `label` are drawn
+// as a plain labelled panel of their size (greybox content), except inside
+// an object drawn from a file picture (SVG or PNG): there the picture shows
+// what is there, and captions or labelled areas left in the data are not
+// drawn (their controls still take taps). A pressed control
+// (World::pressed) is drawn with its pressed sprite, or darkened with
+// everything on it. Children of an object that clips are drawn only inside
+// its rectangle. The logical screen (kScreenRect) is scaled to the output
+// and letterboxed.
 class Renderer {
  public:
   virtual ~Renderer() = default;

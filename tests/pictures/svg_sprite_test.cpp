@@ -145,6 +145,27 @@ TEST_F(SvgSpriteTest, IsDrawnAtThePixelSizeItCovers) {
   }
 }
 
+TEST_F(SvgSpriteTest, LabelsInsideAPictureAreNotDrawnButTheirControlsStillTakeTaps) {
+  writeFile("art/quads.svg", kQuadrants);
+  loadScene(R"("whole": {"size": [100, 100], "svg": "art/quads.svg"})",
+            R"({"name": "View", "pos": [0, 0], "sprite": "whole", "children": [
+                 {"name": "Caption", "pos": [0, 25], "size": [100, 20], "label": "VIEW: a room"},
+                 {"name": "Shelf", "pos": [-25, -25], "size": [40, 40], "color": "#fff3c8", "label": "Shelf",
+                  "button": []}]},
+               {"name": "Greybox", "pos": [0, 200], "size": [100, 40], "label": "Still drawn"})");
+  auto r = makeOffscreenRenderer(400, 800, log_);
+  r->draw(world());
+  Frame f(*r);
+  // The picture shows through where the caption and the labelled area lie.
+  EXPECT_RGB(f, 160, 375, 255, 0, 0);
+  EXPECT_RGB(f, 240, 375, 0, 0, 255);
+  EXPECT_RGB(f, 160, 425, 0, 255, 0);
+  EXPECT_RGB(f, 178, 422, 0, 255, 0);
+  // A labelled panel on no picture is still the greybox panel.
+  EXPECT_NEAR(f.at(155, 185).r, 128, 3);
+  EXPECT_EQ(world().hitTest(Vec2{-25, -25}), world().find("Shelf"));
+}
+
 TEST_F(SvgSpriteTest, PictureBrokenAfterLoadIsReportedOnceAndNotDrawn) {
   writeFile("art/quads.svg", kQuadrants);
   loadScene(R"("whole": {"size": [100, 100], "svg": "art/quads.svg"})",
