@@ -249,7 +249,7 @@ class SdlRenderer : public Renderer {
   // made only there).
   mutable std::string fontFile_;
   mutable bool fontSearched_ = false;
-  mutable std::map<int, TTF_Font*> fonts_;
+  mutable std::map<int, TTF_Font*> fonts_;  // by pixels * 2 + bold
   CacheSettings cacheSettings_;
   std::unique_ptr<PictureCache> cache_;
   const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
@@ -430,7 +430,8 @@ class SdlRenderer : public Renderer {
       const bool outlined = sh.outline.a > 0 && sh.width > 0;
       switch (sh.kind) {
         case Shape::Kind::Rect:
-          canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
+          if (sh.radius > 0) roundedRect(canvas, sh, x0, y0, x1, y1, sh.radius * sx, sh.radius * sy, outlined, wx, wy);
+          else canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
           break;
         case Shape::Kind::Ellipse: {
           const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -467,9 +468,33 @@ class SdlRenderer : public Renderer {
     }
   }
 
-  TTF_Font* font(int pixels) const {
+  // A rectangle with corners rounded by rx x ry pixels (at most half its
+  // sides), filled, with an outline wx x wy pixels thick inside its edge.
+  static void roundedRect(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float rx, float ry,
+                          bool outlined, float wx, float wy) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
+    if (hw <= 0 || hh <= 0) return;
+    rx = std::min(rx, hw);
+    ry = std::min(ry, hh);
+    auto inside = [](float dx, float dy, float w, float h, float r1, float r2) {
+      if (w <= 0 || h <= 0 || dx > w || dy > h) return false;
+      const float qx = dx - (w - r1), qy = dy - (h - r2);
+      if (qx <= 0 || qy <= 0 || r1 <= 0 || r2 <= 0) return true;
+      return (qx / r1) * (qx / r1) + (qy / r2) * (qy / r2) <= 1;
+    };
+    canvas.paint(x0, y0, x1, y1, sh.color, sh.outline, [&](float x, float y) {
+      const float dx = std::abs(x - cx), dy = std::abs(y - cy);
+      if (!inside(dx, dy, hw, hh, rx, ry)) return 0;
+      if (!outlined) return 1;
+      return inside(dx, dy, hw - wx, hh - wy, std::max(rx - wx, 0.0f), std::max(ry - wy, 0.0f)) ? 1 : 2;
+    });
+  }
+
+  // DejaVu Sans at `pixels`, or its bold face (beside it in the same folder).
+  TTF_Font* font(int pixels, bool bold) const {
     pixels = std::clamp(pixels, 4, 512);
-    auto it = fonts_.find(pixels);
+    const int key = pixels * 2 + (bold ? 1 : 0);
+    auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     if (!fontSearched_) {
       fontSearched_ = true;
@@ -482,18 +507,21 @@ class SdlRenderer : public Renderer {
     }
     TTF_Font* f = nullptr;
     if (ttfInit_ && !fontFile_.empty()) {
-      f = TTF_OpenFont(fontFile_.c_str(), pixels);
-      if (!f) logOnce("render: cannot open " + fontFile_ + ": " + TTF_GetError());
+      const std::string file =
+          bold ? (std::filesystem::path(fontFile_).parent_path() / "DejaVuSans-Bold.ttf").string() : fontFile_;
+      f = TTF_OpenFont(file.c_str(), pixels);
+      if (!f && bold) f = TTF_OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
+      if (!f) logOnce("render: cannot open " + file + ": " + TTF_GetError());
       else TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
     }
-    fonts_[pixels] = f;
+    fonts_[key] = f;
     return f;
   }
 
   // Text centred in its box, wrapped to the box width.
   void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) const {
     if (sh.text.empty()) return;
-    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)));
+    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)), sh.bold);
     if (!f) return;
     const int wrap = std::max(1, static_cast<int>(x1 - x0));
     SurfacePtr raw(TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255},

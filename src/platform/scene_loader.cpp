@@ -136,6 +136,8 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
       if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
       if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
       if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
+      if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
+      if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
       s.shapes.push_back(std::move(shape));
     }
   }

@@ -17,6 +17,9 @@ class Settings;
 //
 //   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE}
 //                       | {"size": .., "svg": FILE, "crop": [x, y, w, h]} }
+//               a shape: {"rect" | "ellipse" | "line": [left, bottom, right, top]} or
+//               {"text": T, "box": [..], "size": height, "bold": bool}, with "color",
+//               "outline", "width" and, for a rect, "radius" (rounded corners).
 //               FILE is relative to the content folder (e.g. "art/views/front.svg").
 //               An svg picture is drawn at the pixel size its object covers on
 //               screen, so it is sharp at any window size; it is stretched to
