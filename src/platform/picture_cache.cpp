@@ -93,6 +93,7 @@ void PictureCache::beginFrame() {
 }
 
 void PictureCache::uploadFinished() {
+  if (!sdl_) return;
   std::vector<Done> done;
   {
     std::lock_guard lock(mutex_);
@@ -105,7 +106,7 @@ void PictureCache::uploadFinished() {
 const Picture* PictureCache::upload(Done done) {
   Picture p;
   p.opaque = done.opaque;
-  if (done.surface) {
+  if (done.surface && sdl_) {
     p.texture = SDL_CreateTextureFromSurface(sdl_, done.surface.get());
     if (!p.texture) {
       log_.line(std::string("render: cannot make a texture: ") + SDL_GetError());

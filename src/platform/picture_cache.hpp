@@ -81,7 +81,10 @@ class PictureCache {
     std::size_t queued = 0;    // planned, not started
   };
 
+  // `sdl` may be null until attach(): pictures can be planned and made
+  // before the renderer exists (while the window's renderer starts up).
   PictureCache(SDL_Renderer* sdl, Log& log, CacheSettings settings);
+  void attach(SDL_Renderer* sdl) { sdl_ = sdl; }
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;

@@ -41,9 +41,9 @@ class Renderer {
   virtual void resized() {}
 
   // Pictures expected on screen soon: these objects (shown or not yet) with
-  // their shown children, most likely first. Their file pictures (SVG, PNG) are made
-  // ahead of need at the size they would cover, within the picture budget;
-  // this replaces the previous list.
+  // their shown children, most likely first. Their pictures are made ahead
+  // of need at the size they would cover, within the picture budget; this
+  // replaces the previous list.
   virtual void prepare(const std::vector<const SceneObject*>& objects) = 0;
   // Work for a loop pass with nothing to draw: finished pictures become
   // textures and, without worker threads, the next expected picture is made.
@@ -51,8 +51,8 @@ class Renderer {
   virtual bool idle() = 0;
   // Waits until every expected picture that fits the budget is ready.
   virtual void finishPrepared() = 0;
-  // Whether every file picture of `o` and its shown children is ready at
-  // the size it would cover.
+  // Whether every picture of `o` and its shown children is ready at the
+  // size it would cover.
   virtual bool prepared(const SceneObject& o) const = 0;
   virtual PictureCache::Stats pictureStats() const = 0;
 };
@@ -61,7 +61,11 @@ class Renderer {
 // Pictures are made on need only unless `cache` gives worker threads or the
 // caller lets idle() work.
 std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {});
-// Rendering into a window.
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache = {});
+// Rendering into a window. With worker threads and `first`, the pictures of
+// that world's current frame are made while the renderer starts up. Only a
+// renderer that keeps its frames (drawn through a texture, which costs a
+// copy a frame) can write them with savePng.
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache = {},
+                                             const World* first = nullptr, bool keepFrames = true);
 
 }  // namespace er

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/picture_cache.hpp"
@@ -7,6 +8,7 @@ namespace er {
 
 class World;
 class Log;
+class Renderer;
 
 struct WindowOptions {
   int width = 450;
@@ -19,6 +21,17 @@ struct WindowOptions {
   long quitAfterFrames = 0;
   // How pictures are prepared ahead of need and how many are kept.
   CacheSettings pictures;
+  // Called at the end of every pass of the loop, on the main thread, before
+  // it sleeps: for benchmarks that drive and time the real loop.
+  struct Pass {
+    double workMs = 0;  // from the start of the pass to here (events, frames, drawing, presenting)
+    bool drew = false;
+    long framesRun = 0;
+  };
+  std::function<void(World&, Renderer&, const Pass&)> afterPass;
+  // Called once the first frame is on screen: what can wait until then
+  // (opening the audio device) starts here.
+  std::function<void()> afterFirstFrame;
 };
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real

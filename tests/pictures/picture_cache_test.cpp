@@ -128,5 +128,39 @@ TEST_F(PictureCacheTest, ANeededPictureStillQueuedIsMadeAtOnce) {
   EXPECT_EQ(r->pictureStats().pictures, 2u);
 }
 
+TEST_F(PictureCacheTest, NothingUnderAnOpaquePictureOverTheWholeScreenIsDrawnOrMade) {
+  writeScene("W", "10.json", R"({
+    "sprites": {"white": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#ffffff"}]},
+                "black": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#000000"}]},
+                "see_through": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#00000080"}]}},
+    "objects": [{"name": "Under", "pos": [0, 0], "size": [400, 800], "sprite": "white"},
+                {"name": "Wall", "pos": [0, 0], "size": [400, 800], "sprite": "black"},
+                {"name": "Veil", "pos": [0, 0], "size": [400, 800], "sprite": "see_through"}]})");
+  world().loadNow("W");
+  struct Case {
+    std::string what;
+    float wallAlpha;
+    Vec2 wallSize;
+    int red;               // near the top of the screen
+    std::size_t pictures;  // made so far
+  };
+  const std::vector<Case> cases = {
+      {"covered: Under is not made", 1, {400, 800}, 0, 2},
+      {"the wall half see-through", 0.5f, {400, 800}, 64, 3},
+      {"the wall short of the screen", 1, {400, 700}, 128, 4},
+  };
+  auto r = makeOffscreenRenderer(400, 800, log_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* wall = world().find("Wall");
+    wall->image()->setColor(Color{1, 1, 1, c.wallAlpha});
+    wall->setSize(c.wallSize);
+    r->draw(world());
+    Frame f(*r);
+    EXPECT_NEAR(f.at(200, 20).r, c.red, 3);
+    EXPECT_EQ(r->pictureStats().pictures, c.pictures);
+  }
+}
+
 }  // namespace
 }  // namespace er::test
