@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
       wo.pictures.budgetBytes =
           static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
       wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
+      wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
       wo.afterFirstFrame = [&] { lateAudio.open(makeMixerAudio(log)); };
       if (opt.frames > 0) {
         wo.quitAfterFrames = opt.frames;

@@ -302,6 +302,10 @@ class SdlRenderer : public Renderer {
     if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
     const Picture* pic = nullptr;
     if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
+      if (auto fill = solidFill(*s)) {
+        fillRect(rect, clip, Color{fill->r * c.r, fill->g * c.g, fill->b * c.b, fill->a * c.a});
+        return;
+      }
       pic = spriteTexture(*s, o.size());
     } else if (!o.label.empty()) {
       pic = panelTexture(o.label, o.size());
@@ -318,6 +322,33 @@ class SdlRenderer : public Renderer {
     // Opaque pictures drawn fully opaque need no blending (much cheaper in software).
     SDL_SetTextureBlendMode(tex, pic->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(sdl_, tex, nullptr, &rect);
+  }
+
+  // A sprite that is one plain rectangle over its whole box (a wall, a fade,
+  // a backdrop): its colour. Such sprites are filled, not made into pictures.
+  static std::optional<Color> solidFill(const Sprite& s) {
+    if (!s.svg.empty() || !s.png.empty() || s.shapes.size() != 1) return std::nullopt;
+    const Shape& sh = s.shapes.front();
+    if (sh.kind != Shape::Kind::Rect || sh.radius > 0 || (sh.outline.a > 0 && sh.width > 0)) return std::nullopt;
+    const Rect& b = sh.box;
+    const float hw = s.size.x / 2, hh = s.size.y / 2;
+    if (std::min(b.left, b.right) > -hw || std::max(b.left, b.right) < hw || std::min(b.bottom, b.top) > -hh ||
+        std::max(b.bottom, b.top) < hh)
+      return std::nullopt;
+    return Color{std::clamp(sh.color.r, 0.0f, 1.0f), std::clamp(sh.color.g, 0.0f, 1.0f),
+                 std::clamp(sh.color.b, 0.0f, 1.0f), std::clamp(sh.color.a, 0.0f, 1.0f)};
+  }
+
+  void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c) {
+    const std::uint8_t alpha = toByte(c.a);
+    if (alpha == 0) return;
+    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+      SDL_RenderSetClipRect(sdl_, &clip);
+      currentClip_ = clip;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, toByte(c.r), toByte(c.g), toByte(c.b), alpha);
+    SDL_RenderFillRect(sdl_, &rect);
   }
 
   // Pixel size at which a picture of `size` logical units is rasterised.
@@ -355,7 +386,7 @@ class SdlRenderer : public Renderer {
   // The object itself counts even while hidden: it is expected to show.
   void planPictures(const SceneObject& o, std::vector<PictureCache::Planned>& plan, bool top = true) const {
     if (!top && !o.activeSelf()) return;
-    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0)
+    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0 && !solidFill(*img->sprite()))
       if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
     for (const SceneObject* child : o.children()) planPictures(*child, plan, false);
   }
@@ -387,6 +418,10 @@ class SdlRenderer : public Renderer {
       const SceneObject& o = *it->second;
       const Image& img = *o.image();
       const Sprite* s = &o == pressed_ && img.pressedSprite ? img.pressedSprite : img.sprite();
+      if (auto fill = solidFill(*s)) {
+        if (toByte(fill->a) == 255) return it->first;
+        continue;
+      }
       const Picture* pic = spriteTexture(*s, o.size());
       if (pic && pic->texture && pic->opaque) return it->first;
     }
@@ -398,7 +433,7 @@ class SdlRenderer : public Renderer {
     if (!o.activeSelf()) return;
     SDL_Rect rect = toPixels(o.worldRect());
     if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
-      if (img->sprite()) {
+      if (img->sprite() && !solidFill(*img->sprite())) {
         if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
       }
     }
@@ -670,18 +705,24 @@ class OffscreenRenderer final : public SdlRenderer {
 // window (SDL_RenderPresent) is left to the caller, once per drawn frame.
 class WindowRenderer final : public SdlRenderer {
  public:
-  WindowRenderer(SDL_Window* window, Log& log, CacheSettings cache, const World* first, bool keepFrames)
-      : SdlRenderer(log, cache), keepFrames_(keepFrames) {
+  WindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how)
+      : SdlRenderer(log, how.pictures), keepFrames_(how.keepFrames) {
     // Starting the renderer takes longer than anything else before the first
     // frame: its pictures are made meanwhile, at the window's size in pixels.
-    if (first && cache.threads > 0) {
+    if (how.first && how.pictures.threads > 0) {
       int w = 0, h = 0;
       SDL_GetWindowSizeInPixels(window, &w, &h);
       layout(w, h);
       startCache();
-      planFirstFrame(*first);
+      planFirstFrame(*how.first);
     }
-    sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (software(how.driver)) {
+      // The window's own framebuffer, not one SDL would make with OpenGL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!sdl_) {
       log_.line(std::string("render: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
       sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -754,6 +795,16 @@ class WindowRenderer final : public SdlRenderer {
   }
 
  private:
+  static bool software(WindowDrawing::Driver d) {
+    if (d != WindowDrawing::Driver::Auto) return d == WindowDrawing::Driver::Software;
+#if defined(__linux__)
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec);
+#else
+    return false;
+#endif
+  }
+
   const bool keepFrames_;
   SDL_Texture* frame_ = nullptr;
   bool hasFrame_ = false;
@@ -765,9 +816,14 @@ std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSet
   return std::make_unique<OffscreenRenderer>(w, h, log, cache);
 }
 
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache, const World* first,
-                                             bool keepFrames) {
-  return std::make_unique<WindowRenderer>(window, log, cache, first, keepFrames);
+WindowDrawing::Driver windowDriverNamed(const std::string& name) {
+  if (name == "accelerated") return WindowDrawing::Driver::Accelerated;
+  if (name == "software") return WindowDrawing::Driver::Software;
+  return WindowDrawing::Driver::Auto;
+}
+
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how) {
+  return std::make_unique<WindowRenderer>(window, log, how);
 }
 
 }  // namespace er

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <vector>
 
@@ -45,9 +46,9 @@ class Renderer {
   // of need at the size they would cover, within the picture budget; this
   // replaces the previous list.
   virtual void prepare(const std::vector<const SceneObject*>& objects) = 0;
-  // Work for a loop pass with nothing to draw: finished pictures become
-  // textures and, without worker threads, the next expected picture is made.
-  // Returns whether it did anything.
+  // Work for a loop pass with nothing to draw: one finished picture becomes
+  // a texture or, without worker threads, the next expected picture is
+  // made. Returns whether it did anything.
   virtual bool idle() = 0;
   // Waits until every expected picture that fits the budget is ready.
   virtual void finishPrepared() = 0;
@@ -61,11 +62,28 @@ class Renderer {
 // Pictures are made on need only unless `cache` gives worker threads or the
 // caller lets idle() work.
 std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {});
-// Rendering into a window. With worker threads and `first`, the pictures of
-// that world's current frame are made while the renderer starts up. Only a
-// renderer that keeps its frames (drawn through a texture, which costs a
-// copy a frame) can write them with savePng.
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache = {},
-                                             const World* first = nullptr, bool keepFrames = true);
+// How a window draws.
+struct WindowDrawing {
+  // Accelerated: SDL's accelerated renderer (the GPU). Software: SDL's
+  // software renderer on the window's own framebuffer, without OpenGL,
+  // which starts several times faster, uses a fraction of the memory and
+  // draws this game's pictures faster where OpenGL would be emulated on
+  // the processor anyway. Auto: software on a machine without a GPU
+  // device (Linux: no /dev/dri), accelerated otherwise.
+  enum class Driver { Auto, Accelerated, Software };
+  Driver driver = Driver::Auto;
+  CacheSettings pictures;
+  // With worker threads, the pictures of this world's current frame are
+  // made while the renderer starts up.
+  const World* first = nullptr;
+  // Only a renderer that keeps its frames (drawn through a texture, which
+  // costs a copy a frame) can write them with savePng.
+  bool keepFrames = true;
+};
+// The driver a setting names ("auto", "accelerated", "software"); Auto for
+// anything else.
+WindowDrawing::Driver windowDriverNamed(const std::string& name);
+// Rendering into a window.
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how = {});
 
 }  // namespace er

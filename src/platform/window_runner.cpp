@@ -21,7 +21,12 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     log.line(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  auto renderer = makeWindowRenderer(window, log, options.pictures, &world, options.shotAfterFrames > 0);
+  WindowDrawing how;
+  how.driver = options.driver;
+  how.pictures = options.pictures;
+  how.first = &world;
+  how.keepFrames = options.shotAfterFrames > 0;
+  auto renderer = makeWindowRenderer(window, log, how);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return 1;
@@ -50,6 +55,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
   };
   while (running) {
     const Uint64 passStart = SDL_GetPerformanceCounter();
+    Uint64 presentStart = 0, presentEnd = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -114,7 +120,9 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     if (!drawing) renderer->idle();
     if (drawing) {
       renderer->draw(world);
+      presentStart = SDL_GetPerformanceCounter();
       SDL_RenderPresent(SDL_GetRenderer(window));
+      presentEnd = SDL_GetPerformanceCounter();
       if (!firstDrawLogged) {
         firstDrawLogged = true;
         log.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
@@ -125,6 +133,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     if (options.afterPass) {
       WindowOptions::Pass pass;
       pass.workMs = static_cast<double>(SDL_GetPerformanceCounter() - passStart) * 1000.0 / static_cast<double>(freq);
+      pass.presentMs = static_cast<double>(presentEnd - presentStart) * 1000.0 / static_cast<double>(freq);
       pass.drew = drawing;
       pass.framesRun = static_cast<long>(framesRun);
       options.afterPass(world, *renderer, pass);

@@ -2,13 +2,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/picture_cache.hpp"
+#include "platform/renderer.hpp"
 
 namespace er {
 
 class World;
 class Log;
-class Renderer;
 
 struct WindowOptions {
   int width = 450;
@@ -21,10 +20,12 @@ struct WindowOptions {
   long quitAfterFrames = 0;
   // How pictures are prepared ahead of need and how many are kept.
   CacheSettings pictures;
+  WindowDrawing::Driver driver = WindowDrawing::Driver::Auto;
   // Called at the end of every pass of the loop, on the main thread, before
   // it sleeps: for benchmarks that drive and time the real loop.
   struct Pass {
-    double workMs = 0;  // from the start of the pass to here (events, frames, drawing, presenting)
+    double workMs = 0;     // from the start of the pass to here (events, frames, drawing, presenting)
+    double presentMs = 0;  // of which presenting (with vsync, waiting for the display)
     bool drew = false;
     long framesRun = 0;
   };

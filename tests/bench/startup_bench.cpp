@@ -5,7 +5,8 @@
 // and the median of the per-pair ratios game / bare are printed.
 //
 // Usage (on a display, e.g. under xvfb-run):
-//   startup_bench GAME BARE [RUNS] [WxH] [GAME OPTIONS...]
+//   startup_bench GAME BARE [RUNS] [WxH] [--bare-software] [GAME OPTIONS...]
+// --bare-software: the bare program draws as the game does without a GPU.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: startup_bench GAME BARE [RUNS] [WxH] [GAME OPTIONS...]\n");
+    std::fprintf(stderr, "usage: startup_bench GAME BARE [RUNS] [WxH] [--bare-software] [GAME OPTIONS...]\n");
     return 2;
   }
   const std::string game = argv[1], bare = argv[2];
@@ -82,8 +83,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(save);
   std::vector<std::string> gameArgs{game, "--window", size, "--frames", "2", "--verbose", "--save-dir",
                                     save.string()};
-  for (int i = 5; i < argc; ++i) gameArgs.push_back(argv[i]);
-  const std::vector<std::string> bareArgs{bare, "--window", size};
+  std::vector<std::string> bareArgs{bare, "--window", size};
+  for (int i = 5; i < argc; ++i) {
+    if (std::string(argv[i]) == "--bare-software") bareArgs.push_back("--software");
+    else gameArgs.push_back(argv[i]);
+  }
   timeToFirstFrame(gameArgs);  // warm-up: files in the page cache, the save folder made
   timeToFirstFrame(bareArgs);
   std::vector<double> g, b, ratio;
@@ -99,9 +103,9 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(save);
   if (g.empty()) return 1;
-  std::printf("start to first frame at %s, %zu pairs: game median %.1f ms (min %.1f), bare median %.1f ms (min %.1f), "
+  std::printf("start to first frame at %s, bare %s, %zu pairs: game median %.1f ms (min %.1f), bare median %.1f ms (min %.1f), "
               "game/bare median of ratios %.2f\n",
-              size.c_str(), g.size(), median(g), *std::min_element(g.begin(), g.end()), median(b),
+              size.c_str(), bareArgs.size() > 3 ? "in software" : "as SDL chooses", g.size(), median(g), *std::min_element(g.begin(), g.end()), median(b),
               *std::min_element(b.begin(), b.end()), median(ratio));
   return 0;
 }
