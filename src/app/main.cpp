@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "ads_sdk/ad_network.hpp"
 #include "content/assets.hpp"
 #include "audio/audio.hpp"
+#include "audio/late_audio.hpp"
 #include "core/behaviour.hpp"
 #include "host/browser.hpp"
 #include "base/log.hpp"
@@ -210,6 +212,10 @@ WindowOptions windowOptions(const Options& opt, const Settings& settings) {
   wo.width = opt.width;
   wo.height = opt.height;
   wo.title = settings.text("app.title", "Escape");
+  wo.pictures.budgetBytes =
+      static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
+  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
+  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
   if (opt.frames > 0) {
     wo.quitAfterFrames = opt.frames;
     if (!opt.shot.empty()) {
@@ -251,7 +257,8 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  // Sound is started by the mixer, which plays on silently without a device.
+  // The mixer opens the audio device after the first frame (LateAudio below)
+  // and plays on silently when there is none.
   if (SDL_Init(opt.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) != 0) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
@@ -259,12 +266,8 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
-  std::unique_ptr<AudioOut> mixer;
-  AudioOut* audio = &recordedAudio;
-  if (!opt.headless) {
-    mixer = makeMixerAudio(log);
-    audio = mixer.get();
-  }
+  LateAudio lateAudio;
+  AudioOut* audio = opt.headless ? static_cast<AudioOut*>(&recordedAudio) : &lateAudio;
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
   SceneLoader loader(content, classes, assets, settings);
@@ -288,8 +291,13 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-    status = opt.headless ? runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log)
-                          : runWindow(world, log, windowOptions(opt, settings));
+    if (opt.headless) {
+      status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
+    } else {
+      WindowOptions wo = windowOptions(opt, settings);
+      wo.afterFirstFrame = [&] { lateAudio.open(makeMixerAudio(log)); };
+      status = runWindow(world, log, wo);
+    }
     adNetwork->detach();
   }
   prefs->commit();

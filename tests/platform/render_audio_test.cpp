@@ -30,6 +30,7 @@
 #include "content/settings.hpp"
 #include "audio/synth.hpp"
 #include "core/world.hpp"
+#include "support/frame_readback.hpp"
 
 namespace er {
 namespace {
@@ -94,55 +95,8 @@ SceneObject& addImage(World& w, SceneBuild& b, const std::string& name, SceneObj
   return o;
 }
 
-struct Rgb {
-  int r, g, b;
-};
-
-// A drawn frame read back through savePng.
-class Frame {
- public:
-  explicit Frame(Renderer& renderer) {
-    auto file = std::filesystem::temp_directory_path() /
-                ("render_audio_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++) + ".png");
-    EXPECT_TRUE(renderer.savePng(file));
-    SDL_Surface* raw = IMG_Load(file.string().c_str());
-    std::filesystem::remove(file);
-    if (!raw) {
-      ADD_FAILURE() << "cannot read back " << file << ": " << IMG_GetError();
-      return;
-    }
-    surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-  }
-  ~Frame() { SDL_FreeSurface(surface_); }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-
-  int width() const { return surface_ ? surface_->w : 0; }
-  int height() const { return surface_ ? surface_->h : 0; }
-  Rgb at(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) {
-      ADD_FAILURE() << "pixel " << x << "," << y << " outside the frame";
-      return {-1, -1, -1};
-    }
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
-    std::uint32_t p;
-    std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
-  }
-
- private:
-  static inline int counter_ = 0;
-  SDL_Surface* surface_ = nullptr;
-};
-
-#define EXPECT_RGB(frame, x, y, R, G, B)                                                     \
-  do {                                                                                       \
-    Rgb px_ = (frame).at(x, y);                                                              \
-    EXPECT_TRUE(std::abs(px_.r - (R)) <= 2 && std::abs(px_.g - (G)) <= 2 && std::abs(px_.b - (B)) <= 2) \
-        << "pixel " << (x) << "," << (y) << " is " << px_.r << "," << px_.g << "," << px_.b << " not " << (R) \
-        << "," << (G) << "," << (B);                                                         \
-  } while (0)
+using test::Frame;
+using test::Rgb;
 
 TEST(Letterbox, MapsOutputPixelsToLogicalUnits) {
   struct Case {
@@ -314,12 +268,20 @@ TEST(Render, PicturesPastTheScreenShowTheirVisiblePartAtAnySize) {
     auto r = makeOffscreenRenderer(400, 800, s.log);
     r->draw(s.world);
     Frame f(*r);
-    if (exact) {
+    if (size <= 1e3f) {
       EXPECT_RGB(f, 100, 400, 255, 0, 0);  // huge, left of its middle
       EXPECT_RGB(f, 300, 600, 0, 255, 0);  // huge, right of its middle
+    } else if (exact) {
+      // Pictures are scaled with linear filtering: a texel of this picture is
+      // hundreds of pixels wide, so near its middle the halves blend a little.
+      Rgb left = f.at(100, 400), right = f.at(300, 600);
+      EXPECT_TRUE(left.r > 200 && left.g < 60 && left.b < 5) << left.r << "," << left.g << "," << left.b;
+      EXPECT_TRUE(right.g > 200 && right.r < 60 && right.b < 5) << right.r << "," << right.g << "," << right.b;
     } else {
-      Rgb px = f.at(100, 400);  // huge covers the screen in its own colours
-      EXPECT_TRUE((px.r > 250 && px.g < 5) || (px.g > 250 && px.r < 5)) << px.r << "," << px.g << "," << px.b;
+      // Huge covers the screen in its own colours: red, green or, filtered
+      // across its middle, a blend of the two; never blank or another colour.
+      Rgb px = f.at(100, 400);
+      EXPECT_TRUE(px.b < 5 && px.r + px.g > 240) << px.r << "," << px.g << "," << px.b;
     }
     EXPECT_RGB(f, 5, 100, 255, 0, 0);    // edge: its red half's last 10 units
     EXPECT_RGB(f, 12, 100, 0, 255, 0);   // edge: its green half

@@ -89,6 +89,35 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
+  if (j.contains("svg")) {
+    if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
+    const json& file = j["svg"];
+    if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
+    s.svg = contentDir / file.get<std::string>();
+    if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
+    SvgBox view;
+    try {
+      view = readSvgFileViewBox(s.svg);
+    } catch (const std::runtime_error& e) {
+      fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+    }
+    s.camera = view;
+    if (j.contains("crop")) {
+      const json& c = j["crop"];
+      const std::string w = where + ".crop";
+      if (!c.is_array() || c.size() != 4) fail(w, "expected [x, y, width, height], got " + c.dump());
+      SvgBox crop{num(c[0], w), num(c[1], w), num(c[2], w), num(c[3], w)};
+      const float slack = 0.001f * std::max(view.w, view.h);
+      if (crop.w <= 0 || crop.h <= 0) fail(w, "the crop needs a positive width and height, got " + c.dump());
+      if (crop.x < view.x - slack || crop.y < view.y - slack || crop.x + crop.w > view.x + view.w + slack ||
+          crop.y + crop.h > view.y + view.h + slack)
+        fail(w, "the crop " + c.dump() + " reaches outside the picture's view box");
+      s.camera = crop;
+    }
+    if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
+  } else if (j.contains("crop")) {
+    fail(where + ".crop", "a crop needs an svg picture");
+  }
   if (j.contains("shapes")) {
     int i = 0;
     for (const json& sh : j["shapes"]) {
@@ -114,6 +143,8 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
       if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
       if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
       if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
+      if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
+      if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
       s.shapes.push_back(std::move(shape));
     }
   }
@@ -203,7 +234,7 @@ class Builder {
     if (decl.contains("active")) obj->setActive(decl["active"].get<bool>());
     if (decl.contains("clip")) obj->setClipsChildren(decl["clip"].get<bool>());
     if (decl.contains("label")) obj->setLabel(decl["label"].get<std::string>());
-    bool wantsImage = decl.contains("sprite") || decl.contains("color") || decl.contains("label") ||
+    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
                       decl.value("image", false) || decl.value("blocks_taps", false);
     if (wantsImage) {
       Image& img = obj->addImage();
@@ -213,6 +244,8 @@ class Builder {
         img.setSprite(s);
         obj->setSize(s->size);
       }
+      if (decl.contains("pressed_sprite") && !decl["pressed_sprite"].is_null())
+        img.pressedSprite = spriteNamed(decl["pressed_sprite"].get<std::string>(), where + ".pressed_sprite");
       if (decl.contains("color")) img.setColor(color(decl["color"], where + ".color"));
       img.blocksTaps = decl.value("blocks_taps", false);
     }
@@ -247,6 +280,10 @@ class Builder {
   void addControlBlock(const std::string& target, const json* list, const std::string& where) {
     moreControls_.push_back({target, list, where});
   }
+  void addKeyBlock(const std::string& key, const json* list, const std::string& where) {
+    if (key != "back") fail(where + ": keys", "unknown key '" + key + "' (known: back)");
+    keysLater_.push_back({key, list, where + ": keys." + key});
+  }
 
   void resolve() {
     for (auto& p : parentLater_) {
@@ -280,6 +317,15 @@ class Builder {
       if (!obj || !obj->control()) fail(c.where, "'" + c.target + "' is not a control");
       bind(*obj, *c.list, c.where + ", controls of '" + c.target + "'");
     }
+    for (auto& k : keysLater_) {
+      if (!k.list->is_array()) fail(k.where, "expected a list of control names, got " + k.list->dump());
+      for (const json& n : *k.list) {
+        if (!n.is_string()) fail(k.where, "expected a control name, got " + n.dump());
+        SceneObject* obj = object(n.get<std::string>(), k.where);
+        if (!obj || !obj->control()) fail(k.where, "'" + n.get<std::string>() + "' is not a control");
+        out_.backControls.push_back(obj);
+      }
+    }
   }
 
  private:
@@ -298,6 +344,7 @@ class Builder {
     const json* list;
     std::string where;
   };
+  std::vector<Named> keysLater_;
 
   World& world_;
   const ClassRegistry& classes_;
@@ -495,7 +542,7 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     }
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
-      if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" &&
+      if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" && key != "keys" &&
           key != "comment")
         throw std::runtime_error(rel + ": unknown section '" + key + "'");
     p->files.push_back({rel, std::move(data)});
@@ -534,6 +581,8 @@ void SceneLoader::build(World& world, std::string_view sceneName, SceneBuild& ou
         for (auto& [target, fields] : f.data["fields"].items()) b.addFieldBlock(target, &fields, f.path);
       if (f.data.contains("controls"))
         for (auto& [target, list] : f.data["controls"].items()) b.addControlBlock(target, &list, f.path);
+      if (f.data.contains("keys"))
+        for (auto& [key, list] : f.data["keys"].items()) b.addKeyBlock(key, &list, f.path);
     }
     current = "scenes/" + std::string(sceneName);
     b.resolve();

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,8 @@
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "render/pixel_rects.hpp"
+#include "render/picture_cache.hpp"
+#include "render/svg_raster.hpp"
 
 namespace er {
 
@@ -36,11 +40,13 @@ constexpr std::array<const char*, 4> kFontFiles = {
     "/usr/share/fonts/truetype/DejaVuSans.ttf",
 };
 
-// Textures kept for pictures not drawn lately are dropped past this size.
-constexpr std::size_t kCacheBudgetBytes = 64u << 20;
 // Pictures are rasterised at most this many pixels on a side (larger ones are
 // stretched when drawn).
 constexpr int kMaxTextureSide = 4096;
+
+// A pressed control without a pressed picture is drawn at this share of its
+// brightness (with what lies inside it).
+constexpr float kPressedShade = 0.7f;
 
 // Greybox panels: their look, in logical units and 0..1 colours.
 constexpr Color kPanelFill{0.5f, 0.5f, 0.5f, 1};
@@ -143,47 +149,38 @@ class Canvas {
   std::vector<std::uint32_t> px_;
 };
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-// What a cached texture was made from.
-struct PictureKey {
-  const Sprite* sprite = nullptr;  // null: a greybox panel
-  std::string label;               // panels only
-  int w = 0, h = 0;                // pixel size (0 x 0 for PNG pictures: their own size)
-  friend bool operator==(const PictureKey&, const PictureKey&) = default;
-};
-
-struct PictureKeyHash {
-  std::size_t operator()(const PictureKey& k) const {
-    std::size_t h = std::hash<const void*>()(k.sprite);
-    h = h * 31 + std::hash<std::string>()(k.label);
-    h = h * 31 + static_cast<std::size_t>(k.w);
-    return h * 31 + static_cast<std::size_t>(k.h);
-  }
-};
-
-struct Picture {
-  SDL_Texture* texture = nullptr;  // null: nothing to draw (failed, or empty)
-  bool opaque = false;             // every pixel opaque: drawn without blending when untinted in alpha
-  std::size_t bytes = 0;
-  std::uint64_t lastUse = 0;
-  // Guards against a new sprite at a freed sprite's address.
-  std::string spriteName;
-  std::size_t shapeCount = 0;
-};
-
 class SdlRenderer : public Renderer {
  public:
-  explicit SdlRenderer(Log& log) : log_(log) {
+  SdlRenderer(Log& log, CacheSettings cache) : log_(log), cacheSettings_(cache) {
     if (TTF_Init() != 0) logOnce(std::string("render: text unavailable: ") + TTF_GetError());
     else ttfInit_ = true;
     IMG_Init(IMG_INIT_PNG);
   }
 
   ~SdlRenderer() override { releaseAll(); }
+
+  void prepare(const std::vector<const SceneObject*>& objects) override {
+    if (!cache_) return;
+    std::vector<PictureCache::Planned> plan;
+    for (const SceneObject* o : objects)
+      if (o) planPictures(*o, plan);
+    cache_->plan(std::move(plan));
+  }
+
+  bool idle() override { return cache_ && cache_->idle(); }
+
+  void finishPrepared() override {
+    if (cache_) cache_->finishPlanned();
+  }
+
+  PictureCache::Stats pictureStats() const override { return cache_ ? cache_->stats() : PictureCache::Stats{}; }
+
+  bool prepared(const SceneObject& o) const override {
+    if (!cache_) return false;
+    std::vector<PictureCache::Planned> plan;
+    planPictures(o, plan);
+    return std::all_of(plan.begin(), plan.end(), [&](const PictureCache::Planned& p) { return cache_->ready(p.key); });
+  }
 
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -201,12 +198,16 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl_ = nullptr;
   int outW_ = 0, outH_ = 0;
 
+  // Makes the picture cache (its workers may start before the SDL renderer
+  // exists; textures are made once it is attached).
+  void startCache() {
+    if (cache_) cache_->attach(sdl_);
+    else cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+  }
+
   // Frees every texture and font; called before the SDL renderer goes.
   void releaseAll() {
-    for (auto& [key, pic] : pictures_)
-      if (pic.texture) SDL_DestroyTexture(pic.texture);
-    pictures_.clear();
-    cacheBytes_ = 0;
+    cache_.reset();
     for (auto& [size, font] : fonts_)
       if (font) TTF_CloseFont(font);
     fonts_.clear();
@@ -225,32 +226,45 @@ class SdlRenderer : public Renderer {
 
   // Draws the world onto the current render target (bars black).
   void render(const World& world) {
-    ++drawCount_;
+    if (!cache_) return;
+    cache_->beginFrame();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
     SDL_Rect screen = toPixels(kScreenRect);
     currentClip_ = SDL_Rect{-1, -1, -1, -1};
-    for (SceneObject* root : world.roots()) drawObject(*root, screen);
+    pressed_ = world.pressed();
+    coverOrdinal_ = findCover(world, screen);
+    ordinal_ = 0;
+    for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    trimCache();
+    cache_->endFrame();
   }
 
-  void logOnce(const std::string& text) {
+  // Thread-safe: pictures are made on worker threads too.
+  void logOnce(const std::string& text) const {
+    std::lock_guard lock(loggedMutex_);
     if (logged_.insert(text).second) log_.line(text);
   }
 
  private:
   float scale_ = 1, originX_ = 0, originY_ = 0;
   bool ttfInit_ = false;
-  std::string fontFile_;
-  bool fontSearched_ = false;
-  std::map<int, TTF_Font*> fonts_;
-  std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
-  std::size_t cacheBytes_ = 0;
-  std::uint64_t drawCount_ = 0;
+  // Fonts are opened on first use, on the main thread (shape pictures are
+  // made only there).
+  mutable std::string fontFile_;
+  mutable bool fontSearched_ = false;
+  mutable std::map<int, TTF_Font*> fonts_;  // by pixels * 2 + bold
+  mutable std::mutex fontMutex_;
+  CacheSettings cacheSettings_;
+  std::unique_ptr<PictureCache> cache_;
+  const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
+  // Shown objects are numbered in drawing order; those before the cover (an
+  // opaque picture over the whole screen) are hidden by it and not drawn.
+  std::size_t ordinal_ = 0, coverOrdinal_ = 0;
   SDL_Rect currentClip_{};
-  std::set<std::string> logged_;
+  mutable std::mutex loggedMutex_;
+  mutable std::set<std::string> logged_;
 
   // Logical rectangle to output pixels. Edges are rounded one by one, so
   // rectangles that touch in logical units touch on screen.
@@ -261,22 +275,38 @@ class SdlRenderer : public Renderer {
     return PixelBox{px(r.left), py(r.top), px(r.right), py(r.bottom)};
   }
 
-  void drawObject(const SceneObject& o, const SDL_Rect& clip) {
+  // `dim`: inside a pressed control without a pressed picture of its own.
+  // `onPicture`: inside an object drawn from a file picture, where greybox
+  // label panels are not drawn.
+  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture) {
     if (!o.activeSelf()) return;  // a hidden object hides everything under it
+    const bool covered = ordinal_++ < coverOrdinal_;
     SDL_Rect rect = toPixels(o.worldRect());
-    if (const Image* img = o.image(); img && SDL_HasIntersection(&rect, &clip)) drawImage(o, *img, rect, clip);
+    const bool pressed = &o == pressed_;
+    const Image* img = o.image();
+    if (pressed && !(img && img->pressedSprite)) dim = true;
+    if (img && !covered && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
+      drawImage(o, *img, rect, clip, pressed, dim);
+    if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
+      onPicture = true;
     const auto& children = o.children();
     if (children.empty()) return;
     SDL_Rect inner = clip;
     if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
-    for (const SceneObject* child : children) drawObject(*child, inner);
+    for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture);
   }
 
-  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip) {
+  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip, bool pressed,
+                 bool dim) {
     Color c = img.color();
     if (c.a <= 0) return;
+    if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
     const Picture* pic = nullptr;
-    if (const Sprite* s = img.sprite()) {
+    if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
+      if (auto fill = solidFill(*s)) {
+        fillRect(rect, clip, Color{fill->r * c.r, fill->g * c.g, fill->b * c.b, fill->a * c.a});
+        return;
+      }
       pic = spriteTexture(*s, o.size());
     } else if (!o.label().empty()) {
       pic = panelTexture(o.label(), o.size());
@@ -305,6 +335,33 @@ class SdlRenderer : public Renderer {
     if (visiblePart(toPixelBox(o.worldRect()), texW, texH, clip, src, part)) SDL_RenderCopyF(sdl_, tex, &src, &part);
   }
 
+  // A sprite that is one plain rectangle over its whole box (a wall, a fade,
+  // a backdrop): its colour. Such sprites are filled, not made into pictures.
+  static std::optional<Color> solidFill(const Sprite& s) {
+    if (!s.svg.empty() || !s.png.empty() || s.shapes.size() != 1) return std::nullopt;
+    const Shape& sh = s.shapes.front();
+    if (sh.kind != Shape::Kind::Rect || sh.radius > 0 || (sh.outline.a > 0 && sh.width > 0)) return std::nullopt;
+    const Rect& b = sh.box;
+    const float hw = s.size.x / 2, hh = s.size.y / 2;
+    if (std::min(b.left, b.right) > -hw || std::max(b.left, b.right) < hw || std::min(b.bottom, b.top) > -hh ||
+        std::max(b.bottom, b.top) < hh)
+      return std::nullopt;
+    return Color{std::clamp(sh.color.r, 0.0f, 1.0f), std::clamp(sh.color.g, 0.0f, 1.0f),
+                 std::clamp(sh.color.b, 0.0f, 1.0f), std::clamp(sh.color.a, 0.0f, 1.0f)};
+  }
+
+  void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c) {
+    const std::uint8_t alpha = toByte(c.a);
+    if (alpha == 0) return;
+    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+      SDL_RenderSetClipRect(sdl_, &clip);
+      currentClip_ = clip;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, toByte(c.r), toByte(c.g), toByte(c.b), alpha);
+    SDL_RenderFillRect(sdl_, &rect);
+  }
+
   // Pixel size at which a picture of `size` logical units is rasterised.
   std::pair<int, int> pixelSize(Vec2 size) const {
     int w = heldPixel(static_cast<double>(size.x * scale_));
@@ -317,111 +374,160 @@ class SdlRenderer : public Renderer {
     return {w, h};
   }
 
-  Picture* lookup(const PictureKey& key, const Sprite* sprite) {
-    auto it = pictures_.find(key);
-    if (it == pictures_.end()) return nullptr;
-    Picture& p = it->second;
-    if (sprite && (p.spriteName != sprite->name || p.shapeCount != sprite->shapes.size())) {
-      if (p.texture) SDL_DestroyTexture(p.texture);
-      cacheBytes_ -= p.bytes;
-      pictures_.erase(it);
-      return nullptr;
-    }
-    p.lastUse = drawCount_;
-    return &p;
-  }
+  static PictureKey keyOf(const Sprite& s, int w, int h) { return PictureKey{&s, {}, w, h, s.name, s.shapes.size()}; }
 
-  const Picture* store(PictureKey key, const Sprite* sprite, SDL_Texture* tex, std::size_t bytes, bool opaque) {
-    Picture p;
-    p.texture = tex;
-    p.opaque = opaque;
-    p.bytes = bytes;
-    p.lastUse = drawCount_;
-    if (sprite) {
-      p.spriteName = sprite->name;
-      p.shapeCount = sprite->shapes.size();
-    }
-    cacheBytes_ += bytes;
-    Picture& stored = pictures_[std::move(key)];
-    stored = std::move(p);
-    return &stored;
-  }
-
-  const Picture* spriteTexture(const Sprite& s, Vec2 size) {
+  // The key and maker of a sprite drawn over `size` logical units; empty
+  // when nothing would be drawn.
+  std::optional<PictureCache::Planned> pictureOf(const Sprite& s, Vec2 size) const {
     if (!s.png.empty()) {
-      PictureKey key{&s, {}, 0, 0};
-      if (Picture* p = lookup(key, &s)) return p;
-      return store(key, &s, loadPng(s), 0, false);
+      return PictureCache::Planned{keyOf(s, 0, 0), [this, &s] { return readPng(s); }};
     }
     auto [w, h] = pixelSize(size);
-    if (w <= 0 || h <= 0) return nullptr;
-    PictureKey key{&s, {}, w, h};
-    if (Picture* p = lookup(key, &s)) return p;
-    Canvas canvas(w, h);
-    drawShapes(canvas, s);
-    return store(key, &s, upload(canvas), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
-                 canvas.opaque());
+    if (w <= 0 || h <= 0) return std::nullopt;
+    if (!s.svg.empty()) return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] { return drawSvg(s, w, h); }};
+    return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] {
+                                   Canvas canvas(w, h);
+                                   drawShapes(canvas, s);
+                                   return toSurface(canvas);
+                                 }};
+  }
+
+  // The file pictures of `o` and its shown children, which may be made on
+  // a worker thread (shape pictures are quick and use the fonts: made on need).
+  // The object itself counts even while hidden: it is expected to show.
+  void planPictures(const SceneObject& o, std::vector<PictureCache::Planned>& plan, bool top = true) const {
+    if (!top && !o.activeSelf()) return;
+    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0 && !solidFill(*img->sprite()))
+      if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+    for (const SceneObject* child : o.children()) planPictures(*child, plan, false);
+  }
+
+  static bool encloses(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+  }
+
+  // The ordinal of the last shown object whose picture is opaque, fully
+  // opaque in its colour and covers the whole screen (0: none). Numbered as
+  // drawObject numbers them.
+  std::size_t findCover(const World& world, const SDL_Rect& screen) {
+    std::vector<std::pair<std::size_t, const SceneObject*>> candidates;
+    std::size_t n = 0;
+    std::function<void(const SceneObject&, const SDL_Rect&)> visit = [&](const SceneObject& o, const SDL_Rect& clip) {
+      if (!o.activeSelf()) return;
+      const std::size_t ordinal = n++;
+      SDL_Rect rect = toPixels(o.worldRect());
+      if (const Image* img = o.image();
+          img && img->sprite() && toByte(img->color().a) == 255 && encloses(clip, screen) && encloses(rect, screen))
+        candidates.emplace_back(ordinal, &o);
+      SDL_Rect inner = clip;
+      if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+      for (const SceneObject* child : o.children()) visit(*child, inner);
+    };
+    for (const SceneObject* root : world.roots()) visit(*root, screen);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+      const SceneObject& o = *it->second;
+      const Image& img = *o.image();
+      const Sprite* s = &o == pressed_ && img.pressedSprite ? img.pressedSprite : img.sprite();
+      if (auto fill = solidFill(*s)) {
+        if (toByte(fill->a) == 255) return it->first;
+        continue;
+      }
+      const Picture* pic = spriteTexture(*s, o.size());
+      if (pic && pic->texture && pic->opaque) return it->first;
+    }
+    return 0;
+  }
+
+  // The pictures of what is on screen now, as the next draw would make them.
+  void planShown(const SceneObject& o, const SDL_Rect& clip, std::vector<PictureCache::Planned>& plan) const {
+    if (!o.activeSelf()) return;
+    SDL_Rect rect = toPixels(o.worldRect());
+    if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
+      if (img->sprite() && !solidFill(*img->sprite())) {
+        if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+      }
+    }
+    SDL_Rect inner = clip;
+    if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+    for (const SceneObject* child : o.children()) planShown(*child, inner, plan);
+  }
+
+ protected:
+  // Starts making the pictures of the world's current frame (the window's
+  // first frame, while its renderer starts up).
+  void planFirstFrame(const World& world) {
+    if (!cache_) return;
+    std::vector<PictureCache::Planned> plan;
+    const SDL_Rect screen = toPixels(kScreenRect);
+    for (const SceneObject* root : world.roots()) planShown(*root, screen, plan);
+    cache_->plan(std::move(plan));
+  }
+
+ private:
+
+  const Picture* spriteTexture(const Sprite& s, Vec2 size) {
+    auto p = pictureOf(s, size);
+    return p ? cache_->need(p->key, p->make) : nullptr;
   }
 
   const Picture* panelTexture(const std::string& label, Vec2 size) {
     auto [w, h] = pixelSize(size);
     if (w <= 0 || h <= 0) return nullptr;
-    PictureKey key{nullptr, label, w, h};
-    if (Picture* p = lookup(key, nullptr)) return p;
-    Canvas canvas(w, h);
-    // The panel as a sprite of its own size: fill, a one-unit border, the
-    // label centred and wrapped inside the padding.
-    Sprite panel;
-    panel.size = size;
-    Shape back;
-    back.kind = Shape::Kind::Rect;
-    back.box = Rect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
-    back.color = kPanelFill;
-    back.outline = kPanelBorder;
-    back.width = 1;
-    panel.shapes.push_back(back);
-    Shape text;
-    text.kind = Shape::Kind::Text;
-    text.box = Rect{back.box.left + kPanelPadding, back.box.bottom, back.box.right - kPanelPadding, back.box.top};
-    text.color = kPanelText;
-    text.text = label;
-    text.size = std::clamp(size.y * 0.4f, kPanelTextMin, kPanelTextMax);
-    panel.shapes.push_back(text);
-    drawShapes(canvas, panel);
-    return store(key, nullptr, upload(canvas), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
-                 canvas.opaque());
+    PictureKey key{nullptr, label, w, h, {}, 0};
+    return cache_->need(key, [&, w = w, h = h] {
+      Canvas canvas(w, h);
+      // The panel as a sprite of its own size: fill, a one-unit border, the
+      // label centred and wrapped inside the padding.
+      Sprite panel;
+      panel.size = size;
+      Shape back;
+      back.kind = Shape::Kind::Rect;
+      back.box = Rect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
+      back.color = kPanelFill;
+      back.outline = kPanelBorder;
+      back.width = 1;
+      panel.shapes.push_back(back);
+      Shape text;
+      text.kind = Shape::Kind::Text;
+      text.box = Rect{back.box.left + kPanelPadding, back.box.bottom, back.box.right - kPanelPadding, back.box.top};
+      text.color = kPanelText;
+      text.text = label;
+      text.size = std::clamp(size.y * 0.4f, kPanelTextMin, kPanelTextMax);
+      panel.shapes.push_back(text);
+      drawShapes(canvas, panel);
+      return toSurface(canvas);
+    });
   }
 
-  SDL_Texture* upload(const Canvas& canvas) {
-    SDL_Texture* tex =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, canvas.width(), canvas.height());
-    if (!tex) {
-      logOnce(std::string("render: cannot make a texture: ") + SDL_GetError());
-      return nullptr;
-    }
-    SDL_UpdateTexture(tex, nullptr, canvas.data(), canvas.width() * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return tex;
-  }
-
-  SDL_Texture* loadPng(const Sprite& s) {
-    SurfacePtr surface(IMG_Load(s.png.string().c_str()));
+  SurfacePtr toSurface(const Canvas& canvas) const {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) {
-      logOnce("render: cannot read " + s.png.string() + " for sprite " + s.name + ": " + IMG_GetError());
+      logOnce(std::string("render: cannot make a surface: ") + SDL_GetError());
       return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, surface.get());
-    if (!tex) {
-      logOnce("render: cannot make a texture of " + s.png.string() + ": " + SDL_GetError());
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return tex;
+    const auto rowBytes = static_cast<std::size_t>(canvas.width()) * 4;
+    for (int y = 0; y < canvas.height(); ++y)
+      std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                  canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas.width(), rowBytes);
+    return surface;
+  }
+
+  SurfacePtr readPng(const Sprite& s) const {
+    SurfacePtr surface(IMG_Load(s.png.string().c_str()));
+    if (!surface) logOnce("render: cannot read " + s.png.string() + " for sprite " + s.name + ": " + IMG_GetError());
+    return surface;
+  }
+
+  SurfacePtr drawSvg(const Sprite& s, int w, int h) const {
+    std::string error;
+    SurfacePtr surface(rasteriseSvg(s.svg, s.camera, w, h, error));
+    if (!surface) logOnce("render: cannot draw sprite " + s.name + ": " + error);
+    return surface;
   }
 
   // Rasterises a sprite's shapes onto a canvas covering its whole box.
-  void drawShapes(Canvas& canvas, const Sprite& s) {
+  void drawShapes(Canvas& canvas, const Sprite& s) const {
     if (s.size.x <= 0 || s.size.y <= 0) return;
     const float sx = static_cast<float>(canvas.width()) / s.size.x;
     const float sy = static_cast<float>(canvas.height()) / s.size.y;
@@ -436,7 +542,8 @@ class SdlRenderer : public Renderer {
       const bool outlined = sh.outline.a > 0 && sh.width > 0;
       switch (sh.kind) {
         case Shape::Kind::Rect:
-          canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
+          if (sh.radius > 0) roundedRect(canvas, sh, x0, y0, x1, y1, sh.radius * sx, sh.radius * sy, outlined, wx, wy);
+          else canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
           break;
         case Shape::Kind::Ellipse: {
           const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -473,9 +580,33 @@ class SdlRenderer : public Renderer {
     }
   }
 
-  TTF_Font* font(int pixels) {
+  // A rectangle with corners rounded by rx x ry pixels (at most half its
+  // sides), filled, with an outline wx x wy pixels thick inside its edge.
+  static void roundedRect(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float rx, float ry,
+                          bool outlined, float wx, float wy) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
+    if (hw <= 0 || hh <= 0) return;
+    rx = std::min(rx, hw);
+    ry = std::min(ry, hh);
+    auto inside = [](float dx, float dy, float w, float h, float r1, float r2) {
+      if (w <= 0 || h <= 0 || dx > w || dy > h) return false;
+      const float qx = dx - (w - r1), qy = dy - (h - r2);
+      if (qx <= 0 || qy <= 0 || r1 <= 0 || r2 <= 0) return true;
+      return (qx / r1) * (qx / r1) + (qy / r2) * (qy / r2) <= 1;
+    };
+    canvas.paint(x0, y0, x1, y1, sh.color, sh.outline, [&](float x, float y) {
+      const float dx = std::abs(x - cx), dy = std::abs(y - cy);
+      if (!inside(dx, dy, hw, hh, rx, ry)) return 0;
+      if (!outlined) return 1;
+      return inside(dx, dy, hw - wx, hh - wy, std::max(rx - wx, 0.0f), std::max(ry - wy, 0.0f)) ? 1 : 2;
+    });
+  }
+
+  // DejaVu Sans at `pixels`, or its bold face (beside it in the same folder).
+  TTF_Font* font(int pixels, bool bold) const {
     pixels = std::clamp(pixels, 4, 512);
-    auto it = fonts_.find(pixels);
+    const int key = pixels * 2 + (bold ? 1 : 0);
+    auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     if (!fontSearched_) {
       fontSearched_ = true;
@@ -488,18 +619,23 @@ class SdlRenderer : public Renderer {
     }
     TTF_Font* f = nullptr;
     if (ttfInit_ && !fontFile_.empty()) {
-      f = TTF_OpenFont(fontFile_.c_str(), pixels);
-      if (!f) logOnce("render: cannot open " + fontFile_ + ": " + TTF_GetError());
+      const std::string file =
+          bold ? (std::filesystem::path(fontFile_).parent_path() / "DejaVuSans-Bold.ttf").string() : fontFile_;
+      f = TTF_OpenFont(file.c_str(), pixels);
+      if (!f && bold) f = TTF_OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
+      if (!f) logOnce("render: cannot open " + file + ": " + TTF_GetError());
       else TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
     }
-    fonts_[pixels] = f;
+    fonts_[key] = f;
     return f;
   }
 
-  // Text centred in its box, wrapped to the box width.
-  void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) {
+  // Text centred in its box, wrapped to the box width. Pictures are made on
+  // worker threads too: the fonts are used by one at a time.
+  void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) const {
     if (sh.text.empty()) return;
-    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)));
+    std::lock_guard lock(fontMutex_);
+    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)), sh.bold);
     if (!f) return;
     const int wrap = std::max(1, static_cast<int>(x1 - x0));
     SurfacePtr raw(TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255},
@@ -526,28 +662,12 @@ class SdlRenderer : public Renderer {
     SDL_UnlockSurface(glyphs.get());
   }
 
-  // Drops the textures used longest ago once the cache outgrows its budget;
-  // never one drawn in this frame.
-  void trimCache() {
-    if (cacheBytes_ <= kCacheBudgetBytes) return;
-    std::vector<std::pair<std::uint64_t, PictureKey>> old;
-    for (auto& [key, pic] : pictures_)
-      if (pic.lastUse < drawCount_) old.emplace_back(pic.lastUse, key);
-    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [use, key] : old) {
-      if (cacheBytes_ <= kCacheBudgetBytes * 3 / 4) break;
-      auto it = pictures_.find(key);
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      cacheBytes_ -= it->second.bytes;
-      pictures_.erase(it);
-    }
-  }
 };
 
 // Draws onto a surface in memory with SDL's software renderer.
 class OffscreenRenderer final : public SdlRenderer {
  public:
-  OffscreenRenderer(int w, int h, Log& log) : SdlRenderer(log) {
+  OffscreenRenderer(int w, int h, Log& log, CacheSettings cache) : SdlRenderer(log, cache) {
     surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface_) {
       log_.line(std::string("render: cannot make a surface: ") + SDL_GetError());
@@ -555,6 +675,7 @@ class OffscreenRenderer final : public SdlRenderer {
     }
     sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!sdl_) log_.line(std::string("render: cannot make a software renderer: ") + SDL_GetError());
+    if (sdl_) startCache();
     layout(surface_->w, surface_->h);
     if (sdl_) {
       SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -589,13 +710,30 @@ class OffscreenRenderer final : public SdlRenderer {
   SurfacePtr surface_;
 };
 
-// Draws into a window. Frames are drawn into a texture that is then copied to
-// the window, so the last frame can be read back at any time. Presenting the
+// Draws into a window. When frames are kept, they are drawn into a texture
+// that is then copied to the window, so the last frame can be read back at
+// any time; otherwise straight into the window. Presenting the
 // window (SDL_RenderPresent) is left to the caller, once per drawn frame.
 class WindowRenderer final : public SdlRenderer {
  public:
-  WindowRenderer(SDL_Window* window, Log& log) : SdlRenderer(log) {
-    sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  WindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how)
+      : SdlRenderer(log, how.pictures), keepFrames_(how.keepFrames) {
+    // Starting the renderer takes longer than anything else before the first
+    // frame: its pictures are made meanwhile, at the window's size in pixels.
+    if (how.first && how.pictures.threads > 0) {
+      int w = 0, h = 0;
+      SDL_GetWindowSizeInPixels(window, &w, &h);
+      layout(w, h);
+      startCache();
+      planFirstFrame(*how.first);
+    }
+    if (software(how.driver)) {
+      // The window's own framebuffer, not one SDL would make with OpenGL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!sdl_) {
       log_.line(std::string("render: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
       sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -604,6 +742,7 @@ class WindowRenderer final : public SdlRenderer {
       log_.line(std::string("render: cannot draw into the window: ") + SDL_GetError());
       return;
     }
+    startCache();
     resized();
   }
 
@@ -620,8 +759,9 @@ class WindowRenderer final : public SdlRenderer {
     if (!sdl_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (frame_ && w == outW_ && h == outH_) return;  // exposed, same size
+    if ((frame_ || !keepFrames_) && w == outW_ && h == outH_) return;  // exposed, same size
     layout(w, h);
+    if (!keepFrames_) return;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
     if (!frame_) logOnce(std::string("render: frames cannot be read back: ") + SDL_GetError());
@@ -642,7 +782,8 @@ class WindowRenderer final : public SdlRenderer {
 
   bool savePng(const std::filesystem::path& file) override {
     if (!sdl_ || !frame_ || !hasFrame_) {
-      log_.line("render: no frame to write to " + file.string());
+      log_.line("render: no frame to write to " + file.string() +
+                (keepFrames_ ? "" : " (this window does not keep its frames)"));
       return false;
     }
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -665,18 +806,35 @@ class WindowRenderer final : public SdlRenderer {
   }
 
  private:
+  static bool software(WindowDrawing::Driver d) {
+    if (d != WindowDrawing::Driver::Auto) return d == WindowDrawing::Driver::Software;
+#if defined(__linux__)
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec);
+#else
+    return false;
+#endif
+  }
+
+  const bool keepFrames_;
   SDL_Texture* frame_ = nullptr;
   bool hasFrame_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log) {
-  return std::make_unique<OffscreenRenderer>(w, h, log);
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache) {
+  return std::make_unique<OffscreenRenderer>(w, h, log, cache);
 }
 
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log) {
-  return std::make_unique<WindowRenderer>(window, log);
+WindowDrawing::Driver windowDriverNamed(const std::string& name) {
+  if (name == "accelerated") return WindowDrawing::Driver::Accelerated;
+  if (name == "software") return WindowDrawing::Driver::Software;
+  return WindowDrawing::Driver::Auto;
+}
+
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how) {
+  return std::make_unique<WindowRenderer>(window, log, how);
 }
 
 }  // namespace er

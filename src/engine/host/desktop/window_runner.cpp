@@ -3,18 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/log.hpp"
-#include "render/renderer.hpp"
+#include "core/press.hpp"
 #include "core/world.hpp"
+#include "host/process_clock.hpp"
+#include "render/renderer.hpp"
 
 namespace er {
 
 namespace {
 
-// One run in an open window: events become taps, fixed frames run as the
-// clock allows, and the frame is drawn only when something visible changed.
+// One run in an open window: presses and keys become taps, fixed frames run
+// as the clock allows, the pictures the game expects next are prepared, and
+// the frame is drawn only when something visible changed.
 class WindowLoop {
  public:
   WindowLoop(World& world, Log& log, const WindowOptions& options, SDL_Window* window, Renderer& renderer)
@@ -22,13 +26,24 @@ class WindowLoop {
 
   void run() {
     while (running_) {
+      const Uint64 passStart = SDL_GetPerformanceCounter();
       handleEvents();
       runDueFrames();
       if (world_.sceneName() != scene_) {
         scene_ = world_.sceneName();
         log_.line("scene " + scene_);
       }
-      drawIfChanged();
+      prepareExpected();
+      const double presentMs = drawIfChanged();
+      if (options_.afterPass) {
+        WindowOptions::Pass pass;
+        pass.workMs = msSince(passStart);
+        pass.presentMs = presentMs;
+        pass.drew = presentMs >= 0;
+        pass.framesRun = static_cast<long>(framesRun_);
+        if (!pass.drew) pass.presentMs = 0;
+        options_.afterPass(world_, renderer_, pass);
+      }
       sleepUntilNextFrame();
     }
   }
@@ -48,11 +63,23 @@ class WindowLoop {
   bool firstDrawLogged_ = false;
   std::vector<Vec2> taps_;
   std::string scene_;
+  std::uint64_t expectedSeen_ = ~std::uint64_t{0};
 
   Ticks elapsedTicks() const {
     Uint64 dt = SDL_GetPerformanceCounter() - start_;
     return static_cast<Ticks>(dt / freq_) * kTicksPerSecond +
            static_cast<Ticks>((dt % freq_) * static_cast<Uint64>(kTicksPerSecond) / freq_);
+  }
+  double msSince(Uint64 t) const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - t) * 1000.0 / static_cast<double>(freq_);
+  }
+
+  // A window point to logical units (none on the letterbox bars).
+  std::optional<Vec2> logicalAt(int x, int y) const {
+    int w = 0, h = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &ow, &oh);
+    return renderer_.toLogical(w > 0 ? x * ow / w : x, h > 0 ? y * oh / h : y);
   }
 
   void handleEvents() {
@@ -62,16 +89,22 @@ class WindowLoop {
         case SDL_QUIT:
           running_ = false;
           break;
+        // Touches arrive as SDL's mouse events made from them too.
         case SDL_MOUSEBUTTONDOWN:
-          // Touches arrive here too, as SDL's mouse events made from them.
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            int w = 0, h = 0, ow = 0, oh = 0;
-            SDL_GetWindowSize(window_, &w, &h);
-            SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &ow, &oh);
-            int px = w > 0 ? e.button.x * ow / w : e.button.x;
-            int py = h > 0 ? e.button.y * oh / h : e.button.y;
-            if (auto p = renderer_.toLogical(px, py)) taps_.push_back(*p);
-          }
+          if (e.button.button == SDL_BUTTON_LEFT) pressDown(world_, logicalAt(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (world_.pressed()) pressMove(world_, logicalAt(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT)
+            if (auto tap = pressUp(world_, logicalAt(e.button.x, e.button.y))) taps_.push_back(*tap);
+          break;
+        case SDL_KEYDOWN:
+          // Esc, Backspace (and a phone's back key) tap the back control.
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                e.key.keysym.sym == SDLK_AC_BACK))
+            if (auto tap = world_.backKeyPoint()) taps_.push_back(*tap);
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -107,14 +140,31 @@ class WindowLoop {
     }
   }
 
-  void drawIfChanged() {
-    if (!world_.takeDirty()) return;
+  // The views one tap away get their pictures made before they are asked for.
+  void prepareExpected() {
+    if (world_.expectedVersion() == expectedSeen_) return;
+    expectedSeen_ = world_.expectedVersion();
+    renderer_.prepare(world_.expectedPictures());
+  }
+
+  // Returns how long presenting took, or -1 when nothing was drawn (the pass
+  // then does a piece of the preparing instead).
+  double drawIfChanged() {
+    if (!world_.takeDirty()) {
+      renderer_.idle();
+      return -1;
+    }
     renderer_.draw(world_);
+    const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(SDL_GetRenderer(window_));
+    const double presentMs = msSince(presentStart);
     if (!firstDrawLogged_) {
       firstDrawLogged_ = true;
-      log_.line("first frame drawn after " + std::to_string(elapsedTicks() / 1000) + " ms");
+      log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
+                " ms from process start");
+      if (options_.afterFirstFrame) options_.afterFirstFrame();
     }
+    return presentMs;
   }
 
   void sleepUntilNextFrame() const {
@@ -133,7 +183,12 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     log.line(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  auto renderer = makeWindowRenderer(window, log);
+  WindowDrawing how;
+  how.driver = options.driver;
+  how.pictures = options.pictures;
+  how.first = &world;
+  how.keepFrames = options.shotAfterFrames > 0;
+  auto renderer = makeWindowRenderer(window, log, how);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "content/svg_picture.hpp"
 
 namespace er {
 
@@ -21,11 +22,14 @@ struct Shape {
   Color color;         // fill (Rect, Ellipse), stroke (Line), glyphs (Text)
   Color outline{0, 0, 0, 0};  // Rect, Ellipse: border colour (alpha 0 = none)
   float width = 2;     // Line and outline thickness
+  float radius = 0;    // Rect: corner radius (0: square corners)
   std::string text;    // Text
   float size = 16;     // Text height
+  bool bold = false;   // Text: the bold face
 };
 
-// A picture: drawn from shapes described in data, or read from a PNG file.
+// A picture: drawn from shapes described in data, read from a PNG file, or
+// drawn from an SVG file at the pixel size it covers on screen.
 // Sprites are compared by identity: two sprites are the same picture only if
 // they are the same object.
 struct Sprite {
@@ -33,6 +37,8 @@ struct Sprite {
   Vec2 size{100, 100};
   std::vector<Shape> shapes;
   std::filesystem::path png;  // when set, the picture is this file, scaled to `size`
+  std::filesystem::path svg;  // when set, the picture is this vector file, drawn at its on-screen size
+  SvgBox camera;              // svg: the part of the file shown (its view box, or a crop of it)
 };
 
 // A sound: a short synthesis recipe or a sound file (WAV or OGG Vorbis).

@@ -16,7 +16,22 @@ class Settings;
 // Builds scenes from the JSON files of content/scenes/<SceneName>/, read in
 // file-name order and merged into one scene. Each file may hold:
 //
-//   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE} }
+//   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE}
+//                       | {"size": .., "svg": FILE, "crop": [x, y, w, h]} }
+//               a shape: {"rect" | "ellipse" | "line": [left, bottom, right, top]} or
+//               {"text": T, "box": [..], "size": height, "bold": bool}, with "color",
+//               "outline", "width" and, for a rect, "radius" (rounded corners).
+//               FILE is relative to the content folder (e.g. "art/views/front.svg").
+//               An svg picture is drawn at the pixel size its object covers on
+//               screen, so it is sharp at any window size; it is stretched to
+//               the object, so give "size" the aspect of what it shows.
+//               "crop" (optional) shows only that rectangle of the picture, in
+//               the SVG's user units (origin top left, y down): a camera on a
+//               wider picture, for close-ups. It must lie inside the view box.
+//               "size" defaults to the shown rectangle's size. The file must
+//               exist and have an <svg> root with a viewBox (or pixel width
+//               and height); nanosvg's subset applies (no <use>, <text>,
+//               clipPath, mask or filter).
 //   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}]} | {"wav": FILE} | {"ogg": FILE} }
 //               (each may add "loop": bool; FILE is relative to the content folder and must exist;
 //               music may add "instead": {"save_key": KEY, "value": N (default 1), "clip": CLIP}, the
@@ -25,12 +40,17 @@ class Settings;
 //   "fields":   { OBJECT: { FIELD: VALUE } }   more field values for a behaviour declared elsewhere
 //                                              (OBJECT may be "Object/Class" when it carries several)
 //   "controls": { OBJECT: ["Object.Handler", ...] }  handlers appended to a control declared elsewhere
+//   "keys":     { "back": [OBJECT, ...] }  the controls that Esc or Backspace taps in the window: the
+//                                          first that is shown and not covered
 //
 // OBJECT: {"name", "parent", "pos": [x, y], "size": [w, h], "active": bool,
-//          "sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
+//          "sprite", "pressed_sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
 //          "blocks_taps": bool, "clip": bool, "music": CLIP,
 //          "button": ["Object.Handler", ...], "button_type": "Button" | "IgnoreTouch",
 //          "behaviours": { CLASS: { FIELD: VALUE } }, "children": [ OBJECT, ... ]}
+//
+// A control is drawn pressed while a finger or the mouse is down on it: with
+// its "pressed_sprite" when it has one, darkened otherwise.
 //
 // Field values follow the field's kind: numbers, texts, booleans, object /
 // sprite / clip names (null for none), arrays of those, or {"setting": KEY} to

@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
+
+#include "render/renderer.hpp"
 
 namespace er {
 
@@ -15,11 +18,27 @@ struct WindowOptions {
   long shotAfterFrames = 0;
   std::string shotFile;
   long quitAfterFrames = 0;
+  // How pictures are prepared ahead of need and how many are kept.
+  CacheSettings pictures;
+  WindowDrawing::Driver driver = WindowDrawing::Driver::Auto;
+  // Called at the end of every pass of the loop, on the main thread, before
+  // it sleeps: for benchmarks that drive and time the real loop.
+  struct Pass {
+    double workMs = 0;     // from the start of the pass to here (events, frames, drawing, presenting)
+    double presentMs = 0;  // of which presenting (with vsync, waiting for the display)
+    bool drew = false;
+    long framesRun = 0;
+  };
+  std::function<void(World&, Renderer&, const Pass&)> afterPass;
+  // Called once the first frame is on screen: what can wait until then
+  // (opening the audio device) starts here.
+  std::function<void()> afterFirstFrame;
 };
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real
 // clock, taps from mouse clicks and touches, drawing only when the picture
-// changed. Returns the process exit status.
+// changed. The pictures of what the game expects to show next are prepared
+// between frames. Returns the process exit status.
 int runWindow(World& world, Log& log, const WindowOptions& options);
 
 }  // namespace er
