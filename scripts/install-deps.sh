@@ -9,9 +9,11 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# Tests also use a virtual display for the windowed run.
+# Tests also use a virtual display for the windowed run, and check the
+# content tools' output (their own packages: tools/install-tools.sh).
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool)
+  "$(dirname "$0")/../tools/install-tools.sh"
 fi
 
 missing=()
