@@ -16,7 +16,8 @@ with layers drawn in order:
   {"symbol": S, "fit": [x, y, w, h], "rotate": deg}   scaled to fit the box, centred in it
   {"shadow": [cx, cy, rx, ry]}                         a soft contact shadow
   a symbol layer with "shadow": true                   gets a contact shadow under it
-  {"text": T, "at": [x, y], "size": s, "fill": c, "anchor": a, "font": f}   outlined lettering
+  {"text": T, "at": [x, y], "size": s, "fill": c, "anchor": a, "font": f}   outlined lettering,
+                                                       named id="text-<T>" so tests can read it
   {"svg": "<rect .../>"}                               raw SVG elements (may <use> symbols)
   {"picture": P}                                       the layers of picture P of the same file
 
@@ -92,9 +93,12 @@ def draw(sheet, layers, pictures, where, depth=0):
                 cx, cy, rx, ry = layer["shadow"]
                 shadow(sheet, cx, cy, rx, ry)
             elif "text" in layer:
+                # lettering is named text-<T> (once per picture), so a test can tell what it says
+                name = "text-" + layer["text"]
                 sheet.text(layer["text"], at=layer["at"], size=layer["size"], anchor=layer.get("anchor", "middle"),
                            font_name=layer.get("font", svgkit.DEFAULT_FONT), fill=layer.get("fill", "#000"),
-                           spacing=layer.get("spacing", 0.0), **layer.get("attrs", {}))
+                           spacing=layer.get("spacing", 0.0), name=None if name in sheet.boxes else name,
+                           **layer.get("attrs", {}))
             elif "svg" in layer:
                 sheet.fragment(layer["svg"])
             else:
