@@ -13,6 +13,7 @@ A description file maps picture names to descriptions:
 with layers drawn in order:
 
   {"symbol": S, "at": [x, y], "scale": k | [kx, ky], "rotate": deg}   placed as svgkit places it
+                                                       ("attrs": {"fill": c} paints what it leaves unpainted)
   {"symbol": S, "fit": [x, y, w, h], "rotate": deg}   scaled to fit the box, centred in it
   {"shadow": [cx, cy, rx, ry]}                         a soft contact shadow
   a symbol layer with "shadow": true                   gets a contact shadow under it
@@ -20,6 +21,11 @@ with layers drawn in order:
                                                        named id="text-<T>" so tests can read it
   {"svg": "<rect .../>"}                               raw SVG elements (may <use> symbols)
   {"picture": P}                                       the layers of picture P of the same file
+
+A picture may instead be {"template": T, key: value, ...}: template T of the
+file's "templates" with each $key in it replaced by the value ($name is the
+picture's own name). Pictures whose name starts with "_" are parts, drawn only
+inside other pictures.
 
 Items are written shorter, under "items": each item names its symbol and gets
 three pictures from the templates of the same file (its icon for the inventory
@@ -29,7 +35,8 @@ slot, its zoom picture, its in-room picture):
   "templates": {"icon": {...}, "zoom": {...}, "room": {...}}
 
 where a template is a picture whose layers may say "symbol": "$item" and
-"rotate": "$angle" (or "$room_angle").
+"rotate": "$angle" (or "$room_angle"); "kinds": ["icon", "zoom"] limits which
+pictures an item gets.
 
 usage: gen_sprites.py [--check]   (run from anywhere; --check fails when the
 committed pictures differ from what the descriptions make, or are missing or left over)
@@ -38,6 +45,7 @@ import copy
 import glob
 import json
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -88,7 +96,8 @@ def draw(sheet, layers, pictures, where, depth=0):
                     b = svgkit.Sheet(sheet.lib, 1, 1).place(layer["symbol"], at=pos, scale=scale, rotate=rotate)
                     k = layer.get("shadow_width", 0.42)
                     shadow(sheet, b.x + b.w / 2, b.bottom - 1, b.w * k, max(3.0, b.h * 0.08))
-                sheet.place(layer["symbol"], at=pos, scale=scale, rotate=rotate, opacity=layer.get("opacity"))
+                sheet.place(layer["symbol"], at=pos, scale=scale, rotate=rotate, opacity=layer.get("opacity"),
+                            **layer.get("attrs", {}))
             elif "shadow" in layer:
                 cx, cy, rx, ry = layer["shadow"]
                 shadow(sheet, cx, cy, rx, ry)
@@ -108,11 +117,15 @@ def draw(sheet, layers, pictures, where, depth=0):
 
 
 def substitute(value, item):
-    if isinstance(value, str) and value.startswith("$"):
-        key = value[1:]
-        if key not in item:
-            raise DescriptionError("template wants %r, item has %s" % (key, sorted(item)))
-        return item[key]
+    if isinstance(value, str) and "$" in value:
+        if value.startswith("$") and value[1:] in item:
+            return item[value[1:]]  # a whole value: keeps its type (a number, a list)
+
+        def one(m):
+            if m.group(1) not in item:
+                raise DescriptionError("template wants %r, has %s" % (m.group(1), sorted(item)))
+            return str(item[m.group(1)])
+        return re.sub(r"\$([A-Za-z_][A-Za-z0-9_]*)", one, value)
     if isinstance(value, list):
         return [substitute(v, item) for v in value]
     if isinstance(value, dict):
@@ -122,14 +135,22 @@ def substitute(value, item):
 
 def expand_items(desc, where):
     """The pictures of a file: its own, plus each item's icon, zoom and room pictures."""
-    pictures = dict(desc.get("pictures", {}))
     templates = desc.get("templates", {})
+    pictures = {}
+    for name, pic in desc.get("pictures", {}).items():
+        if "template" in pic:
+            # a picture made from a template: its other keys fill the template's $names
+            if pic["template"] not in templates:
+                raise DescriptionError("%s: %s: no template %r" % (where, name, pic["template"]))
+            pic = substitute(copy.deepcopy(templates[pic["template"]]), dict(pic, name=name))
+        pictures[name] = pic
     for name, item in desc.get("items", {}).items():
         item = dict(item)
         item.setdefault("angle", 0.0)
         item.setdefault("room_angle", item["angle"])
         item["item"] = item["symbol"]
-        for kind, template in templates.items():
+        for kind in item.get("kinds", ["icon", "zoom", "room"]):
+            template = templates[kind]
             out = "%s_%s" % (name, kind)
             if out in pictures:
                 raise DescriptionError("%s: picture %s is described twice" % (where, out))
