@@ -204,7 +204,10 @@ def main(argv):
     stale = []
     for rel, svg in sorted(pictures.items()):
         path = os.path.join(OUT, rel)
-        old = open(path).read() if os.path.exists(path) else None
+        old = None
+        if os.path.exists(path):
+            with open(path) as f:
+                old = f.read()
         if old != svg:
             stale.append(rel)
             if not check:
