@@ -53,7 +53,8 @@ class Fixture:
         root = self.tmp.name
         for d in ("symbols", "sprites", "out"):
             os.makedirs(os.path.join(root, d))
-        write(os.path.join(root, "symbols", "lib.svg"), LIB)
+        write(os.path.join(root, "symbols", "items.svg"), LIB)
+        write(os.path.join(root, "symbols", "views.svg"), LIB)  # another tool's library: not read
         self.write(DESC)
         self.saved = (gen_sprites.SYMBOLS, gen_sprites.DESCRIPTIONS, gen_sprites.OUT)
         gen_sprites.SYMBOLS = os.path.join(root, "symbols")
