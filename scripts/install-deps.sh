@@ -20,6 +20,11 @@ fi
 if [ "${1:-}" = "--sound" ]; then
   packages+=(sox libsox-fmt-base fluidsynth fluid-soundfont-gm python3 python3-mido)
 fi
+# The content tools in tools/ run on Debian's python3 with fontTools (outlined
+# lettering); the tests run them to check their committed output.
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--tools" ]; then
+  packages+=(python3 python3-fonttools)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
