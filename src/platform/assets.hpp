@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/geometry.hpp"
+#include "platform/svg_picture.hpp"
 
 namespace er {
 
@@ -23,7 +24,8 @@ struct Shape {
   float size = 16;     // Text height
 };
 
-// A picture: drawn from shapes described in data, or read from a PNG file.
+// A picture: drawn from shapes described in data, read from a PNG file, or
+// drawn from an SVG file at the pixel size it covers on screen.
 // Sprites are compared by identity: two sprites are the same picture only if
 // they are the same object.
 struct Sprite {
@@ -31,6 +33,8 @@ struct Sprite {
   Vec2 size{100, 100};
   std::vector<Shape> shapes;
   std::filesystem::path png;  // when set, the picture is this file, scaled to `size`
+  std::filesystem::path svg;  // when set, the picture is this vector file, drawn at its on-screen size
+  SvgBox camera;              // svg: the part of the file shown (its view box, or a crop of it)
 };
 
 // A sound: a short synthesis recipe or a WAV file.

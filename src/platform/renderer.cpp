@@ -20,6 +20,7 @@
 #include "platform/assets.hpp"
 #include "platform/log.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/svg_picture.hpp"
 #include "platform/world.hpp"
 
 namespace er {
@@ -346,6 +347,7 @@ class SdlRenderer : public Renderer {
     if (w <= 0 || h <= 0) return nullptr;
     PictureKey key{&s, {}, w, h};
     if (Picture* p = lookup(key, &s)) return p;
+    if (!s.svg.empty()) return storeSurface(key, &s, drawSvg(s, w, h));
     Canvas canvas(w, h);
     drawShapes(canvas, s);
     return store(key, &s, upload(canvas), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
@@ -391,6 +393,42 @@ class SdlRenderer : public Renderer {
     SDL_UpdateTexture(tex, nullptr, canvas.data(), canvas.width() * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     return tex;
+  }
+
+  SurfacePtr drawSvg(const Sprite& s, int w, int h) {
+    std::string error;
+    SurfacePtr surface(rasteriseSvg(s.svg, s.camera, w, h, error));
+    if (!surface) logOnce("render: cannot draw sprite " + s.name + ": " + error);
+    return surface;
+  }
+
+  // Keeps a drawn surface as a texture (nothing drawn when it is null).
+  const Picture* storeSurface(PictureKey key, const Sprite* sprite, SurfacePtr surface) {
+    if (!surface) return store(std::move(key), sprite, nullptr, 0, false);
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, surface.get());
+    if (!tex) logOnce(std::string("render: cannot make a texture: ") + SDL_GetError());
+    else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    return store(std::move(key), sprite, tex, tex ? bytes : 0, surfaceOpaque(*surface));
+  }
+
+  static bool surfaceOpaque(SDL_Surface& s) {
+    if (!s.format->Amask) return true;
+    SDL_LockSurface(&s);
+    bool opaque = true;
+    for (int y = 0; y < s.h && opaque; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch;
+      for (int x = 0; x < s.w; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+        if ((p & s.format->Amask) != s.format->Amask) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+    SDL_UnlockSurface(&s);
+    return opaque;
   }
 
   SDL_Texture* loadPng(const Sprite& s) {

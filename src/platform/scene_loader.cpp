@@ -82,6 +82,35 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
+  if (j.contains("svg")) {
+    if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
+    const json& file = j["svg"];
+    if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
+    s.svg = contentDir / file.get<std::string>();
+    if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
+    SvgBox view;
+    try {
+      view = readSvgFileViewBox(s.svg);
+    } catch (const std::runtime_error& e) {
+      fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+    }
+    s.camera = view;
+    if (j.contains("crop")) {
+      const json& c = j["crop"];
+      const std::string w = where + ".crop";
+      if (!c.is_array() || c.size() != 4) fail(w, "expected [x, y, width, height], got " + c.dump());
+      SvgBox crop{num(c[0], w), num(c[1], w), num(c[2], w), num(c[3], w)};
+      const float slack = 0.001f * std::max(view.w, view.h);
+      if (crop.w <= 0 || crop.h <= 0) fail(w, "the crop needs a positive width and height, got " + c.dump());
+      if (crop.x < view.x - slack || crop.y < view.y - slack || crop.x + crop.w > view.x + view.w + slack ||
+          crop.y + crop.h > view.y + view.h + slack)
+        fail(w, "the crop " + c.dump() + " reaches outside the picture's view box");
+      s.camera = crop;
+    }
+    if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
+  } else if (j.contains("crop")) {
+    fail(where + ".crop", "a crop needs an svg picture");
+  }
   if (j.contains("shapes")) {
     int i = 0;
     for (const json& sh : j["shapes"]) {

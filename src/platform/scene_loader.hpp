@@ -15,7 +15,19 @@ class Settings;
 // Builds scenes from the JSON files of content/scenes/<SceneName>/, read in
 // file-name order and merged into one scene. Each file may hold:
 //
-//   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE} }
+//   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE}
+//                       | {"size": .., "svg": FILE, "crop": [x, y, w, h]} }
+//               FILE is relative to the content folder (e.g. "art/views/front.svg").
+//               An svg picture is drawn at the pixel size its object covers on
+//               screen, so it is sharp at any window size; it is stretched to
+//               the object, so give "size" the aspect of what it shows.
+//               "crop" (optional) shows only that rectangle of the picture, in
+//               the SVG's user units (origin top left, y down): a camera on a
+//               wider picture, for close-ups. It must lie inside the view box.
+//               "size" defaults to the shown rectangle's size. The file must
+//               exist and have an <svg> root with a viewBox (or pixel width
+//               and height); nanosvg's subset applies (no <use>, <text>,
+//               clipPath, mask or filter).
 //   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}], "loop": bool} | {"wav": FILE} }
 //   "objects":  [ OBJECT, ... ]         top-level objects; "parent" may name an object of any file
 //   "fields":   { OBJECT: { FIELD: VALUE } }   more field values for a behaviour declared elsewhere

@@ -5,6 +5,7 @@ endif()
 include(GoogleTest)
 
 add_executable(render_audio_test ${CMAKE_CURRENT_LIST_DIR}/render_audio_test.cpp)
+target_include_directories(render_audio_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(render_audio_test PRIVATE platform GTest::gtest_main
   PkgConfig::SDL2 PkgConfig::SDL2_IMAGE PkgConfig::SDL2_MIXER)
 er_target_warnings(render_audio_test)
