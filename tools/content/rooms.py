@@ -1,0 +1,166 @@
+"""Scene data of the views: MoveManager and the view window (10), one cell
+per view on the canvas (11-15) and the navigation strip (18)."""
+from __future__ import annotations
+
+from model import Model, View, SOUND_CLIPS
+
+TOOL = "tools/content"
+
+# Hotspot slots on a view, cell-local: three across, filled bottom row first,
+# below the middle of the picture. Views without a picture of their own place
+# their hotspots here.
+SLOT_X = [-130, 0, 130]
+SLOT_Y = [-215, -150, -85]
+HOTSPOT_SIZE = [124, 56]
+
+BACKGROUNDS = {
+    "house": ("#b89a6a", "#7a5c3a"),     # tatami and wood
+    "garden": ("#6f8f6a", "#e8eef0"),    # green with a snow band
+    "upstairs": ("#8c8fa8", "#5a5d78"),  # blue-grey room
+    "bonus": ("#9a7aa8", "#5e4466"),     # plum western room
+    "unused": ("#4a4a4a", "#333333"),
+}
+
+
+def canvas_cell_pos(v: View) -> list[int]:
+    """The cell's place on the canvas: the negative of the canvas position that shows it."""
+    return [700 * v.column, -(0 if v.row == 0 else 716 + 600 * (v.row - 1))]
+
+
+def background_sprite(area):
+    wall, floor = BACKGROUNDS[area]
+    return {"size": [400, 560], "shapes": [
+        {"rect": [-200, -280, 200, 280], "color": wall},
+        {"rect": [-200, -280, 200, -40], "color": floor},
+        {"line": [-200, -40, 200, -40], "color": "#00000055", "width": 2},
+    ]}
+
+
+def hotspot_label(m: Model, h) -> str:
+    return h.label or m.views[h.leads_to].name
+
+
+def cell_object(m: Model, v: View) -> dict:
+    if v.named:
+        text = v.id + ": " + v.says
+    elif v.wall:
+        text = v.id + ": a wall of the turning rings, reached by no tap in play"
+    else:
+        text = v.id + ": unused grid cell"
+    # The title sits just below the advert banner, which covers the top 50 units of the window.
+    children = [{"name": "View_" + v.id + "_Title", "pos": [0, 204], "size": [392, 48], "label": text}]
+    if len(v.hotspots) > len(SLOT_X) * len(SLOT_Y):
+        raise ValueError("view %s: more hotspots than slots" % v.id)
+    for i, h in enumerate(v.hotspots):
+        children.append({
+            "name": "Hot_" + h.handler,
+            "pos": [SLOT_X[i % 3], SLOT_Y[i // 3]],
+            "size": HOTSPOT_SIZE,
+            "color": "#fff3c8",
+            "label": hotspot_label(m, h),
+            "button": ["MoveManager." + h.handler],
+        })
+    return {"name": "View_" + v.id, "parent": "ViewCanvas", "pos": canvas_cell_pos(v),
+            "size": [400, 560], "sprite": "rooms_bg_" + v.area, "children": children}
+
+
+def note(*notes):
+    """A clip made of notes: (wave, start Hz, end Hz or 0, seconds, volume)."""
+    return {"notes": [{"wave": w, "freq": f, "freq_end": fe, "seconds": s, "volume": vol}
+                      for (w, f, fe, s, vol) in notes]}
+
+
+# Sounds of the views and hotspots (MoveManager's clips).
+ROOM_CLIPS = {
+    "rooms_open": note(("triangle", 520, 780, 0.12, 0.35)),
+    "rooms_door": note(("noise", 200, 0, 0.08, 0.25), ("sine", 140, 90, 0.25, 0.35)),
+    "rooms_kai": note(("square", 330, 300, 0.05, 0.15), ("square", 250, 220, 0.05, 0.15)),
+    "rooms_tetugousi": note(("square", 180, 140, 0.12, 0.2), ("noise", 600, 0, 0.06, 0.15)),
+    "rooms_ki": note(("triangle", 880, 660, 0.06, 0.3)),
+    "rooms_zabuton": note(("noise", 300, 0, 0.12, 0.2)),
+    "rooms_husuma": note(("noise", 900, 0, 0.3, 0.18)),
+}
+
+
+def snow_sprite():
+    shapes = []
+    for i in range(36):
+        x = (i * 97) % 380 - 190
+        y = (i * 151) % 540 - 270
+        r = 3 + (i % 3)
+        shapes.append({"ellipse": [x - r, y - r, x + r, y + r], "color": "#ffffffc0"})
+    return {"size": [400, 560], "shapes": shapes}
+
+
+def rooms_file(m: Model) -> dict:
+    fields = {
+        "move": "ViewCanvas", "LeftRightBack": "LeftRightBack", "No_Back": "No_Back", "BGM": "BGM",
+        "PMove_Go": "PMove_Go", "Pyuki_Go": "Pyuki_Go", "T13OPEN_Go": "T13OPEN_Go", "T13OPEN_Go2": "T13OPEN_Go2",
+    }
+    fields.update(SOUND_CLIPS)
+    return {
+        "comment": "MoveManager and the view window: the canvas of 188 view cells (in 11-15) moves so that one "
+                   "cell fills the window. Written by %s." % TOOL,
+        "sprites": dict({"rooms_window": {"size": [400, 560], "shapes": [
+                             {"rect": [-200, -280, 200, 280], "color": "#101418"}]},
+                         "rooms_snow": snow_sprite()},
+                        **{"rooms_bg_" + a: background_sprite(a) for a in BACKGROUNDS}),
+        "clips": dict(ROOM_CLIPS, rooms_bgm=dict(loop=True, **note(
+            ("sine", 392.0, 0, 0.5, 0.12), ("sine", 440.0, 0, 0.5, 0.12), ("sine", 523.3, 0, 0.5, 0.12),
+            ("sine", 440.0, 0, 0.5, 0.12), ("sine", 392.0, 0, 1.0, 0.12), ("sine", 329.6, 0, 0.5, 0.1),
+            ("sine", 293.7, 0, 1.0, 0.1), ("sine", 0, 0, 0.5, 0.0)))),
+        "objects": [
+            {"name": "MoveManager", "behaviours": {"MoveManager": fields}},
+            {"name": "ViewWindow", "pos": [0, 120], "size": [400, 560], "clip": True, "sprite": "rooms_window",
+             "children": [
+                 {"name": "ViewCanvas", "size": [0, 0]},
+                 {"name": "Pyuki_Go", "pos": [2000, 0], "size": [400, 560], "sprite": "rooms_snow",
+                  "button_type": "IgnoreTouch"},
+                 {"name": "PMove_Go", "pos": [2000, 312], "size": [120, 40], "label": "PMove_Go (parked)"},
+             ]},
+            {"name": "BGM", "music": "rooms_bgm"},
+        ],
+    }
+
+
+def views_file(m: Model, area: str) -> dict:
+    views = m.area_views(area)
+    objects = [cell_object(m, v) for v in views]
+    for v in views:
+        objects.extend(dict(o, parent="View_" + v.id) for o in v.objects)
+    comment = m.areas[area]["scene_comment"]
+    return {"comment": comment + " Written by %s." % TOOL, "objects": objects}
+
+
+def navigation_file() -> dict:
+    return {
+        "comment": "The navigation strip. Back is always on screen; the turning controls ride in LeftRightBack, "
+                   "which sits on screen only on the wall views. No_Back covers the back control while a "
+                   "sequence runs. Written by %s." % TOOL,
+        "objects": [
+            {"name": "BackButton", "pos": [0, -170], "size": [120, 56], "color": "#e0e8f0", "label": "Back",
+             "button": ["MoveManager.PushButtonBack"]},
+            {"name": "LeftRightBack", "pos": [-500, -170], "size": [400, 60], "children": [
+                {"name": "TurnLeft", "pos": [-140, 0], "size": [110, 56], "color": "#e0e8f0", "label": "< Turn left",
+                 "button": ["MoveManager.PushButtonLeft"]},
+                {"name": "WallBack", "pos": [0, 0], "size": [120, 56], "color": "#e0e8f0", "label": "Back",
+                 "button": ["MoveManager.PushButtonBack"]},
+                {"name": "TurnRight", "pos": [140, 0], "size": [110, 56], "color": "#e0e8f0",
+                 "label": "Turn right >", "button": ["MoveManager.PushButtonRight"]},
+            ]},
+            {"name": "No_Back", "pos": [0, -170], "size": [130, 62], "active": False, "color": "#c08080",
+             "label": "Wait...", "blocks_taps": True},
+        ],
+    }
+
+
+FILES = {"house": "11_views_house.json", "garden": "12_views_garden.json", "upstairs": "13_views_upstairs.json",
+         "bonus": "14_views_bonus.json", "unused": "15_views_unused.json"}
+
+
+def scene_files(m: Model) -> dict[str, dict]:
+    out = {"10_rooms.json": rooms_file(m)}
+    for area, name in FILES.items():
+        out[name] = views_file(m, area)
+    out["18_navigation.json"] = navigation_file()
+    return out
