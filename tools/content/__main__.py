@@ -7,6 +7,7 @@ from it everything the game and its tests load.
 Run from anywhere; paths are relative to the repository root. Outputs:
   content/scenes/GameScene/10_rooms.json .. 18_navigation.json   the views and navigation
   content/scenes/GameScene/50_openers.json .. 56_bonus.json      the room mechanisms
+  content/art/views/*.svg                                        the views' pictures
   src/rooms/*.inc                                                the C++ view tables
   tests/scripts/rooms_walk.txt                                   a tap-only walk of every view
 """
@@ -20,6 +21,7 @@ import sys
 sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
+import art  # noqa: E402
 import cxx  # noqa: E402
 import mechanisms  # noqa: E402
 import model  # noqa: E402
@@ -36,8 +38,9 @@ def json_text(data) -> str:
 
 def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
     m = model.load()
-    out: dict[str, str | bytes] = {}
-    for name, data in rooms.scene_files(m).items():
+    pics, svgs = art.pictures(m, root)
+    out: dict[str, str | bytes] = dict(svgs)
+    for name, data in rooms.scene_files(m, pics).items():
         out[SCENE + "/" + name] = json_text(data)
     # The mechanisms read the hand-kept scene files (locks, coin puzzles, adverts).
     written = {pathlib.PurePosixPath(p).name for p in out} | set(mechanisms.FILES)
@@ -71,6 +74,13 @@ def main(argv=None) -> int:
         if not args.check:
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(data)
+    # Pictures of views that are no longer drawn.
+    for path in sorted((root / art.ART_DIR).glob("*.svg")):
+        rel = path.relative_to(root).as_posix()
+        if rel not in out:
+            stale.append(rel)
+            if not args.check:
+                path.unlink()
     if args.check:
         for rel in stale:
             print("stale: " + rel, file=sys.stderr)

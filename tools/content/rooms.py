@@ -40,28 +40,41 @@ def hotspot_label(m: Model, h) -> str:
     return h.label or m.views[h.leads_to].name
 
 
-def cell_object(m: Model, v: View) -> dict:
-    if v.named:
-        text = v.id + ": " + v.says
-    elif v.wall:
-        text = v.id + ": a wall of the turning rings, reached by no tap in play"
-    else:
-        text = v.id + ": unused grid cell"
-    # The title sits just below the advert banner, which covers the top 50 units of the window.
-    children = [{"name": "View_" + v.id + "_Title", "pos": [0, 204], "size": [392, 48], "label": text}]
-    if len(v.hotspots) > len(SLOT_X) * len(SLOT_Y):
+def cell_object(m: Model, v: View, pic) -> dict:
+    """The view's cell on the canvas. A drawn view shows its picture, with its
+    hotspots as invisible areas on the drawn objects they are named for; a
+    view not drawn yet keeps the greybox: its caption and labelled buttons."""
+    children = []
+    if pic is None:
+        if v.named:
+            text = v.id + ": " + v.says
+        elif v.wall:
+            text = v.id + ": a wall of the turning rings, reached by no tap in play"
+        else:
+            text = v.id + ": unused grid cell"
+        # The title sits just below the advert banner, which covers the top 50 units of the window.
+        children.append({"name": "View_" + v.id + "_Title", "pos": [0, 204], "size": [392, 48], "label": text})
+    if pic is None and len(v.hotspots) > len(SLOT_X) * len(SLOT_Y):
         raise ValueError("view %s: more hotspots than slots" % v.id)
     for i, h in enumerate(v.hotspots):
-        children.append({
-            "name": "Hot_" + h.handler,
-            "pos": [SLOT_X[i % 3], SLOT_Y[i // 3]],
-            "size": HOTSPOT_SIZE,
-            "color": "#fff3c8",
-            "label": hotspot_label(m, h),
-            "button": ["MoveManager." + h.handler],
-        })
+        if pic is None:
+            children.append({
+                "name": "Hot_" + h.handler,
+                "pos": [SLOT_X[i % 3], SLOT_Y[i // 3]],
+                "size": HOTSPOT_SIZE,
+                "color": "#fff3c8",
+                "label": hotspot_label(m, h),
+                "button": ["MoveManager." + h.handler],
+            })
+            continue
+        if not h.on:
+            raise ValueError("view %s: hotspot %s names no drawn object ('on')" % (v.id, h.handler))
+        pos, size = pic.scene_rect(h.on, "view %s: hotspot %s" % (v.id, h.handler))
+        children.append({"name": "Hot_" + h.handler, "pos": pos, "size": size,
+                         "button": ["MoveManager." + h.handler]})
+    sprite = "view_" + v.id if pic else "rooms_bg_" + v.area
     return {"name": "View_" + v.id, "parent": "ViewCanvas", "pos": canvas_cell_pos(v),
-            "size": [400, 560], "sprite": "rooms_bg_" + v.area, "children": children}
+            "size": [400, 560], "sprite": sprite, "children": children}
 
 
 def note(*notes):
@@ -123,13 +136,18 @@ def rooms_file(m: Model) -> dict:
     }
 
 
-def views_file(m: Model, area: str) -> dict:
+def views_file(m: Model, area: str, pics) -> dict:
     views = m.area_views(area)
-    objects = [cell_object(m, v) for v in views]
+    objects = [cell_object(m, v, pics.get(v.id)) for v in views]
     for v in views:
         objects.extend(dict(o, parent="View_" + v.id) for o in v.objects)
     comment = m.areas[area]["scene_comment"]
-    return {"comment": comment + " Written by %s." % TOOL, "objects": objects}
+    out = {"comment": comment + " Written by %s." % TOOL}
+    sprites = {"view_" + v.id: pics[v.id].sprite() for v in views if v.id in pics}
+    if sprites:
+        out["sprites"] = sprites
+    out["objects"] = objects
+    return out
 
 
 def navigation_file() -> dict:
@@ -158,9 +176,9 @@ FILES = {"house": "11_views_house.json", "garden": "12_views_garden.json", "upst
          "bonus": "14_views_bonus.json", "unused": "15_views_unused.json"}
 
 
-def scene_files(m: Model) -> dict[str, dict]:
+def scene_files(m: Model, pics) -> dict[str, dict]:
     out = {"10_rooms.json": rooms_file(m)}
     for area, name in FILES.items():
-        out[name] = views_file(m, area)
+        out[name] = views_file(m, area, pics)
     out["18_navigation.json"] = navigation_file()
     return out
