@@ -90,7 +90,7 @@ def main(argv=None) -> int:
             return 1
         return 0
     for rel in stale:
-        print("wrote " + rel)
+        print(("wrote " if rel in out else "removed ") + rel)
     return 0
 
 
