@@ -651,6 +651,8 @@ class Sheet:
         """Outlined lettering with its baseline point at `at`."""
         d, _ = text_path(text, size, at[0], at[1], anchor, font_name, spacing)
         p = ET.Element(q("path"), {"d": d, "fill": fill})
+        if name:
+            p.set("id", name)
         for k, v in attrs.items():
             p.set(k.replace("_", "-"), str(v))
         return self._add(p, name)

@@ -7,10 +7,16 @@
 // its symbols share, such as a plate's colour, do not count). So a glyph may
 // be the symbol's own picture or a drawing in its colours, and a changed
 // answer or a changed button picture without a changed clue fails here.
+// A vector picture's marks are its fill and gradient colours and the
+// lettering it names (outlined text carries id="text-<what it says>").
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -37,8 +43,26 @@ std::uint32_t pack(const Color& c) {
   return byte(c.r) << 24 | byte(c.g) << 16 | byte(c.b) << 8 | byte(c.a);
 }
 
+void addSvgMarks(const std::filesystem::path& file, Marks& m) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string t = text.str();
+  if (t.empty()) throw std::runtime_error("cannot read " + file.string());
+  static const std::regex colour(R"re((?:fill|stop-color)="#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})")re");
+  static const std::regex lettering(R"re(id="text-([^"]*)")re");
+  const std::sregex_iterator end;
+  for (auto it = std::sregex_iterator(t.begin(), t.end(), colour); it != end; ++it) {
+    std::string hex = (*it)[1];
+    if (hex.size() == 3) hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+    m.colours.insert(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)) << 8 | 0xffu);
+  }
+  for (auto it = std::sregex_iterator(t.begin(), t.end(), lettering); it != end; ++it) m.texts.insert((*it)[1]);
+}
+
 Marks marksOf(const Sprite& s) {
   Marks m;
+  if (!s.svg.empty()) addSvgMarks(s.svg, m);
   for (const Shape& sh : s.shapes) {
     if (sh.kind == Shape::Kind::Text) m.texts.insert(sh.text);
     if (sh.color.a > 0) m.colours.insert(pack(sh.color));
