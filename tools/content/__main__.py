@@ -46,7 +46,7 @@ def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
     written = {pathlib.PurePosixPath(p).name for p in out} | set(mechanisms.FILES)
     hand_kept = [json.loads(p.read_text(encoding="utf-8")) for p in sorted((root / SCENE).glob("*.json"))
                  if p.name not in written]
-    for name, data in mechanisms.scene_files(m, hand_kept).items():
+    for name, data in mechanisms.scene_files(m, pics, hand_kept).items():
         out[SCENE + "/" + name] = json_text(data)
     out.update(cxx.files(m))
     out["tests/scripts/rooms_walk.txt"] = walk.walk_script(m)
@@ -57,8 +57,19 @@ def main(argv=None) -> int:
     ap = argparse.ArgumentParser(prog="tools/content", description=__doc__.split("\n\n")[0])
     ap.add_argument("--check", action="store_true", help="compare with the files on disk, write nothing")
     ap.add_argument("--root", default=str(ROOT), help="the repository root (default: this tool's)")
+    ap.add_argument("--boxes", metavar="VIEW", help="print where VIEW's drawn objects lie, in scene units "
+                    "(pos and size in the view's cell), for placing hand-kept controls on them")
     args = ap.parse_args(argv)
     root = pathlib.Path(args.root)
+    if args.boxes:
+        pics, _ = art.pictures(model.load(), root)
+        if args.boxes not in pics:
+            print("tools/content: view %s has no picture" % args.boxes, file=sys.stderr)
+            return 2
+        for name, box in sorted(pics[args.boxes].boxes.items()):
+            pos, size = box.scene_rect(art.W, art.H)
+            print('%-16s "pos": %s, "size": %s' % (name, json.dumps(pos), json.dumps(size)))
+        return 0
     try:
         out = outputs(root)
     except (model.ModelError, ValueError) as e:

@@ -56,6 +56,9 @@ def _library(root: pathlib.Path) -> svgkit.Library:
 
 def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
     sheet = svgkit.Sheet(lib, W, H)
+    unknown = set(v.art) - {"draw", "scenery", "overlaps"}
+    if unknown:
+        raise ValueError("view %s: art: unknown keys %s" % (v.id, sorted(unknown)))
     for i, layer in enumerate(v.art["draw"]):
         where = "view %s: art layer %d" % (v.id, i)
         unknown = set(layer) - LAYER_KEYS
@@ -105,4 +108,17 @@ def pictures(m: Model, root: pathlib.Path = ROOT) -> tuple[dict[str, Picture], d
                      for n, b in src.boxes.items()
                      if b.x >= x - 1 and b.y >= y - 1 and b.right <= x + w + 1 and b.bottom <= y + h + 1}
             pics[v.id] = Picture(src.file, (x, y, w, h), boxes)
+    # Objects of a view drawn as one symbol over a drawn object ("symbol", "on").
+    for v in m.in_grid_order():
+        for o in v.objects:
+            if "symbol" not in o:
+                continue
+            pic = pics.get(v.id)
+            if pic is None or o.get("on") not in pic.boxes:
+                raise ValueError("view %s: object %s lies on no drawn object (%r)" % (v.id, o["name"], o.get("on")))
+            b = pic.boxes[o["on"]]
+            sheet = svgkit.Sheet(lib, round(b.w, 2), round(b.h, 2))
+            sheet.place(o["symbol"], size=(round(b.w, 2), round(b.h, 2)))
+            path = "%s/%s.svg" % (ART_DIR, o["name"])
+            files[path] = sheet.to_svg() + "\n"
     return pics, files

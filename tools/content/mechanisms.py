@@ -153,7 +153,12 @@ def lamp_sprite(glow, shade):
     ]}
 
 
-def sequences_file():
+def placed(m, pics, view, name):
+    """(pos, size) of a scene object that the model places on a drawn object of `view`."""
+    return pics[view].scene_rect(m.views[view].places[name], "view %s: %s" % (view, name))
+
+
+def sequences_file(m, pics):
     sprites = {
         "mech_light_dark": lamp_sprite("#3a3430", "#2c2824"),
         "mech_light_on": lamp_sprite("#8a8070", "#a09684"),
@@ -179,10 +184,14 @@ def sequences_file():
             shapes.append({"line": [x, -63, x, 63], "color": "#5b4636", "width": 2})
         sprites["mech_shutter_%d" % k] = {"size": [180, 130], "shapes": shapes}
     objects = [
-        {"name": "Light_Go", "parent": "View_LIGHT", "pos": [120, 105], "sprite": "mech_light_dark"},
-        button("LightSwitch", [120, 2], [90, 44], "Switch", mm("AALight_ON"), color="#e0d4b8", parent="View_LIGHT"),
-        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": [60, 110], "sprite": "mech_shutter_0",
-         "size": [180, 130], "button": mm("AButton_Move")},
+        {"name": "Light_Go", "parent": "View_LIGHT", "pos": placed(m, pics, "LIGHT", "Light_Go")[0],
+         "size": placed(m, pics, "LIGHT", "Light_Go")[1], "sprite": "mech_light_dark"},
+        # The switch is the drawn switch box; the control over it is invisible.
+        {"name": "LightSwitch", "parent": "View_LIGHT", "pos": placed(m, pics, "LIGHT", "LightSwitch")[0],
+         "size": placed(m, pics, "LIGHT", "LightSwitch")[1], "button": mm("AALight_ON")},
+        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": placed(m, pics, "MADO", "DoorMove_Go")[0],
+         "sprite": "mech_shutter_0", "size": placed(m, pics, "MADO", "DoorMove_Go")[1],
+         "button": mm("AButton_Move")},
         {"name": "Tree_Go", "parent": "View_NIWA2", "pos": [165, 110], "sprite": "mech_tree_dark"},
         button("OrbHollow", [0, 110], [200, 70], "The hollow: tap it once both panels are in", mm("AAAAOrb"),
                color="#6b5a48", parent="View_HEKOMI", text_size=15),
@@ -531,11 +540,11 @@ FILES = ("50_openers.json", "51_sequences.json", "52_fades_book.json", "53_menu_
          "54_shortcut.json", "55_doors_ending.json", "56_bonus.json")
 
 
-def scene_files(m: Model, other_files) -> dict:
+def scene_files(m: Model, pics, other_files) -> dict:
     """The files 50-56, from the model and the hand-kept scene files."""
     files = {
         "50_openers.json": openers_file(m, other_files),
-        "51_sequences.json": sequences_file(),
+        "51_sequences.json": sequences_file(m, pics),
         "52_fades_book.json": fades_book_file(),
         "53_menu_hints.json": menu_hints_file(other_files),
         "54_shortcut.json": shortcut_file(),

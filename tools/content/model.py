@@ -33,7 +33,7 @@ SOUND_CLIPS = {"open": "rooms_open", "Door_Oto": "rooms_door", "Kai_Oto": "rooms
 ROOM_FLAGS = {"t%dopen" % n for n in range(1, 26)} | {"kakure_In"}
 ITEM_FLAGS = {"key_In", "key2_In", "nezi_In", "nezi2_In"}
 HOTSPOT_KEYS = {"handler", "go", "sound", "when", "unless", "else", "fade", "display", "label", "on"}
-VIEW_KEYS = {"cell", "says", "name", "back", "wall", "snow", "opener", "hotspots", "objects", "art"}
+VIEW_KEYS = {"cell", "says", "name", "back", "wall", "snow", "opener", "hotspots", "objects", "art", "places"}
 
 
 class ModelError(ValueError):
@@ -90,6 +90,9 @@ class View:
     hotspots: list[Hotspot] = field(default_factory=list)
     objects: list[dict] = field(default_factory=list)
     art: dict | None = None
+    # Controls and pictures of other scene files on this view, and the drawn
+    # object each lies on (the cupboard's keyhole for the key's item use).
+    places: dict[str, str] = field(default_factory=dict)
 
     @property
     def unused(self) -> bool:
@@ -211,7 +214,7 @@ def load(views_dir: pathlib.Path = VIEWS_DIR) -> Model:
                 _fail(where, "cell must be [column 0-%d, row 0-%d]" % (COLUMNS - 1, ROWS - 1))
             v = View(vid, area, c, r, rec.get("says"), rec.get("name"), _back(where, rec.get("back")),
                      bool(rec.get("wall")), bool(rec.get("snow")), rec.get("opener"),
-                     objects=list(rec.get("objects", [])), art=rec.get("art"))
+                     objects=list(rec.get("objects", [])), art=rec.get("art"), places=dict(rec.get("places", {})))
             v.hotspots = [_hotspot(where, vid, h) for h in rec.get("hotspots", [])]
             views[vid] = v
     model = Model(views, areas)

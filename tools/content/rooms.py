@@ -139,11 +139,20 @@ def rooms_file(m: Model) -> dict:
 def views_file(m: Model, area: str, pics) -> dict:
     views = m.area_views(area)
     objects = [cell_object(m, v, pics.get(v.id)) for v in views]
+    sprites = {"view_" + v.id: pics[v.id].sprite() for v in views if v.id in pics}
     for v in views:
-        objects.extend(dict(o, parent="View_" + v.id) for o in v.objects)
+        for o in v.objects:
+            o = dict(o, parent="View_" + v.id)
+            if "symbol" in o:
+                # Drawn over the object it lies on, at that object's place and size.
+                pos, size = pics[v.id].scene_rect(o.pop("on"), "view %s: object %s" % (v.id, o["name"]))
+                sprite = "view_obj_" + o["name"]
+                del o["symbol"]
+                sprites[sprite] = {"size": size, "svg": "art/views/%s.svg" % o["name"]}
+                o.update(pos=pos, size=size, sprite=sprite)
+            objects.append(o)
     comment = m.areas[area]["scene_comment"]
     out = {"comment": comment + " Written by %s." % TOOL}
-    sprites = {"view_" + v.id: pics[v.id].sprite() for v in views if v.id in pics}
     if sprites:
         out["sprites"] = sprites
     out["objects"] = objects
