@@ -1,6 +1,7 @@
 // escape-room: the game, in a window or headless.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -257,6 +258,9 @@ int main(int argc, char** argv) {
       wo.width = opt.width;
       wo.height = opt.height;
       wo.title = settings.text("app.title", "Escape");
+      wo.pictures.budgetBytes =
+          static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
+      wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
       if (opt.frames > 0) {
         wo.quitAfterFrames = opt.frames;
         if (!opt.shot.empty()) {

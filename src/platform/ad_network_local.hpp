@@ -225,7 +225,7 @@ inline constexpr const char* kRoot = "AdLayer";            // carries the AdLaye
 inline constexpr const char* kBanner = "AdBannerStrip";    // the banner at the top of the screen
 inline constexpr const char* kScreen = "AdScreen";         // a full-screen advert; swallows every tap
 inline constexpr const char* kCreative = "AdCreative";     // the advert's picture
-inline constexpr const char* kBadge = "AdBadge";           // "Advert"
+inline constexpr const char* kBadge = "AdBadge";           // the yellow "Ad" mark
 inline constexpr const char* kCountdown = "AdCountdown";   // "Close in 3 s", "Reward in 5 s", "Reward earned"
 inline constexpr const char* kClose = "AdClose";           // the close control (AdLayer.Close)
 }  // namespace adlayer

@@ -34,13 +34,14 @@ constexpr Color rgb(std::uint32_t c, float a = 1) {
                static_cast<float>(c & 0xff) / 255.0f, a};
 }
 
-Shape rect(Rect box, Color fill, Color outline = {0, 0, 0, 0}, float width = 2) {
+Shape rect(Rect box, Color fill, Color outline = {0, 0, 0, 0}, float width = 2, float radius = 0) {
   Shape s;
   s.kind = Shape::Kind::Rect;
   s.box = box;
   s.color = fill;
   s.outline = outline;
   s.width = width;
+  s.radius = radius;
   return s;
 }
 Shape ellipse(Rect box, Color fill, Color outline = {0, 0, 0, 0}, float width = 2) {
@@ -48,15 +49,27 @@ Shape ellipse(Rect box, Color fill, Color outline = {0, 0, 0, 0}, float width = 
   s.kind = Shape::Kind::Ellipse;
   return s;
 }
-Shape text(Rect box, std::string t, float size, Color color) {
+Shape line(Rect from, Color color, float width) {
+  Shape s = rect(from, color, {0, 0, 0, 0}, width);
+  s.kind = Shape::Kind::Line;
+  return s;
+}
+Shape text(Rect box, std::string t, float size, Color color, bool bold = false) {
   Shape s;
   s.kind = Shape::Kind::Text;
   s.box = box;
   s.text = std::move(t);
   s.size = size;
   s.color = color;
+  s.bold = bold;
   return s;
 }
+
+// Adverts look like adverts, not like the game: white cards, bold sans
+// type, a yellow "Ad" mark, a blue call to action and a plain close button,
+// whatever the maker's colours.
+constexpr std::uint32_t kCard = 0xffffff, kCardEdge = 0xdadce0, kInk = 0x202124, kGreyInk = 0x5f6368,
+                        kFaintInk = 0x80868b, kAction = 0x1a73e8, kAdMark = 0xfbbc04;
 
 // The standard banner and the full-screen advert, in logical units.
 constexpr AdSize kBannerSize = AdSize::banner();
@@ -68,12 +81,17 @@ Sprite bannerArt(const std::string& name, const Creative& c) {
   s.size = {kBannerSize.width, kBannerSize.height};
   const float w = kBannerSize.width / 2, h = kBannerSize.height / 2;
   s.shapes = {
-      rect({-w, -h, w, h}, rgb(c.back), rgb(c.accent), 2),
-      rect({-w + 6, 4, -w + 34, 20}, rgb(c.accent)),
-      text({-w + 6, 4, -w + 34, 20}, "Ad", 11, rgb(c.back)),
-      ellipse({-w + 8, -20, -w + 32, 0}, rgb(c.accent, 0.8f)),
-      text({-w + 40, 1, w - 8, h}, c.brand, 17, rgb(c.ink)),
-      text({-w + 40, -h, w - 8, 1}, c.line, 11, rgb(c.ink, 0.85f)),
+      rect({-w, -h, w, h}, rgb(kCard), rgb(kCardEdge), 1, 3),
+      rect({-w + 7, -18, -w + 43, 18}, rgb(c.back), {0, 0, 0, 0}, 2, 8),  // the maker's icon
+      ellipse({-w + 15, -10, -w + 35, 10}, rgb(c.accent)),
+      rect({-w + 49, 7, -w + 69, 20}, rgb(kAdMark), {0, 0, 0, 0}, 2, 2),
+      text({-w + 49, 7, -w + 69, 20}, "Ad", 9, rgb(kInk), true),
+      text({-w + 72, 2, w - 94, 23}, c.brand, 13, rgb(kInk), true),
+      text({-w + 49, -23, w - 94, 3}, c.line, 9, rgb(kGreyInk)),
+      rect({w - 88, -14, w - 10, 12}, rgb(kAction), {0, 0, 0, 0}, 2, 13),
+      text({w - 88, -14, w - 10, 12}, "Open", 12, rgb(kCard), true),
+      ellipse({w - 12, 14, w - 3, 23}, rgb(kCard), rgb(kAction), 1),
+      text({w - 12, 14, w - 3, 23}, "i", 7, rgb(kAction), true),
   };
   return s;
 }
@@ -84,20 +102,50 @@ Sprite fullArt(const std::string& name, const Creative& c) {
   s.size = {kFullW, kFullH};
   const float w = kFullW / 2, h = kFullH / 2;
   s.shapes = {
-      rect({-w, -h, w, h}, rgb(c.back), rgb(c.accent), 3),
-      ellipse({-95, 60, 95, 250}, rgb(c.accent, 0.9f), rgb(c.ink), 3),
-      ellipse({-55, 100, 55, 210}, rgb(c.back, 0.6f)),
-      text({-w + 10, -10, w - 10, 50}, c.brand, 32, rgb(c.ink)),
-      text({-w + 20, -110, w - 20, -20}, c.line, 19, rgb(c.ink, 0.9f)),
-      rect({-110, -200, 110, -150}, rgb(c.accent), rgb(c.ink), 2),
-      text({-110, -200, 110, -150}, c.action, 20, rgb(c.back)),
-      text({-w + 10, -h + 8, w - 10, -h + 30}, "An advert of the local advert network", 11, rgb(c.ink, 0.6f)),
+      rect({-w, -h, w, h}, rgb(kCard), {0, 0, 0, 0}, 2, 18),
+      // The maker's picture: a sun over hills and a boxed product.
+      rect({-w + 12, 10, w - 12, h - 12}, rgb(c.back), {0, 0, 0, 0}, 2, 12),
+      ellipse({50, 175, 130, 255}, rgb(c.accent)),
+      ellipse({-160, 30, 30, 130}, rgb(c.ink, 0.22f)),
+      ellipse({-40, 30, 160, 110}, rgb(c.ink, 0.32f)),
+      rect({-w + 12, 10, w - 12, 60}, rgb(c.back), {0, 0, 0, 0}, 2, 12),
+      rect({-70, 40, 10, 160}, rgb(c.ink), rgb(c.accent), 3, 10),
+      rect({-70, 90, 10, 110}, rgb(c.accent)),
+      text({-w + 16, -50, w - 16, 2}, c.brand, 26, rgb(kInk), true),
+      text({-w + 24, -102, w - 24, -50}, c.line, 15, rgb(kGreyInk)),
+      ellipse({-62, -128, -50, -116}, rgb(kAdMark)),
+      ellipse({-44, -128, -32, -116}, rgb(kAdMark)),
+      ellipse({-26, -128, -14, -116}, rgb(kAdMark)),
+      ellipse({-8, -128, 4, -116}, rgb(kAdMark)),
+      ellipse({10, -128, 22, -116}, rgb(kAdMark, 0.45f)),
+      text({26, -130, 66, -114}, "4.6", 12, rgb(kGreyInk), true),
+      rect({-140, -205, 140, -153}, rgb(kAction), {0, 0, 0, 0}, 2, 26),
+      text({-140, -205, 140, -153}, c.action, 19, rgb(kCard), true),
+      text({-w + 10, -h + 10, w - 10, -h + 30}, "Sponsored \u00b7 local advert network", 10, rgb(kFaintInk)),
   };
   return s;
 }
 
+// The countdown over a full-screen advert: its text on a dark pill. One
+// picture per text, made when first shown.
+Sprite& countdownArt(AssetLibrary& assets, const std::string& line);
+
 Sprite& spriteOnce(AssetLibrary& assets, Sprite s) {
   if (Sprite* have = assets.sprite(s.name)) return *have;
+  return assets.addSprite(std::move(s));
+}
+
+constexpr Vec2 kCountdownSize{260, 40};
+
+Sprite& countdownArt(AssetLibrary& assets, const std::string& line) {
+  const std::string name = "adnet_countdown " + line;
+  if (Sprite* have = assets.sprite(name)) return *have;
+  Sprite s;
+  s.name = name;
+  s.size = kCountdownSize;
+  const float w = kCountdownSize.x / 2, h = kCountdownSize.y / 2;
+  s.shapes = {rect({-w, -h, w, h}, rgb(kInk, 0.88f), rgb(kCard, 0.5f), 1, h),
+              text({-w, -h, w, h}, line, 16, rgb(kCard), true)};
   return assets.addSprite(std::move(s));
 }
 
@@ -163,9 +211,14 @@ void LocalAdNetwork::addLayer(World& world, SceneBuild& out) {
   Sprite cross;
   cross.name = "adnet_close";
   cross.size = {48, 48};
-  cross.shapes = {ellipse({-24, -24, 24, 24}, rgb(0x000000, 0.6f), rgb(0xffffff), 2),
-                  text({-24, -24, 24, 24}, "\u00d7", 32, rgb(0xffffff))};
+  cross.shapes = {ellipse({-23, -23, 23, 23}, rgb(kCard), rgb(kInk, 0.35f), 2),
+                  line({-8, -8, 8, 8}, rgb(kInk), 4), line({-8, 8, 8, -8}, rgb(kInk), 4)};
   Sprite& crossArt = spriteOnce(assets, std::move(cross));
+  Sprite mark;
+  mark.name = "adnet_mark";
+  mark.size = {44, 26};
+  mark.shapes = {rect({-22, -13, 22, 13}, rgb(kAdMark), {0, 0, 0, 0}, 2, 4), text({-22, -13, 22, 13}, "Ad", 16, rgb(kInk), true)};
+  Sprite& markArt = spriteOnce(assets, std::move(mark));
 
   // Appended last, so drawn over the whole scene and hit first.
   SceneObject& root = add(world, out, kRoot, nullptr, {0, 0}, {kScreenWidth, kScreenHeight});
@@ -182,10 +235,9 @@ void LocalAdNetwork::addLayer(World& world, SceneBuild& out) {
   screen.setActive(false);
   SceneObject& creative = add(world, out, kCreative, &screen, {0, 20}, {kFullW, kFullH});
   creative.addImage().setSprite(fulls.front());
-  SceneObject& badge = add(world, out, kBadge, &screen, {-150, 365}, {80, 26});
-  badge.addImage();
-  badge.label = "Advert";
-  SceneObject& countdown = add(world, out, kCountdown, &screen, {0, -320}, {260, 40});
+  SceneObject& badge = add(world, out, kBadge, &screen, {-156, 365}, {44, 26});
+  badge.addImage().setSprite(&markArt);
+  SceneObject& countdown = add(world, out, kCountdown, &screen, {0, -320}, kCountdownSize);
   countdown.addImage();
   SceneObject& close = add(world, out, kClose, &screen, {165, 365}, {48, 48});
   close.addImage().setSprite(&crossArt);
@@ -249,7 +301,8 @@ void AdLayer::sync(const LocalAdNetwork::View& v) {
   }
   countdown_->setActive(line[0] != '\0');
   if (countdown_->label != line) {
-    countdown_->label = line;
+    countdown_->label = line;  // what it says, for the console and tests
+    if (line[0] != '\0') countdown_->image()->setSprite(&countdownArt(world().services().assets, line));
     world().markDirty();
   }
   close_->setActive(v.closeOffered);

@@ -20,8 +20,10 @@ struct Shape {
   Color color;         // fill (Rect, Ellipse), stroke (Line), glyphs (Text)
   Color outline{0, 0, 0, 0};  // Rect, Ellipse: border colour (alpha 0 = none)
   float width = 2;     // Line and outline thickness
+  float radius = 0;    // Rect: corner radius (0: square corners)
   std::string text;    // Text
   float size = 16;     // Text height
+  bool bold = false;   // Text: the bold face
 };
 
 // A picture: drawn from shapes described in data, read from a PNG file, or

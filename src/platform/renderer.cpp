@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -19,6 +21,7 @@
 
 #include "platform/assets.hpp"
 #include "platform/log.hpp"
+#include "platform/picture_cache.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/svg_picture.hpp"
 #include "platform/world.hpp"
@@ -36,11 +39,13 @@ constexpr std::array<const char*, 4> kFontFiles = {
     "/usr/share/fonts/truetype/DejaVuSans.ttf",
 };
 
-// Textures kept for pictures not drawn lately are dropped past this size.
-constexpr std::size_t kCacheBudgetBytes = 64u << 20;
 // Pictures are rasterised at most this many pixels on a side (larger ones are
 // stretched when drawn).
 constexpr int kMaxTextureSide = 4096;
+
+// A pressed control without a pressed picture is drawn at this share of its
+// brightness (with what lies inside it).
+constexpr float kPressedShade = 0.7f;
 
 // Greybox panels: their look, in logical units and 0..1 colours.
 constexpr Color kPanelFill{0.5f, 0.5f, 0.5f, 1};
@@ -143,47 +148,38 @@ class Canvas {
   std::vector<std::uint32_t> px_;
 };
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-// What a cached texture was made from.
-struct PictureKey {
-  const Sprite* sprite = nullptr;  // null: a greybox panel
-  std::string label;               // panels only
-  int w = 0, h = 0;                // pixel size (0 x 0 for PNG pictures: their own size)
-  friend bool operator==(const PictureKey&, const PictureKey&) = default;
-};
-
-struct PictureKeyHash {
-  std::size_t operator()(const PictureKey& k) const {
-    std::size_t h = std::hash<const void*>()(k.sprite);
-    h = h * 31 + std::hash<std::string>()(k.label);
-    h = h * 31 + static_cast<std::size_t>(k.w);
-    return h * 31 + static_cast<std::size_t>(k.h);
-  }
-};
-
-struct Picture {
-  SDL_Texture* texture = nullptr;  // null: nothing to draw (failed, or empty)
-  bool opaque = false;             // every pixel opaque: drawn without blending when untinted in alpha
-  std::size_t bytes = 0;
-  std::uint64_t lastUse = 0;
-  // Guards against a new sprite at a freed sprite's address.
-  std::string spriteName;
-  std::size_t shapeCount = 0;
-};
-
 class SdlRenderer : public Renderer {
  public:
-  explicit SdlRenderer(Log& log) : log_(log) {
+  SdlRenderer(Log& log, CacheSettings cache) : log_(log), cacheSettings_(cache) {
     if (TTF_Init() != 0) logOnce(std::string("render: text unavailable: ") + TTF_GetError());
     else ttfInit_ = true;
     IMG_Init(IMG_INIT_PNG);
   }
 
   ~SdlRenderer() override { releaseAll(); }
+
+  void prepare(const std::vector<const SceneObject*>& objects) override {
+    if (!cache_) return;
+    std::vector<PictureCache::Planned> plan;
+    for (const SceneObject* o : objects)
+      if (o) planPictures(*o, plan);
+    cache_->plan(std::move(plan));
+  }
+
+  bool idle() override { return cache_ && cache_->idle(); }
+
+  void finishPrepared() override {
+    if (cache_) cache_->finishPlanned();
+  }
+
+  PictureCache::Stats pictureStats() const override { return cache_ ? cache_->stats() : PictureCache::Stats{}; }
+
+  bool prepared(const SceneObject& o) const override {
+    if (!cache_) return false;
+    std::vector<PictureCache::Planned> plan;
+    planPictures(o, plan);
+    return std::all_of(plan.begin(), plan.end(), [&](const PictureCache::Planned& p) { return cache_->ready(p.key); });
+  }
 
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -201,12 +197,14 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl_ = nullptr;
   int outW_ = 0, outH_ = 0;
 
+  // Makes the picture cache once the SDL renderer exists.
+  void startCache() {
+    if (sdl_) cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+  }
+
   // Frees every texture and font; called before the SDL renderer goes.
   void releaseAll() {
-    for (auto& [key, pic] : pictures_)
-      if (pic.texture) SDL_DestroyTexture(pic.texture);
-    pictures_.clear();
-    cacheBytes_ = 0;
+    cache_.reset();
     for (auto& [size, font] : fonts_)
       if (font) TTF_CloseFont(font);
     fonts_.clear();
@@ -225,32 +223,39 @@ class SdlRenderer : public Renderer {
 
   // Draws the world onto the current render target (bars black).
   void render(const World& world) {
-    ++drawCount_;
+    if (!cache_) return;
+    cache_->beginFrame();
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
     SDL_Rect screen = toPixels(kScreenRect);
     currentClip_ = SDL_Rect{-1, -1, -1, -1};
-    for (SceneObject* root : world.roots()) drawObject(*root, screen);
+    pressed_ = world.pressed();
+    for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
     SDL_RenderSetClipRect(sdl_, nullptr);
-    trimCache();
+    cache_->endFrame();
   }
 
-  void logOnce(const std::string& text) {
+  // Thread-safe: pictures are made on worker threads too.
+  void logOnce(const std::string& text) const {
+    std::lock_guard lock(loggedMutex_);
     if (logged_.insert(text).second) log_.line(text);
   }
 
  private:
   float scale_ = 1, originX_ = 0, originY_ = 0;
   bool ttfInit_ = false;
-  std::string fontFile_;
-  bool fontSearched_ = false;
-  std::map<int, TTF_Font*> fonts_;
-  std::unordered_map<PictureKey, Picture, PictureKeyHash> pictures_;
-  std::size_t cacheBytes_ = 0;
-  std::uint64_t drawCount_ = 0;
+  // Fonts are opened on first use, on the main thread (shape pictures are
+  // made only there).
+  mutable std::string fontFile_;
+  mutable bool fontSearched_ = false;
+  mutable std::map<int, TTF_Font*> fonts_;  // by pixels * 2 + bold
+  CacheSettings cacheSettings_;
+  std::unique_ptr<PictureCache> cache_;
+  const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
   SDL_Rect currentClip_{};
-  std::set<std::string> logged_;
+  mutable std::mutex loggedMutex_;
+  mutable std::set<std::string> logged_;
 
   // Logical rectangle to output pixels. Edges are rounded one by one, so
   // rectangles that touch in logical units touch on screen.
@@ -261,22 +266,33 @@ class SdlRenderer : public Renderer {
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
   }
 
-  void drawObject(const SceneObject& o, const SDL_Rect& clip) {
+  // `dim`: inside a pressed control without a pressed picture of its own.
+  // `onPicture`: inside an object drawn from a file picture, where greybox
+  // label panels are not drawn.
+  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture) {
     if (!o.activeSelf()) return;  // a hidden object hides everything under it
     SDL_Rect rect = toPixels(o.worldRect());
-    if (const Image* img = o.image(); img && SDL_HasIntersection(&rect, &clip)) drawImage(o, *img, rect, clip);
+    const bool pressed = &o == pressed_;
+    const Image* img = o.image();
+    if (pressed && !(img && img->pressedSprite)) dim = true;
+    if (img && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
+      drawImage(o, *img, rect, clip, pressed, dim);
+    if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
+      onPicture = true;
     const auto& children = o.children();
     if (children.empty()) return;
     SDL_Rect inner = clip;
     if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
-    for (const SceneObject* child : children) drawObject(*child, inner);
+    for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture);
   }
 
-  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip) {
+  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip, bool pressed,
+                 bool dim) {
     Color c = img.color();
     if (c.a <= 0) return;
+    if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
     const Picture* pic = nullptr;
-    if (const Sprite* s = img.sprite()) {
+    if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
       pic = spriteTexture(*s, o.size());
     } else if (!o.label.empty()) {
       pic = panelTexture(o.label, o.size());
@@ -307,148 +323,99 @@ class SdlRenderer : public Renderer {
     return {w, h};
   }
 
-  Picture* lookup(const PictureKey& key, const Sprite* sprite) {
-    auto it = pictures_.find(key);
-    if (it == pictures_.end()) return nullptr;
-    Picture& p = it->second;
-    if (sprite && (p.spriteName != sprite->name || p.shapeCount != sprite->shapes.size())) {
-      if (p.texture) SDL_DestroyTexture(p.texture);
-      cacheBytes_ -= p.bytes;
-      pictures_.erase(it);
-      return nullptr;
+  static PictureKey keyOf(const Sprite& s, int w, int h) { return PictureKey{&s, {}, w, h, s.name, s.shapes.size()}; }
+
+  // The key and maker of a sprite drawn over `size` logical units; empty
+  // when nothing would be drawn.
+  std::optional<PictureCache::Planned> pictureOf(const Sprite& s, Vec2 size) const {
+    if (!s.png.empty()) {
+      return PictureCache::Planned{keyOf(s, 0, 0), [this, &s] { return readPng(s); }};
     }
-    p.lastUse = drawCount_;
-    return &p;
+    auto [w, h] = pixelSize(size);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    if (!s.svg.empty()) return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] { return drawSvg(s, w, h); }};
+    return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] {
+                                   Canvas canvas(w, h);
+                                   drawShapes(canvas, s);
+                                   return toSurface(canvas);
+                                 }};
   }
 
-  const Picture* store(PictureKey key, const Sprite* sprite, SDL_Texture* tex, std::size_t bytes, bool opaque) {
-    Picture p;
-    p.texture = tex;
-    p.opaque = opaque;
-    p.bytes = bytes;
-    p.lastUse = drawCount_;
-    if (sprite) {
-      p.spriteName = sprite->name;
-      p.shapeCount = sprite->shapes.size();
+  // The file pictures of `o` and its shown children, which may be made on
+  // a worker thread (shape pictures are quick and use the fonts: made on need).
+  // The object itself counts even while hidden: it is expected to show.
+  void planPictures(const SceneObject& o, std::vector<PictureCache::Planned>& plan, bool top = true) const {
+    if (!top && !o.activeSelf()) return;
+    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0) {
+      const Sprite& s = *img->sprite();
+      if (!s.svg.empty() || !s.png.empty())
+        if (auto p = pictureOf(s, o.size())) plan.push_back(std::move(*p));
     }
-    cacheBytes_ += bytes;
-    Picture& stored = pictures_[std::move(key)];
-    stored = std::move(p);
-    return &stored;
+    for (const SceneObject* child : o.children()) planPictures(*child, plan, false);
   }
 
   const Picture* spriteTexture(const Sprite& s, Vec2 size) {
-    if (!s.png.empty()) {
-      PictureKey key{&s, {}, 0, 0};
-      if (Picture* p = lookup(key, &s)) return p;
-      return store(key, &s, loadPng(s), 0, false);
-    }
-    auto [w, h] = pixelSize(size);
-    if (w <= 0 || h <= 0) return nullptr;
-    PictureKey key{&s, {}, w, h};
-    if (Picture* p = lookup(key, &s)) return p;
-    if (!s.svg.empty()) return storeSurface(key, &s, drawSvg(s, w, h));
-    Canvas canvas(w, h);
-    drawShapes(canvas, s);
-    return store(key, &s, upload(canvas), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
-                 canvas.opaque());
+    auto p = pictureOf(s, size);
+    return p ? cache_->need(p->key, p->make) : nullptr;
   }
 
   const Picture* panelTexture(const std::string& label, Vec2 size) {
     auto [w, h] = pixelSize(size);
     if (w <= 0 || h <= 0) return nullptr;
-    PictureKey key{nullptr, label, w, h};
-    if (Picture* p = lookup(key, nullptr)) return p;
-    Canvas canvas(w, h);
-    // The panel as a sprite of its own size: fill, a one-unit border, the
-    // label centred and wrapped inside the padding.
-    Sprite panel;
-    panel.size = size;
-    Shape back;
-    back.kind = Shape::Kind::Rect;
-    back.box = Rect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
-    back.color = kPanelFill;
-    back.outline = kPanelBorder;
-    back.width = 1;
-    panel.shapes.push_back(back);
-    Shape text;
-    text.kind = Shape::Kind::Text;
-    text.box = Rect{back.box.left + kPanelPadding, back.box.bottom, back.box.right - kPanelPadding, back.box.top};
-    text.color = kPanelText;
-    text.text = label;
-    text.size = std::clamp(size.y * 0.4f, kPanelTextMin, kPanelTextMax);
-    panel.shapes.push_back(text);
-    drawShapes(canvas, panel);
-    return store(key, nullptr, upload(canvas), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
-                 canvas.opaque());
+    PictureKey key{nullptr, label, w, h, {}, 0};
+    return cache_->need(key, [&, w = w, h = h] {
+      Canvas canvas(w, h);
+      // The panel as a sprite of its own size: fill, a one-unit border, the
+      // label centred and wrapped inside the padding.
+      Sprite panel;
+      panel.size = size;
+      Shape back;
+      back.kind = Shape::Kind::Rect;
+      back.box = Rect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
+      back.color = kPanelFill;
+      back.outline = kPanelBorder;
+      back.width = 1;
+      panel.shapes.push_back(back);
+      Shape text;
+      text.kind = Shape::Kind::Text;
+      text.box = Rect{back.box.left + kPanelPadding, back.box.bottom, back.box.right - kPanelPadding, back.box.top};
+      text.color = kPanelText;
+      text.text = label;
+      text.size = std::clamp(size.y * 0.4f, kPanelTextMin, kPanelTextMax);
+      panel.shapes.push_back(text);
+      drawShapes(canvas, panel);
+      return toSurface(canvas);
+    });
   }
 
-  SDL_Texture* upload(const Canvas& canvas) {
-    SDL_Texture* tex =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, canvas.width(), canvas.height());
-    if (!tex) {
-      logOnce(std::string("render: cannot make a texture: ") + SDL_GetError());
+  SurfacePtr toSurface(const Canvas& canvas) const {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+      logOnce(std::string("render: cannot make a surface: ") + SDL_GetError());
       return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, canvas.data(), canvas.width() * 4);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return tex;
+    const auto rowBytes = static_cast<std::size_t>(canvas.width()) * 4;
+    for (int y = 0; y < canvas.height(); ++y)
+      std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                  canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas.width(), rowBytes);
+    return surface;
   }
 
-  SurfacePtr drawSvg(const Sprite& s, int w, int h) {
+  SurfacePtr readPng(const Sprite& s) const {
+    SurfacePtr surface(IMG_Load(s.png.string().c_str()));
+    if (!surface) logOnce("render: cannot read " + s.png.string() + " for sprite " + s.name + ": " + IMG_GetError());
+    return surface;
+  }
+
+  SurfacePtr drawSvg(const Sprite& s, int w, int h) const {
     std::string error;
     SurfacePtr surface(rasteriseSvg(s.svg, s.camera, w, h, error));
     if (!surface) logOnce("render: cannot draw sprite " + s.name + ": " + error);
     return surface;
   }
 
-  // Keeps a drawn surface as a texture (nothing drawn when it is null).
-  const Picture* storeSurface(PictureKey key, const Sprite* sprite, SurfacePtr surface) {
-    if (!surface) return store(std::move(key), sprite, nullptr, 0, false);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, surface.get());
-    if (!tex) logOnce(std::string("render: cannot make a texture: ") + SDL_GetError());
-    else SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    return store(std::move(key), sprite, tex, tex ? bytes : 0, surfaceOpaque(*surface));
-  }
-
-  static bool surfaceOpaque(SDL_Surface& s) {
-    if (!s.format->Amask) return true;
-    SDL_LockSurface(&s);
-    bool opaque = true;
-    for (int y = 0; y < s.h && opaque; ++y) {
-      const auto* row = static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch;
-      for (int x = 0; x < s.w; ++x) {
-        std::uint32_t p;
-        std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-        if ((p & s.format->Amask) != s.format->Amask) {
-          opaque = false;
-          break;
-        }
-      }
-    }
-    SDL_UnlockSurface(&s);
-    return opaque;
-  }
-
-  SDL_Texture* loadPng(const Sprite& s) {
-    SurfacePtr surface(IMG_Load(s.png.string().c_str()));
-    if (!surface) {
-      logOnce("render: cannot read " + s.png.string() + " for sprite " + s.name + ": " + IMG_GetError());
-      return nullptr;
-    }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, surface.get());
-    if (!tex) {
-      logOnce("render: cannot make a texture of " + s.png.string() + ": " + SDL_GetError());
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    return tex;
-  }
-
   // Rasterises a sprite's shapes onto a canvas covering its whole box.
-  void drawShapes(Canvas& canvas, const Sprite& s) {
+  void drawShapes(Canvas& canvas, const Sprite& s) const {
     if (s.size.x <= 0 || s.size.y <= 0) return;
     const float sx = static_cast<float>(canvas.width()) / s.size.x;
     const float sy = static_cast<float>(canvas.height()) / s.size.y;
@@ -463,7 +430,8 @@ class SdlRenderer : public Renderer {
       const bool outlined = sh.outline.a > 0 && sh.width > 0;
       switch (sh.kind) {
         case Shape::Kind::Rect:
-          canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
+          if (sh.radius > 0) roundedRect(canvas, sh, x0, y0, x1, y1, sh.radius * sx, sh.radius * sy, outlined, wx, wy);
+          else canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
           break;
         case Shape::Kind::Ellipse: {
           const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -500,9 +468,33 @@ class SdlRenderer : public Renderer {
     }
   }
 
-  TTF_Font* font(int pixels) {
+  // A rectangle with corners rounded by rx x ry pixels (at most half its
+  // sides), filled, with an outline wx x wy pixels thick inside its edge.
+  static void roundedRect(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float rx, float ry,
+                          bool outlined, float wx, float wy) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
+    if (hw <= 0 || hh <= 0) return;
+    rx = std::min(rx, hw);
+    ry = std::min(ry, hh);
+    auto inside = [](float dx, float dy, float w, float h, float r1, float r2) {
+      if (w <= 0 || h <= 0 || dx > w || dy > h) return false;
+      const float qx = dx - (w - r1), qy = dy - (h - r2);
+      if (qx <= 0 || qy <= 0 || r1 <= 0 || r2 <= 0) return true;
+      return (qx / r1) * (qx / r1) + (qy / r2) * (qy / r2) <= 1;
+    };
+    canvas.paint(x0, y0, x1, y1, sh.color, sh.outline, [&](float x, float y) {
+      const float dx = std::abs(x - cx), dy = std::abs(y - cy);
+      if (!inside(dx, dy, hw, hh, rx, ry)) return 0;
+      if (!outlined) return 1;
+      return inside(dx, dy, hw - wx, hh - wy, std::max(rx - wx, 0.0f), std::max(ry - wy, 0.0f)) ? 1 : 2;
+    });
+  }
+
+  // DejaVu Sans at `pixels`, or its bold face (beside it in the same folder).
+  TTF_Font* font(int pixels, bool bold) const {
     pixels = std::clamp(pixels, 4, 512);
-    auto it = fonts_.find(pixels);
+    const int key = pixels * 2 + (bold ? 1 : 0);
+    auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     if (!fontSearched_) {
       fontSearched_ = true;
@@ -515,18 +507,21 @@ class SdlRenderer : public Renderer {
     }
     TTF_Font* f = nullptr;
     if (ttfInit_ && !fontFile_.empty()) {
-      f = TTF_OpenFont(fontFile_.c_str(), pixels);
-      if (!f) logOnce("render: cannot open " + fontFile_ + ": " + TTF_GetError());
+      const std::string file =
+          bold ? (std::filesystem::path(fontFile_).parent_path() / "DejaVuSans-Bold.ttf").string() : fontFile_;
+      f = TTF_OpenFont(file.c_str(), pixels);
+      if (!f && bold) f = TTF_OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
+      if (!f) logOnce("render: cannot open " + file + ": " + TTF_GetError());
       else TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
     }
-    fonts_[pixels] = f;
+    fonts_[key] = f;
     return f;
   }
 
   // Text centred in its box, wrapped to the box width.
-  void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) {
+  void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) const {
     if (sh.text.empty()) return;
-    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)));
+    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)), sh.bold);
     if (!f) return;
     const int wrap = std::max(1, static_cast<int>(x1 - x0));
     SurfacePtr raw(TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255},
@@ -553,28 +548,12 @@ class SdlRenderer : public Renderer {
     SDL_UnlockSurface(glyphs.get());
   }
 
-  // Drops the textures used longest ago once the cache outgrows its budget;
-  // never one drawn in this frame.
-  void trimCache() {
-    if (cacheBytes_ <= kCacheBudgetBytes) return;
-    std::vector<std::pair<std::uint64_t, PictureKey>> old;
-    for (auto& [key, pic] : pictures_)
-      if (pic.lastUse < drawCount_) old.emplace_back(pic.lastUse, key);
-    std::sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [use, key] : old) {
-      if (cacheBytes_ <= kCacheBudgetBytes * 3 / 4) break;
-      auto it = pictures_.find(key);
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      cacheBytes_ -= it->second.bytes;
-      pictures_.erase(it);
-    }
-  }
 };
 
 // Draws onto a surface in memory with SDL's software renderer.
 class OffscreenRenderer final : public SdlRenderer {
  public:
-  OffscreenRenderer(int w, int h, Log& log) : SdlRenderer(log) {
+  OffscreenRenderer(int w, int h, Log& log, CacheSettings cache) : SdlRenderer(log, cache) {
     surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface_) {
       log_.line(std::string("render: cannot make a surface: ") + SDL_GetError());
@@ -582,6 +561,7 @@ class OffscreenRenderer final : public SdlRenderer {
     }
     sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!sdl_) log_.line(std::string("render: cannot make a software renderer: ") + SDL_GetError());
+    startCache();
     layout(surface_->w, surface_->h);
     if (sdl_) {
       SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -621,7 +601,7 @@ class OffscreenRenderer final : public SdlRenderer {
 // window (SDL_RenderPresent) is left to the caller, once per drawn frame.
 class WindowRenderer final : public SdlRenderer {
  public:
-  WindowRenderer(SDL_Window* window, Log& log) : SdlRenderer(log) {
+  WindowRenderer(SDL_Window* window, Log& log, CacheSettings cache) : SdlRenderer(log, cache) {
     sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) {
       log_.line(std::string("render: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
@@ -631,6 +611,7 @@ class WindowRenderer final : public SdlRenderer {
       log_.line(std::string("render: cannot draw into the window: ") + SDL_GetError());
       return;
     }
+    startCache();
     resized();
   }
 
@@ -698,12 +679,12 @@ class WindowRenderer final : public SdlRenderer {
 
 }  // namespace
 
-std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log) {
-  return std::make_unique<OffscreenRenderer>(w, h, log);
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache) {
+  return std::make_unique<OffscreenRenderer>(w, h, log, cache);
 }
 
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log) {
-  return std::make_unique<WindowRenderer>(window, log);
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache) {
+  return std::make_unique<WindowRenderer>(window, log, cache);
 }
 
 }  // namespace er

@@ -3,7 +3,10 @@
 #include <memory>
 #include <optional>
 
+#include <vector>
+
 #include "platform/geometry.hpp"
+#include "platform/picture_cache.hpp"
 
 struct SDL_Window;
 
@@ -11,13 +14,19 @@ namespace er {
 
 class World;
 class Log;
+class SceneObject;
 
 // Draws the scene graph: every shown object in drawing order (parents before
-// children, later siblings on top), its sprite tinted by its image colour, with
-// alpha clamped to 0..1; objects with no sprite but a `label` are drawn as a
-// plain labelled panel of their size (greybox content). Children of an object
-// that clips are drawn only inside its rectangle. The logical screen
-// (kScreenRect) is scaled to the output and letterboxed.
+// children, later siblings on top), its sprite tinted by its image colour,
+// with alpha clamped to 0..1. Objects with no sprite but a `label` are drawn
+// as a plain labelled panel of their size (greybox content), except inside
+// an object drawn from a file picture (SVG or PNG): there the picture shows
+// what is there, and captions or labelled areas left in the data are not
+// drawn (their controls still take taps). A pressed control
+// (World::pressed) is drawn with its pressed sprite, or darkened with
+// everything on it. Children of an object that clips are drawn only inside
+// its rectangle. The logical screen (kScreenRect) is scaled to the output
+// and letterboxed.
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -30,11 +39,29 @@ class Renderer {
   virtual std::optional<Vec2> toLogical(int px, int py) const = 0;
   // The output was resized (window mode).
   virtual void resized() {}
+
+  // Pictures expected on screen soon: these objects (shown or not yet) with
+  // their shown children, most likely first. Their file pictures (SVG, PNG) are made
+  // ahead of need at the size they would cover, within the picture budget;
+  // this replaces the previous list.
+  virtual void prepare(const std::vector<const SceneObject*>& objects) = 0;
+  // Work for a loop pass with nothing to draw: finished pictures become
+  // textures and, without worker threads, the next expected picture is made.
+  // Returns whether it did anything.
+  virtual bool idle() = 0;
+  // Waits until every expected picture that fits the budget is ready.
+  virtual void finishPrepared() = 0;
+  // Whether every file picture of `o` and its shown children is ready at
+  // the size it would cover.
+  virtual bool prepared(const SceneObject& o) const = 0;
+  virtual PictureCache::Stats pictureStats() const = 0;
 };
 
 // Software rendering onto an offscreen surface of w x h pixels (headless runs).
-std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log);
+// Pictures are made on need only unless `cache` gives worker threads or the
+// caller lets idle() work.
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {});
 // Rendering into a window.
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log);
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache = {});
 
 }  // namespace er

@@ -136,6 +136,8 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
       if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
       if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
       if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
+      if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
+      if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
       s.shapes.push_back(std::move(shape));
     }
   }
@@ -208,7 +210,7 @@ class Builder {
     if (decl.contains("active")) obj->setActive(decl["active"].get<bool>());
     if (decl.contains("clip")) obj->setClipsChildren(decl["clip"].get<bool>());
     if (decl.contains("label")) obj->label = decl["label"].get<std::string>();
-    bool wantsImage = decl.contains("sprite") || decl.contains("color") || decl.contains("label") ||
+    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
                       decl.value("image", false) || decl.value("blocks_taps", false);
     if (wantsImage) {
       Image& img = obj->addImage();
@@ -218,6 +220,8 @@ class Builder {
         img.setSprite(s);
         obj->setSize(s->size);
       }
+      if (decl.contains("pressed_sprite") && !decl["pressed_sprite"].is_null())
+        img.pressedSprite = spriteNamed(decl["pressed_sprite"].get<std::string>(), where + ".pressed_sprite");
       if (decl.contains("color")) img.setColor(color(decl["color"], where + ".color"));
       img.blocksTaps = decl.value("blocks_taps", false);
     }
@@ -256,6 +260,10 @@ class Builder {
   void addControlBlock(const std::string& target, const json* list, const std::string& where) {
     moreControls_.push_back({target, list, where});
   }
+  void addKeyBlock(const std::string& key, const json* list, const std::string& where) {
+    if (key != "back") fail(where + ": keys", "unknown key '" + key + "' (known: back)");
+    keysLater_.push_back({key, list, where + ": keys." + key});
+  }
 
   void resolve() {
     for (auto& p : parentLater_) {
@@ -277,6 +285,15 @@ class Builder {
       if (!obj || !obj->control()) fail(c.where, "'" + c.target + "' is not a control");
       bind(*obj, *c.list, c.where + ", controls of '" + c.target + "'");
     }
+    for (auto& k : keysLater_) {
+      if (!k.list->is_array()) fail(k.where, "expected a list of control names, got " + k.list->dump());
+      for (const json& n : *k.list) {
+        if (!n.is_string()) fail(k.where, "expected a control name, got " + n.dump());
+        SceneObject* obj = object(n.get<std::string>(), k.where);
+        if (!obj || !obj->control()) fail(k.where, "'" + n.get<std::string>() + "' is not a control");
+        out_.backControls.push_back(obj);
+      }
+    }
   }
 
  private:
@@ -295,6 +312,7 @@ class Builder {
     const json* list;
     std::string where;
   };
+  std::vector<Named> keysLater_;
 
   World& world_;
   const ClassRegistry& classes_;
@@ -493,7 +511,7 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     }
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
-      if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" &&
+      if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" && key != "keys" &&
           key != "comment")
         throw std::runtime_error(rel + ": unknown section '" + key + "'");
     p->files.push_back({rel, std::move(data)});
@@ -535,6 +553,8 @@ void SceneLoader::build(World& world, std::string_view sceneName, SceneBuild& ou
         for (auto& [target, fields] : f.data["fields"].items()) b.addFieldBlock(target, &fields, f.path);
       if (f.data.contains("controls"))
         for (auto& [target, list] : f.data["controls"].items()) b.addControlBlock(target, &list, f.path);
+      if (f.data.contains("keys"))
+        for (auto& [key, list] : f.data["keys"].items()) b.addKeyBlock(key, &list, f.path);
     }
     current = "scenes/" + std::string(sceneName);
     b.resolve();

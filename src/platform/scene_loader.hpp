@@ -17,6 +17,9 @@ class Settings;
 //
 //   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE}
 //                       | {"size": .., "svg": FILE, "crop": [x, y, w, h]} }
+//               a shape: {"rect" | "ellipse" | "line": [left, bottom, right, top]} or
+//               {"text": T, "box": [..], "size": height, "bold": bool}, with "color",
+//               "outline", "width" and, for a rect, "radius" (rounded corners).
 //               FILE is relative to the content folder (e.g. "art/views/front.svg").
 //               An svg picture is drawn at the pixel size its object covers on
 //               screen, so it is sharp at any window size; it is stretched to
@@ -33,12 +36,17 @@ class Settings;
 //   "fields":   { OBJECT: { FIELD: VALUE } }   more field values for a behaviour declared elsewhere
 //                                              (OBJECT may be "Object/Class" when it carries several)
 //   "controls": { OBJECT: ["Object.Handler", ...] }  handlers appended to a control declared elsewhere
+//   "keys":     { "back": [OBJECT, ...] }  the controls that Esc or Backspace taps in the window: the
+//                                          first that is shown and not covered
 //
 // OBJECT: {"name", "parent", "pos": [x, y], "size": [w, h], "active": bool,
-//          "sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
+//          "sprite", "pressed_sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
 //          "blocks_taps": bool, "clip": bool, "music": CLIP,
 //          "button": ["Object.Handler", ...], "button_type": "Button" | "IgnoreTouch",
 //          "behaviours": { CLASS: { FIELD: VALUE } }, "children": [ OBJECT, ... ]}
+//
+// A control is drawn pressed while a finger or the mouse is down on it: with
+// its "pressed_sprite" when it has one, darkened otherwise.
 //
 // Field values follow the field's kind: numbers, texts, booleans, object /
 // sprite / clip names (null for none), arrays of those, or {"setting": KEY} to

@@ -23,6 +23,9 @@ class Image {
   void setColor(Color c);
   // Opaque images stop taps from reaching what lies beneath them.
   bool blocksTaps = false;
+  // Drawn instead of the sprite while the object's control is pressed (null:
+  // the sprite is drawn darkened).
+  Sprite* pressedSprite = nullptr;
 
  private:
   World* world_;
@@ -86,6 +89,7 @@ class SceneObject {
   const Image* image() const { return image_.get(); }
   Image& addImage();
   Control* control() { return control_.get(); }
+  const Control* control() const { return control_.get(); }
   Control& addControl();
   AudioPlayer& audio() { return audio_; }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/log.hpp"
+#include "platform/press.hpp"
 #include "platform/renderer.hpp"
 #include "platform/world.hpp"
 
@@ -18,7 +19,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     log.line(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  auto renderer = makeWindowRenderer(window, log);
+  auto renderer = makeWindowRenderer(window, log, options.pictures);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return 1;
@@ -37,6 +38,14 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
   bool firstDrawLogged = false;
   std::vector<Vec2> taps;
   std::string scene;
+  std::uint64_t expectedSeen = ~std::uint64_t{0};
+  // A window point to logical units (none on the letterbox bars).
+  auto logicalAt = [&](int x, int y) {
+    int w = 0, h = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window), &ow, &oh);
+    return renderer->toLogical(w > 0 ? x * ow / w : x, h > 0 ? y * oh / h : y);
+  };
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -44,16 +53,22 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
         case SDL_QUIT:
           running = false;
           break;
+        // Touches arrive as SDL's mouse events made from them too.
         case SDL_MOUSEBUTTONDOWN:
-          // Touches arrive here too, as SDL's mouse events made from them.
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            int w = 0, h = 0, ow = 0, oh = 0;
-            SDL_GetWindowSize(window, &w, &h);
-            SDL_GetRendererOutputSize(SDL_GetRenderer(window), &ow, &oh);
-            int px = w > 0 ? e.button.x * ow / w : e.button.x;
-            int py = h > 0 ? e.button.y * oh / h : e.button.y;
-            if (auto p = renderer->toLogical(px, py)) taps.push_back(*p);
-          }
+          if (e.button.button == SDL_BUTTON_LEFT) pressDown(world, logicalAt(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (world.pressed()) pressMove(world, logicalAt(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT)
+            if (auto tap = pressUp(world, logicalAt(e.button.x, e.button.y))) taps.push_back(*tap);
+          break;
+        case SDL_KEYDOWN:
+          // Esc, Backspace (and a phone's back key) tap the back control.
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                e.key.keysym.sym == SDLK_AC_BACK))
+            if (auto tap = world.backKeyPoint()) taps.push_back(*tap);
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -88,7 +103,13 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
       scene = world.sceneName();
       log.line("scene " + scene);
     }
-    if (world.takeDirty()) {
+    if (world.expectedVersion() != expectedSeen) {
+      expectedSeen = world.expectedVersion();
+      renderer->prepare(world.expectedPictures());
+    }
+    const bool drawing = world.takeDirty();
+    if (!drawing) renderer->idle();
+    if (drawing) {
       renderer->draw(world);
       SDL_RenderPresent(SDL_GetRenderer(window));
       if (!firstDrawLogged) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/picture_cache.hpp"
+
 namespace er {
 
 class World;
@@ -15,11 +17,14 @@ struct WindowOptions {
   long shotAfterFrames = 0;
   std::string shotFile;
   long quitAfterFrames = 0;
+  // How pictures are prepared ahead of need and how many are kept.
+  CacheSettings pictures;
 };
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real
 // clock, taps from mouse clicks and touches, drawing only when the picture
-// changed. Returns the process exit status.
+// changed. The pictures of what the game expects to show next are prepared
+// between frames. Returns the process exit status.
 int runWindow(World& world, Log& log, const WindowOptions& options);
 
 }  // namespace er

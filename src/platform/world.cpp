@@ -39,6 +39,9 @@ World::~World() {
 void World::requestLoad(std::string sceneName) { pendingLoad_ = std::move(sceneName); }
 
 void World::unloadScene() {
+  expectPictures({});
+  pressed_ = nullptr;
+  backControls_.clear();
   std::unordered_set<const Behaviour*> gone;
   for (auto& o : sceneObjects_)
     for (auto& b : o->behaviours()) gone.insert(b.get());
@@ -75,6 +78,8 @@ void World::loadNow(const std::string& sceneName) {
     if ((!o->parent() && kept.count(o->name())) || (o->parent() && discard.count(o->parent())))
       discard.insert(o.get());
   }
+  for (SceneObject* o : build.backControls)
+    if (!discard.count(o)) backControls_.push_back(o);
   std::vector<Behaviour*> fresh;
   for (Behaviour* b : build.behaviours)
     if (!discard.count(&b->object())) fresh.push_back(b);
@@ -186,6 +191,15 @@ void World::forEachInDrawOrder(const std::function<void(SceneObject&)>& fn) cons
     const auto& ch = o->children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(*it);
   }
+}
+
+std::optional<Vec2> World::backKeyPoint() const {
+  for (const SceneObject* o : backControls_) {
+    if (!o->activeInHierarchy()) continue;
+    const Vec2 middle = o->worldPosition();
+    if (hitTest(middle) == o) return middle;
+  }
+  return std::nullopt;
 }
 
 SceneObject* World::hitTest(Vec2 point) const {

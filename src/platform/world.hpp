@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,8 @@ struct Services {
 struct SceneBuild {
   std::vector<std::unique_ptr<SceneObject>> objects;
   std::vector<Behaviour*> behaviours;
+  // The controls that Esc or Backspace taps, first choice first.
+  std::vector<SceneObject*> backControls;
 };
 
 // Builds a scene by name from its data.
@@ -118,6 +121,27 @@ class World {
   // Hands work from any thread to the main thread; it runs at step 2.
   void post(std::function<void()> work);
 
+  // The objects the game expects to show next (the views one tap away), most
+  // likely first, for the window's renderer to prepare their pictures ahead
+  // of need. The list ends with the scene; `expectedVersion` changes with it.
+  void expectPictures(std::vector<const SceneObject*> objects) {
+    expected_ = std::move(objects);
+    ++expectedVersion_;
+  }
+  const std::vector<const SceneObject*>& expectedPictures() const { return expected_; }
+  std::uint64_t expectedVersion() const { return expectedVersion_; }
+
+  // The control a finger or the mouse is pressing (drawn pressed), or null.
+  void setPressed(const SceneObject* o) {
+    if (pressed_ != o) markDirty();
+    pressed_ = o;
+  }
+  const SceneObject* pressed() const { return pressed_; }
+  // Where Esc or Backspace taps: the middle of the first of the scene's
+  // back controls that a tap there would reach (shown, not covered); none
+  // when no back control can be tapped now.
+  std::optional<Vec2> backKeyPoint() const;
+
   // Something visible changed since the last draw.
   void markDirty() { dirty_ = true; }
   bool takeDirty() {
@@ -166,6 +190,10 @@ class World {
   std::int64_t frame_ = 0;
   Ticks now_ = 0;
   bool dirty_ = true;
+  std::vector<const SceneObject*> expected_;
+  const SceneObject* pressed_ = nullptr;
+  std::vector<SceneObject*> backControls_;
+  std::uint64_t expectedVersion_ = 0;
 
   void unloadScene();
   void runPosted();

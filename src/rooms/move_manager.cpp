@@ -70,6 +70,8 @@ void MoveManager::start() {
   items_ = conect2 ? conect2->behaviour<ItemManager>() : nullptr;
   locks_ = conect3 ? conect3->behaviour<ButtonPassManager>() : nullptr;
 
+  neighbours_.resolve(world());
+
   // Every load starts in the first view of its area; the view is never saved.
   wallNo = items_ && items_->omk_In != 0 ? "OMMAE" : "MAE";
   Display();
@@ -84,6 +86,7 @@ void MoveManager::update() {
     const rooms::ViewInfo* v = rooms::findView(wallNo);
     frameWall_ = v && v->wall;
     framePyuki_ = v && v->pyuki;
+    world().expectPictures(neighbours_.of(wallNo));
   }
 
   place(PMove_Go, kPMoveAt);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/behaviour.hpp"
+#include "rooms/view_neighbours.hpp"
 #include "shell/save_mirror.hpp"
 
 namespace er {
@@ -235,6 +236,7 @@ class MoveManager : public Behaviour {
   save::Mirror saved_;  // the 26 saved integers
   // The view the per-frame step last looked up, and what it found.
   std::string frameView_;
+  rooms::ViewNeighbours neighbours_;  // told to the engine when the view changes
   bool frameWall_ = false;
   bool framePyuki_ = false;
 

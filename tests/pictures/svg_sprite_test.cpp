@@ -8,30 +8,12 @@
 
 #include "platform/renderer.hpp"
 #include "support/frame_readback.hpp"
-#include "support/scene_fixture.hpp"
+#include "svg_fixture.hpp"
 
 namespace er::test {
 namespace {
 
-// Four quadrants, 100 x 100 user units: red, blue / green, white.
-constexpr const char* kQuadrants = R"(<?xml version="1.0"?>
-<!-- four quadrants -->
-<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000" viewBox="0 0 100 100">
-  <rect x="0" y="0" width="50" height="50" fill="#ff0000"/>
-  <rect x="50" y="0" width="50" height="50" fill="#0000ff"/>
-  <rect x="0" y="50" width="50" height="50" fill="#00ff00"/>
-  <rect x="50" y="50" width="50" height="50" fill="#ffffff"/>
-</svg>)";
-
-class SvgSpriteTest : public SceneFixture {
- protected:
-  void writeFile(const std::string& relative, const std::string& text) { temp_->write(relative, text); }
-  // A scene "S" of one file holding `sprites` and `objects`, loaded.
-  void loadScene(const std::string& sprites, const std::string& objects) {
-    writeScene("S", "10_art.json", R"({"sprites": {)" + sprites + R"(}, "objects": [)" + objects + "]}");
-    world().loadNow("S");
-  }
-};
+using SvgSpriteTest = SvgFixture;
 
 TEST_F(SvgSpriteTest, LoaderReadsTheViewBoxAndTheCrop) {
   writeFile("art/quads.svg", kQuadrants);
@@ -161,6 +143,27 @@ TEST_F(SvgSpriteTest, IsDrawnAtThePixelSizeItCovers) {
     EXPECT_NEAR(edge, expected, 12);
     EXPECT_RGB(f, c.lastRed + 2, midY, 0, 0, 0);
   }
+}
+
+TEST_F(SvgSpriteTest, LabelsInsideAPictureAreNotDrawnButTheirControlsStillTakeTaps) {
+  writeFile("art/quads.svg", kQuadrants);
+  loadScene(R"("whole": {"size": [100, 100], "svg": "art/quads.svg"})",
+            R"({"name": "View", "pos": [0, 0], "sprite": "whole", "children": [
+                 {"name": "Caption", "pos": [0, 25], "size": [100, 20], "label": "VIEW: a room"},
+                 {"name": "Shelf", "pos": [-25, -25], "size": [40, 40], "color": "#fff3c8", "label": "Shelf",
+                  "button": []}]},
+               {"name": "Greybox", "pos": [0, 200], "size": [100, 40], "label": "Still drawn"})");
+  auto r = makeOffscreenRenderer(400, 800, log_);
+  r->draw(world());
+  Frame f(*r);
+  // The picture shows through where the caption and the labelled area lie.
+  EXPECT_RGB(f, 160, 375, 255, 0, 0);
+  EXPECT_RGB(f, 240, 375, 0, 0, 255);
+  EXPECT_RGB(f, 160, 425, 0, 255, 0);
+  EXPECT_RGB(f, 178, 422, 0, 255, 0);
+  // A labelled panel on no picture is still the greybox panel.
+  EXPECT_NEAR(f.at(155, 185).r, 128, 3);
+  EXPECT_EQ(world().hitTest(Vec2{-25, -25}), world().find("Shelf"));
 }
 
 TEST_F(SvgSpriteTest, PictureBrokenAfterLoadIsReportedOnceAndNotDrawn) {

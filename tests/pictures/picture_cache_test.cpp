@@ -1,0 +1,132 @@
+// Pictures prepared ahead of need: in the order they are expected, within
+// the memory budget, on worker threads or one per idle call, and what the
+// game expects next after each view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/renderer.hpp"
+#include "support/frame_readback.hpp"
+#include "svg_fixture.hpp"
+
+namespace er::test {
+namespace {
+
+// At 400 x 800 one logical unit is one pixel: a 100 x 100 picture holds
+// 100 * 100 * 4 bytes.
+constexpr std::size_t kPictureBytes = 100 * 100 * 4;
+
+class PictureCacheTest : public SvgFixture {
+ protected:
+  void SetUp() override {
+    writeFile("art/quads.svg", kQuadrants);
+    // Four views of one picture at four crops (four distinct pictures), the
+    // first with a shown and a hidden child picture.
+    loadScene(R"("a": {"size": [100, 100], "svg": "art/quads.svg"},
+                 "b": {"size": [100, 100], "svg": "art/quads.svg", "crop": [0, 0, 50, 50]},
+                 "c": {"size": [100, 100], "svg": "art/quads.svg", "crop": [50, 0, 50, 50]},
+                 "d": {"size": [100, 100], "svg": "art/quads.svg", "crop": [0, 50, 50, 50]},
+                 "shown": {"size": [50, 50], "svg": "art/quads.svg", "crop": [50, 50, 50, 50]},
+                 "hidden": {"size": [60, 60], "svg": "art/quads.svg", "crop": [25, 25, 50, 50]})",
+              R"({"name": "A", "pos": [0, 0], "sprite": "a", "active": false,
+                  "children": [{"name": "Shown", "sprite": "shown"}, {"name": "Hidden", "sprite": "hidden", "active": false}]},
+                 {"name": "B", "pos": [0, 0], "sprite": "b", "active": false},
+                 {"name": "C", "pos": [0, 0], "sprite": "c", "active": false},
+                 {"name": "D", "pos": [0, 0], "sprite": "d", "active": false})");
+  }
+  const SceneObject* obj(const std::string& name) { return world().find(name); }
+  std::vector<bool> preparedOf(Renderer& r, const std::vector<std::string>& names) {
+    std::vector<bool> out;
+    for (const std::string& n : names) out.push_back(r.prepared(*obj(n)));
+    return out;
+  }
+};
+
+TEST_F(PictureCacheTest, WithoutThreadsIdleMakesOneExpectedPictureAtATimeInOrder) {
+  auto r = makeOffscreenRenderer(400, 800, log_, CacheSettings{1u << 20, 0});
+  r->prepare({obj("C"), obj("A"), obj("B")});
+  const std::vector<std::string> names{"A", "B", "C"};
+  using V = std::vector<bool>;
+  EXPECT_EQ(preparedOf(*r, names), (V{false, false, false}));
+  EXPECT_EQ(r->pictureStats().queued, 4u);  // C, A with its shown child, B; not the hidden child
+  EXPECT_TRUE(r->idle());
+  EXPECT_EQ(preparedOf(*r, names), (V{false, false, true}));
+  EXPECT_TRUE(r->idle());  // A's own picture; its child comes next
+  EXPECT_TRUE(r->idle());
+  EXPECT_EQ(preparedOf(*r, names), (V{true, false, true}));
+  EXPECT_TRUE(r->idle());
+  EXPECT_EQ(preparedOf(*r, names), (V{true, true, true}));
+  EXPECT_FALSE(r->idle());
+  EXPECT_EQ(r->pictureStats().pictures, 4u);
+  EXPECT_TRUE(log_.drain().empty());
+}
+
+TEST_F(PictureCacheTest, ExpectedPicturesStopAtTheBudgetAndANewListDropsTheOldOnes) {
+  // Room for two 100 x 100 pictures and a little more.
+  auto r = makeOffscreenRenderer(400, 800, log_, CacheSettings{kPictureBytes * 5 / 2, 0});
+  r->prepare({obj("B"), obj("C"), obj("D")});
+  r->finishPrepared();
+  using V = std::vector<bool>;
+  EXPECT_EQ(preparedOf(*r, {"B", "C", "D"}), (V{true, true, false}));
+  EXPECT_LE(r->pictureStats().bytes, kPictureBytes * 5 / 2);
+
+  // The next list wants D first: the old pictures not in it make room.
+  r->prepare({obj("D"), obj("C")});
+  r->finishPrepared();
+  EXPECT_EQ(preparedOf(*r, {"B", "C", "D"}), (V{false, true, true}));
+  EXPECT_LE(r->pictureStats().bytes, kPictureBytes * 5 / 2);
+}
+
+TEST_F(PictureCacheTest, PicturesOnScreenAreKeptAndDrawnEvenPastTheBudget) {
+  auto r = makeOffscreenRenderer(400, 800, log_, CacheSettings{kPictureBytes * 3 / 2, 0});
+  r->prepare({obj("B")});
+  r->finishPrepared();
+  ASSERT_TRUE(r->prepared(*obj("B")));
+  world().find("B")->setActive(true);
+  world().find("C")->setActive(true);  // on top of B
+  r->draw(world());
+  {
+    Frame f(*r);
+    EXPECT_RGB(f, 160, 360, 0, 0, 255);  // C's crop: the blue quadrant
+  }
+  // Both pictures were on screen in the frame just drawn, though together
+  // they are over budget; once B leaves the screen it is dropped.
+  EXPECT_TRUE(r->prepared(*obj("C")));
+  world().find("B")->setActive(false);
+  r->draw(world());
+  EXPECT_FALSE(r->prepared(*obj("B")));
+  EXPECT_TRUE(r->prepared(*obj("C")));
+  EXPECT_LE(r->pictureStats().bytes, kPictureBytes * 3 / 2);
+}
+
+TEST_F(PictureCacheTest, WorkerThreadsPrepareWhatTheFrameThenDraws) {
+  auto r = makeOffscreenRenderer(400, 800, log_, CacheSettings{1u << 20, 2});
+  r->prepare({obj("A"), obj("B"), obj("C"), obj("D")});
+  r->finishPrepared();
+  for (const char* n : {"A", "B", "C", "D"}) EXPECT_TRUE(r->prepared(*obj(n))) << n;
+  EXPECT_EQ(r->pictureStats().queued, 0u);
+  world().find("A")->setActive(true);
+  r->draw(world());
+  Frame f(*r);
+  EXPECT_RGB(f, 155, 355, 255, 0, 0);      // A, upper-left quadrant
+  EXPECT_RGB(f, 215, 415, 255, 255, 255);  // its shown child, the white quadrant
+  EXPECT_EQ(r->pictureStats().pictures, 5u);  // nothing made twice
+  EXPECT_TRUE(log_.drain().empty());
+}
+
+TEST_F(PictureCacheTest, ANeededPictureStillQueuedIsMadeAtOnce) {
+  auto r = makeOffscreenRenderer(400, 800, log_, CacheSettings{1u << 20, 0});
+  r->prepare({obj("B"), obj("D")});
+  world().find("D")->setActive(true);
+  r->draw(world());
+  Frame f(*r);
+  EXPECT_RGB(f, 160, 360, 0, 255, 0);  // D's crop: the green quadrant
+  EXPECT_EQ(r->pictureStats().queued, 1u);  // B still waits; D left the queue
+  EXPECT_TRUE(r->idle());
+  EXPECT_FALSE(r->idle());
+  EXPECT_EQ(r->pictureStats().pictures, 2u);
+}
+
+}  // namespace
+}  // namespace er::test
