@@ -126,6 +126,6 @@ for f in "$shots"/*.png; do
 done > "$work/list.txt"
 mkdir -p docs
 mapfile -t tiles < "$work/list.txt"
-montage "${tiles[@]}" -tile 10x -geometry "$(( ${size%x*} / 2 ))x$(( ${size#*x} / 2 ))+4+4" \
-  -label '%t' -pointsize 14 -background '#1d1410' -fill '#f1e6c8' docs/contact-sheet-house.png
+montage -label '%t' "${tiles[@]}" -tile 10x -geometry "$(( ${size%x*} * 2 / 7 ))x$(( ${size#*x} * 2 / 7 ))+3+3" \
+  -font DejaVu-Sans -pointsize 12 -background '#1d1410' -fill '#f1e6c8' docs/contact-sheet-house.png
 echo "wrote docs/contact-sheet-house.png ($(wc -l < "$work/list.txt") pictures)"

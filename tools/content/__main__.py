@@ -26,6 +26,7 @@ import cxx  # noqa: E402
 import mechanisms  # noqa: E402
 import model  # noqa: E402
 import rooms  # noqa: E402
+import ui  # noqa: E402
 import walk  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
@@ -39,15 +40,18 @@ def json_text(data) -> str:
 def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
     m = model.load()
     pics, svgs = art.pictures(m, root)
+    drawing = ui.Ui(root)
     out: dict[str, str | bytes] = dict(svgs)
-    for name, data in rooms.scene_files(m, pics).items():
+    for name, data in rooms.scene_files(m, pics, drawing).items():
         out[SCENE + "/" + name] = json_text(data)
     # The mechanisms read the hand-kept scene files (locks, coin puzzles, adverts).
     written = {pathlib.PurePosixPath(p).name for p in out} | set(mechanisms.FILES)
     hand_kept = [json.loads(p.read_text(encoding="utf-8")) for p in sorted((root / SCENE).glob("*.json"))
                  if p.name not in written]
-    for name, data in mechanisms.scene_files(m, pics, hand_kept).items():
+    mech_files, ui_svgs = mechanisms.scene_files(m, pics, drawing, hand_kept)
+    for name, data in mech_files.items():
         out[SCENE + "/" + name] = json_text(data)
+    out.update(ui_svgs)
     out.update(cxx.files(m))
     out["tests/scripts/rooms_walk.txt"] = walk.walk_script(m)
     return out
@@ -85,8 +89,8 @@ def main(argv=None) -> int:
         if not args.check:
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(data)
-    # Pictures of views that are no longer drawn.
-    for path in sorted((root / art.ART_DIR).glob("*.svg")):
+    # Pictures that are no longer drawn.
+    for path in sorted([*(root / art.ART_DIR).glob("*.svg"), *(root / "content/art/ui/mech").glob("*.svg")]):
         rel = path.relative_to(root).as_posix()
         if rel not in out:
             stale.append(rel)

@@ -11,6 +11,10 @@ ItemManager gets the panel's opener appended, so it runs right after the lock
 on the same tap.
 """
 from model import Model
+from ui import Ui
+
+# The pictures of the dialogs, set by scene_files for the files it builds.
+UI: Ui | None = None
 
 # ---- Colours of the greybox ------------------------------------------------
 PANEL = "#f1e6c8"
@@ -82,11 +86,25 @@ def button(name, pos, size, label, handlers, color=BUTTON, text_size=None, **ext
     return o
 
 
+def icon_button(name, pos, face, icon, handlers, size=64, **extra):
+    """A drawn button: an icon on a face (green: go on, red: no or close, gold: a reward)."""
+    sprite = "mech_btn_" + name  # one sprite per control; the picture is shared
+    PENDING[sprite] = UI.icon(face, icon)
+    o = {"name": name, "pos": pos, "size": [size, size], "sprite": sprite, "button": handlers}
+    o.update(extra)
+    return o
+
+
+def drawn(sprite, picture):
+    """A sprite name for a picture of the dialogs, registered for the file being built."""
+    PENDING[sprite] = picture
+    return sprite
+
+
 def panel(name, card, size, label, children):
-    """A dialog: a card on a dimmed full screen that takes every tap."""
-    w, h = size[0] / 2, size[1] / 2
-    PENDING["mech_card_" + card] = {"size": list(size), "shapes": [
-        rect(-w, -h, w, h, PANEL, INK, 3), text(label, 20, INK, [-w + 12, h - 100, w - 12, h - 10])]}
+    """A dialog: a card on a dimmed full screen that takes every tap; `label`
+    (what the game asks) lettered across the card's top."""
+    PENDING["mech_card_" + card] = UI.card(card, size[0], size[1], label)
     return {"name": name, "active": False, "size": [400, 800], "sprite": "mech_shade", "blocks_taps": True,
             "children": [{"name": card, "size": list(size), "sprite": "mech_card_" + card, "blocks_taps": True,
                           "children": children}]}
@@ -339,36 +357,34 @@ def menu_hints_file(other_files):
     for k in range(HINT_PAGES):
         # Tall enough to cover the menu's card behind it, with the paging
         # controls on its lower edge.
-        sprites["mech_hint_%02d" % k] = {"size": [380, 540], "shapes": [
-            rect(-190, -270, 190, 270, "#fbf6ea", INK, 3),
-            text("Walkthrough", 24, INK, [-180, 200, 180, 250]),
-            text("Hint %d of %d" % (k + 1, HINT_PAGES), 20, "#6b5a48", [-180, 150, 180, 190]),
-            text(HINTS[k], 16, INK, [-170, -170, 170, 130]),
-        ]}
+        sprites["mech_hint_%02d" % k] = UI.page("hint_%02d" % (k + 1), 380, 540, "Walkthrough",
+                                                "Hint %d of %d" % (k + 1, HINT_PAGES), HINTS[k])
     objects = [
         # The top right corner, beside the banner (320 units wide, centred) and
         # clear of the navigation strip's turning controls.
-        button("MenuButton", [182, 375], [34, 46], "\u2261", mm("AAAAMenu_open"), color="#e0e8f0", text_size=26),
+        icon_button("MenuButton", [178, 372], "wood", "menu", mm("AAAAMenu_open"), size=44),
         # The second music object: no operation uses it.
         {"name": "BGM2", "active": False},
-        panel("Menu_Go", "MenuPanel", MENU_CARD, "Menu", [
-            button("MenuHints", [0, 50], [220, 56], "Hints", mm("AAAAKouryaku_Check")),
-            button("MenuMusic", [-30, -20], [160, 56], "Music", mm("AAAABGM_ONOFF")),
-            {"name": "BGMON_Go", "pos": [85, -20], "size": [56, 44],
-             "sprite": card_sprite("mech_music_on", [56, 44], "#4a8a4a", "on")},
-            {"name": "BGMOFF_Go", "pos": [85, -20], "size": [56, 44], "active": False,
-             "sprite": card_sprite("mech_music_off", [56, 44], "#7a3a3a", "off")},
-            button("MenuClose", [0, -130], [220, 56], "Close", mm("AAAAMenu_close"), color=BUTTON_RED),
+        # The menu: the hints (a bulb), the music switch (a note, with its state
+        # beside it) and close.
+        panel("Menu_Go", "MenuPanel", MENU_CARD, None, [
+            icon_button("MenuHints", [0, 70], "gold", "hint", mm("AAAAKouryaku_Check"), size=84),
+            icon_button("MenuMusic", [-40, -30], "green", "music", mm("AAAABGM_ONOFF"), size=72),
+            {"name": "BGMON_Go", "pos": [45, -30], "size": [56, 56],
+             "sprite": drawn("mech_sound_on", UI.icon("wood", "sound_on"))},
+            {"name": "BGMOFF_Go", "pos": [45, -30], "size": [56, 56], "active": False,
+             "sprite": drawn("mech_sound_off", UI.icon("wood", "sound_off"))},
+            icon_button("MenuClose", [0, -130], "red", "close", mm("AAAAMenu_close")),
         ]),
         panel("KouryakuCheck_Go", "KouryakuCheckPanel", QUESTION_CARD, "Watch a short advert to unlock the hints?", [
-            button("KouryakuDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAKouryaku_Minai"), color=BUTTON_RED),
+            icon_button("KouryakuDecline", QUESTION_DECLINE, "red", "close", mm("AAAAKouryaku_Minai")),
         ]),
         {"name": "Kouryaku_Go", "active": False, "pos": [0, 30], "sprite": "mech_hint_00", "blocks_taps": True,
          "children": [
-             button("KouryakuPageButton1_Go", [-120, -225], [100, 50], "< Page", mm("AAAAKouryakuPage1"),
-                    active=False),
-             button("KouryakuPageButton2_Go", [120, -225], [100, 50], "Page >", mm("AAAAKouryakuPage2")),
-             button("KouryakuClose", [0, -225], [100, 50], "Close", mm("AAAAKouryaku_Close"), color=BUTTON_RED),
+             icon_button("KouryakuPageButton1_Go", [-120, -225], "green", "prev", mm("AAAAKouryakuPage1"),
+                         size=56, active=False),
+             icon_button("KouryakuPageButton2_Go", [120, -225], "green", "next", mm("AAAAKouryakuPage2"), size=56),
+             icon_button("KouryakuClose", [0, -225], "red", "close", mm("AAAAKouryaku_Close"), size=56),
          ]},
     ]
     # The advert's watch control on the question panel also unlocks the hints
@@ -407,8 +423,8 @@ def shortcut_file():
     objects = [{"name": "ShortCorner%d" % (i + 1), "parent": "View_MAE", "pos": list(p), "size": [50, 50],
                 "button": mm("AAAAShort%d" % (i + 1))} for i, p in enumerate(corners)]
     objects.append(panel("Short_Go", "ShortPanel", [320, 300], "Shortcut: open the room's door and take the gate key?", [
-        button("ShortOk", [0, -60], [220, 48], "Yes", mm("AAAAShortOk", "AAAAShortModori")),
-        button("ShortBack", [0, -120], [220, 48], "Back", mm("AAAAShortModori"), color=BUTTON_RED),
+        icon_button("ShortOk", [-60, -90], "green", "check", mm("AAAAShortOk", "AAAAShortModori")),
+        icon_button("ShortBack", [60, -90], "red", "close", mm("AAAAShortModori")),
     ]))
     return {
         "comment": "The hidden shortcut: %d taps on each corner of the first view, clockwise from the top left, "
@@ -424,18 +440,9 @@ def shortcut_file():
 def ending_file():
     sprites = {
         "mech_black": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#000000")]},
-        "mech_end_screen": {"size": [400, 500], "shapes": [rect(-200, -250, 200, 250, "#1d2b3ae6")]},
-        "mech_clear": {"size": [400, 800], "shapes": [
-            rect(-200, -400, 200, 400, "#1d2b3a"),
-            ellipse(-150, 40, 150, 340, "#f1e6c8"),
-            text("You escaped!", 40, "#1d2b3a", [-180, 150, 180, 230]),
-            rect(-200, -400, 200, -120, "#e8eef2"),
-            text("The gate stands open and the snow is falling.", 15, "#1d2b3a", [-105, 60, 105, 120]),
-        ]},
-        "mech_congratulation": {"size": [360, 120], "shapes": [
-            rect(-180, -60, 180, 60, "#8c2f2f", "#f1e6c8", 3),
-            text("Congratulations!", 34, "#f1e6c8"),
-        ]},
+        "mech_end_screen": UI.end_panel(),
+        "mech_clear": UI.ending(),
+        "mech_congratulation": UI.ribbon("congratulation", "Congratulations!"),
         "mech_gate": {"size": [260, 300], "shapes": [
             rect(-130, -150, -100, 150, "#3a2a20"), rect(100, -150, 130, 150, "#3a2a20"),
             rect(-100, -140, 100, 110, "#6b4a32", INK, 3), {"line": [0, -140, 0, 110], "color": INK, "width": 3},
@@ -447,8 +454,8 @@ def ending_file():
         ]},
     }
     end_buttons = [
-        button("EndTitle", [0, -120], [260, 56], "Back to the title", mm("AAPush_Another")),
-        button("EndReview", [0, -190], [260, 56], "Rate the game", mm("AAPush_Review"), color="#c9a640"),
+        icon_button("EndTitle", [-60, -150], "green", "home", mm("AAPush_Another"), size=80),
+        icon_button("EndReview", [60, -150], "gold", "star", mm("AAPush_Review"), size=80),
     ]
     end_buttons2 = [dict(b, name=b["name"] + "2") for b in end_buttons]
     objects = [
@@ -466,13 +473,14 @@ def ending_file():
         {"name": "OPENURL_Gamen", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
          "blocks_taps": True, "children": [
              {"name": "EndThanks", "pos": [0, 150], "size": [360, 60],
-              "sprite": card_sprite("mech_end_thanks", [360, 60], "#1d2b3a", "Thank you for playing!")},
-             button("EndBonus", [0, -50], [260, 56], "Play the bonus area", mm("AAAAOmkCheck"), color=BUTTON_RED),
+              "sprite": drawn("mech_end_thanks", UI.words("end_thanks", 360, 60, "Thank you for playing!", 26))},
+             icon_button("EndBonus", [0, -30], "red", "bonus", mm("AAAAOmkCheck"), size=96),
          ] + end_buttons},
         {"name": "OPENURL_Gamen2", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
          "blocks_taps": True, "children": [
              {"name": "EndThanks2", "pos": [0, 150], "size": [360, 60],
-              "sprite": card_sprite("mech_end_thanks2", [360, 60], "#1d2b3a", "You finished the bonus area too!")},
+              "sprite": drawn("mech_end_thanks2", UI.words("end_thanks2", 360, 60,
+                                                           "You finished the bonus area too!", 22))},
          ] + end_buttons2},
     ]
     return {
@@ -497,10 +505,11 @@ def ending_file():
 def bonus_file():
     objects = [
         panel("OmkCheck_Go", "OmkCheckPanel", QUESTION_CARD, "Watch a short advert to play the bonus area?", [
-            button("OmkDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAOmkMiss"), color=BUTTON_RED),
+            icon_button("OmkDecline", QUESTION_DECLINE, "red", "close", mm("AAAAOmkMiss")),
         ]),
         {"name": "OmkFade_Go", "active": False, "size": [400, 800], "blocks_taps": True,
-         "sprite": card_sprite("mech_omk_fade", [400, 800], "#000000", "Into the bonus area...", text_size=24)},
+         "sprite": drawn("mech_omk_fade", UI.words("omk_fade", 400, 800, "Into the bonus area...", 26,
+                                                   back="#000000"))},
     ]
     return {
         "comment": "The question before the bonus area (the advert's watch control, OmkWatchAd, goes on "
@@ -540,8 +549,10 @@ FILES = ("50_openers.json", "51_sequences.json", "52_fades_book.json", "53_menu_
          "54_shortcut.json", "55_doors_ending.json", "56_bonus.json")
 
 
-def scene_files(m: Model, pics, other_files) -> dict:
+def scene_files(m: Model, pics, ui: Ui, other_files) -> dict:
     """The files 50-56, from the model and the hand-kept scene files."""
+    global UI
+    UI = ui
     files = {
         "50_openers.json": openers_file(m, other_files),
         "51_sequences.json": sequences_file(m, pics),
@@ -556,4 +567,4 @@ def scene_files(m: Model, pics, other_files) -> dict:
     for field, notes in CLIPS.items():
         clips["mech_" + field] = {"notes": notes}
         files["51_sequences.json"]["fields"]["MoveManager"][field] = "mech_" + field
-    return files
+    return files, UI.files

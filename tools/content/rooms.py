@@ -159,24 +159,31 @@ def views_file(m: Model, area: str, pics) -> dict:
     return out
 
 
-def navigation_file() -> dict:
+def navigation_file(ui) -> dict:
+    sprites = {
+        "nav_back": ui.bar("mech_back_bar", 120, 56),
+        "nav_left": ui.icon("wood", "prev"),
+        "nav_right": ui.icon("wood", "next"),
+        "nav_wait": ui.bar("mech_wait_bar", 130, 62),
+    }
     return {
         "comment": "The navigation strip. Back is always on screen; the turning controls ride in LeftRightBack, "
                    "which sits on screen only on the wall views. No_Back covers the back control while a "
                    "sequence runs. Written by %s." % TOOL,
+        "sprites": sprites,
         "objects": [
-            {"name": "BackButton", "pos": [0, -170], "size": [120, 56], "color": "#e0e8f0", "label": "Back",
+            {"name": "BackButton", "pos": [0, -170], "size": [120, 56], "sprite": "nav_back",
              "button": ["MoveManager.PushButtonBack"]},
             {"name": "LeftRightBack", "pos": [-500, -170], "size": [400, 60], "children": [
-                {"name": "TurnLeft", "pos": [-140, 0], "size": [110, 56], "color": "#e0e8f0", "label": "< Turn left",
+                {"name": "TurnLeft", "pos": [-140, 0], "size": [56, 56], "sprite": "nav_left",
                  "button": ["MoveManager.PushButtonLeft"]},
-                {"name": "WallBack", "pos": [0, 0], "size": [120, 56], "color": "#e0e8f0", "label": "Back",
+                {"name": "WallBack", "pos": [0, 0], "size": [120, 56], "sprite": "nav_back",
                  "button": ["MoveManager.PushButtonBack"]},
-                {"name": "TurnRight", "pos": [140, 0], "size": [110, 56], "color": "#e0e8f0",
-                 "label": "Turn right >", "button": ["MoveManager.PushButtonRight"]},
+                {"name": "TurnRight", "pos": [140, 0], "size": [56, 56], "sprite": "nav_right",
+                 "button": ["MoveManager.PushButtonRight"]},
             ]},
-            {"name": "No_Back", "pos": [0, -170], "size": [130, 62], "active": False, "color": "#c08080",
-             "label": "Wait...", "blocks_taps": True},
+            {"name": "No_Back", "pos": [0, -170], "size": [130, 62], "active": False, "sprite": "nav_wait",
+             "blocks_taps": True},
         ],
     }
 
@@ -185,9 +192,9 @@ FILES = {"house": "11_views_house.json", "garden": "12_views_garden.json", "upst
          "bonus": "14_views_bonus.json", "unused": "15_views_unused.json"}
 
 
-def scene_files(m: Model, pics) -> dict[str, dict]:
+def scene_files(m: Model, pics, ui) -> dict[str, dict]:
     out = {"10_rooms.json": rooms_file(m)}
     for area, name in FILES.items():
         out[name] = views_file(m, area, pics)
-    out["18_navigation.json"] = navigation_file()
+    out["18_navigation.json"] = navigation_file(ui)
     return out
