@@ -135,11 +135,14 @@ def check_tappable_objects_have_controls(m, pics, objects, views):
 
 
 def check_no_overlaps(m, pics, objects, views):
+    """Controls of one view (hotspots, item uses, pickups, lock buttons, hidden
+    ones) overlap only where the model says one is meant to cover the other."""
     faults = []
     for v in views:
         meant = {frozenset(p) for p in (m.views[v].art or {}).get("overlaps", [])}
-        placed = [(name, on, objects[name]) for view, name, on in controls_on_objects(m, pics, objects, [v])
-                  if name in objects and objects[name].get("button")]
+        on = {name: obj for view, name, obj in controls_on_objects(m, pics, objects, [v])}
+        placed = [(o["name"], on.get(o["name"], o["name"]), o) for o in on_view(objects, v)
+                  if o.get("button") and "pos" in o and "size" in o]
         for i, (n1, on1, o1) in enumerate(placed):
             for n2, on2, o2 in placed[i + 1:]:
                 if overlap(rect(o1), rect(o2)) and frozenset((on1, on2)) not in meant:

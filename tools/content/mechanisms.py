@@ -418,9 +418,10 @@ SHORTCUT_TAPS = 5
 
 def shortcut_file():
     # Four invisible controls in the corners of the first view, tapped clockwise
-    # from the top left; they stay clear of the view's title and hotspots.
-    corners = [(-170, 185), (170, 185), (170, -30), (-170, -30)]
-    objects = [{"name": "ShortCorner%d" % (i + 1), "parent": "View_MAE", "pos": list(p), "size": [50, 50],
+    # from the top left: on the bare ceiling just below the advert banner and
+    # on the bare floor, clear of everything the room lets the player tap.
+    corners = [(-180, 213), (180, 213), (180, -263), (-180, -263)]
+    objects = [{"name": "ShortCorner%d" % (i + 1), "parent": "View_MAE", "pos": list(p), "size": [40, 34],
                 "button": mm("AAAAShort%d" % (i + 1))} for i, p in enumerate(corners)]
     objects.append(panel("Short_Go", "ShortPanel", [320, 300], "Shortcut: open the room's door and take the gate key?", [
         icon_button("ShortOk", [-60, -90], "green", "check", mm("AAAAShortOk", "AAAAShortModori")),
