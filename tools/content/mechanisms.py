@@ -26,8 +26,8 @@ LIGHT_BUTTONS = ["#e8862a", "#3560c0"]            # Button1's buttons 1, 2
 TREE_BUTTONS = ["#c8382e", "#f2d43c", "#3560c0"]  # Tika2's buttons 1, 2, 3
 
 
-def rect(l, b, r, t, color, outline=None, width=None):
-    s = {"rect": [l, b, r, t], "color": color}
+def shape(kind, l, b, r, t, color, outline=None, width=None):
+    s = {kind: [l, b, r, t], "color": color}
     if outline:
         s["outline"] = outline
     if width:
@@ -35,13 +35,12 @@ def rect(l, b, r, t, color, outline=None, width=None):
     return s
 
 
-def ellipse(l, b, r, t, color, outline=None, width=None):
-    s = {"ellipse": [l, b, r, t], "color": color}
-    if outline:
-        s["outline"] = outline
-    if width:
-        s["width"] = width
-    return s
+def rect(*args, **kw):
+    return shape("rect", *args, **kw)
+
+
+def ellipse(*args, **kw):
+    return shape("ellipse", *args, **kw)
 
 
 def text(t, size, color=INK, box=None):

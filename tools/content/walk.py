@@ -65,6 +65,13 @@ class Walk:
                 self.walk(target)
                 self.back(view)
 
+    def pair(self, front, back):
+        """Both main views of a room and everything below each, from the front view."""
+        self.walk(front)
+        self.back(back)
+        self.walk(back)
+        self.back(front)
+
     def crossing(self, tap, clip, stays, dest, via, show_blocker=False):
         """A door through the fade: the view stays until the fade's darkest
         step, which changes it. Until the fade sequence lands, its view change
@@ -91,10 +98,7 @@ def walk_script(m: Model) -> str:
     w.at("MAE")
     w.emit("expect pos LeftRightBack = -500 -170 0", "expect pos Pyuki_Go = 2000 0 0", "expect active No_Back = 0",
            "", "# The tatami room, front and back.")
-    w.walk("MAE")
-    w.back("USIRO")
-    w.walk("USIRO")
-    w.back("MAE")
+    w.pair("MAE", "USIRO")
 
     w.emit("", "# Upstairs: the stair gate opens once the coin puzzle by the stairs is solved (t13open).",
            "tap Hot_AAAAKaidan")
@@ -143,10 +147,7 @@ def walk_script(m: Model) -> str:
     w.flags = {}
     w.at("OMMAE")
     w.emit("expect pos LeftRightBack = -500 -170 0")
-    w.walk("OMMAE")
-    w.back("OMUSIRO")
-    w.walk("OMUSIRO")
-    w.back("OMMAE")
+    w.pair("OMMAE", "OMUSIRO")
     w.emit("", "# The back garden, through the garden door once its coin puzzle is solved (t20open).",
            "tap Hot_AAAAAAOMNiwadoor")
     w.at("NIWADOOR")
