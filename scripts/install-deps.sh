@@ -9,11 +9,14 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# Tests also use a virtual display for the windowed run, and check the
-# content tools' output (their own packages: tools/install-tools.sh).
+# Tests also use a virtual display for the windowed run.
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool)
-  "$(dirname "$0")/../tools/install-tools.sh"
+fi
+# The content tools in tools/ run on Debian's python3 with fontTools (outlined
+# lettering); the tests run them to check their committed output.
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--tools" ]; then
+  packages+=(python3 python3-fonttools)
 fi
 
 missing=()

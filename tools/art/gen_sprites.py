@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the sprite pictures of the interface, the items and the lock panels.
 
-Reads the symbol libraries tools/art/symbols/*.svg and the short descriptions
+Reads the symbol libraries tools/art/symbols/{ui,title,items,locks}.svg and the short descriptions
 tools/art/sprites/*.json, and writes one flat SVG per picture under
 content/art/<group>/ (the group is the description file's name: ui, items,
 locks). The output is committed; the game loads it.
@@ -160,9 +160,12 @@ def expand_items(desc, where):
     return pictures
 
 
+# The symbol libraries of these pictures (other libraries in the folder belong to other pictures).
+LIBRARIES = ["ui.svg", "title.svg", "items.svg", "locks.svg"]
+
+
 def library():
-    files = sorted(glob.glob(os.path.join(SYMBOLS, "*.svg")))
-    return svgkit.Library(*files)
+    return svgkit.Library(*[os.path.join(SYMBOLS, f) for f in LIBRARIES if os.path.exists(os.path.join(SYMBOLS, f))])
 
 
 def build_all():
@@ -204,7 +207,10 @@ def main(argv):
     stale = []
     for rel, svg in sorted(pictures.items()):
         path = os.path.join(OUT, rel)
-        old = open(path).read() if os.path.exists(path) else None
+        old = None
+        if os.path.exists(path):
+            with open(path) as f:
+                old = f.read()
         if old != svg:
             stale.append(rel)
             if not check:
