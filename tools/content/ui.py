@@ -96,7 +96,7 @@ class Ui:
         return self._save(name, sheet)
 
     def end_panel(self) -> dict:
-        sheet = svgkit.Sheet(self.lib, 400, 500)
+        sheet = svgkit.Sheet(self.lib, 400, 460)
         sheet.place("mech_end_panel")
         return self._save("end_panel", sheet)
 
