@@ -22,7 +22,6 @@ INK = "#2a1f17"
 BUTTON = "#3d5a45"
 BUTTON_RED = "#8c2f2f"
 # The clue colours are the colours of the lock buttons they stand for.
-LIGHT_BUTTONS = ["#e8862a", "#3560c0"]            # Button1's buttons 1, 2
 TREE_BUTTONS = ["#c8382e", "#f2d43c", "#3560c0"]  # Tika2's buttons 1, 2, 3
 
 
@@ -161,15 +160,6 @@ def openers_file(m, other_files):
 
 
 # ---- 51: light, moving door, orb, tree -----------------------------------------
-def lamp_sprite(glow, shade):
-    return {"size": [100, 130], "shapes": [
-        rect(-40, -64, 40, -54, "#4a3a2c"),
-        rect(-5, -54, 5, 5, "#4a3a2c"),
-        ellipse(-46, 0, 46, 62, glow, "#2a1f17", 3),
-        ellipse(-26, 16, 26, 48, shade),
-    ]}
-
-
 def placed(m, pics, view, name):
     """(pos, size) of a scene object that the model places on a drawn object of `view`."""
     return pics[view].scene_rect(m.views[view].places[name], "view %s: %s" % (view, name))
@@ -177,10 +167,12 @@ def placed(m, pics, view, name):
 
 def sequences_file(m, pics):
     sprites = {
-        "mech_light_dark": lamp_sprite("#3a3430", "#2c2824"),
-        "mech_light_on": lamp_sprite("#8a8070", "#a09684"),
-        "mech_light_a": lamp_sprite(LIGHT_BUTTONS[0], "#ffd9a8"),
-        "mech_light_b": lamp_sprite(LIGHT_BUTTONS[1], "#b8ccff"),
+        # The lamp's glass, unlit, lit, and in the colours of the light lock's
+        # buttons (orange for the first, blue for the second).
+        "mech_light_dark": UI.layered("lamp_dark", 100, 130, "mech_lamp_glass"),
+        "mech_light_on": UI.layered("lamp_on", 100, 130, "mech_lamp_glass", "mech_lamp_lit_warm"),
+        "mech_light_a": UI.layered("lamp_orange", 100, 130, "mech_lamp_glass", "mech_lamp_lit_orange"),
+        "mech_light_b": UI.layered("lamp_blue", 100, 130, "mech_lamp_glass", "mech_lamp_lit_blue"),
         "mech_tree_dark": {"size": [60, 130], "shapes": [
             rect(-6, -65, 6, -25, "#5a4030"),
             ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),

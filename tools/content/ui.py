@@ -54,6 +54,13 @@ class Ui:
         sheet.place("mech_icon_" + icon)
         return self._save("%s_%s" % (face, icon), sheet)
 
+    def layered(self, name: str, w: int, h: int, *symbols: str) -> dict:
+        """Symbols drawn over each other, each filling the picture."""
+        sheet = svgkit.Sheet(self.lib, w, h)
+        for sym in symbols:
+            sheet.place(sym, size=(w, h))
+        return self._save(name, sheet)
+
     def bar(self, symbol: str, w: int, h: int) -> dict:
         """A wide control drawn whole by one symbol."""
         sheet = svgkit.Sheet(self.lib, w, h)
