@@ -20,6 +20,7 @@
 #include "platform/audio.hpp"
 #include "platform/behaviour.hpp"
 #include "platform/browser.hpp"
+#include "platform/late_audio.hpp"
 #include "platform/log.hpp"
 #include "platform/pref_store.hpp"
 #include "platform/renderer.hpp"
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  if (SDL_Init(opt.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS)) != 0) {
+  // The audio device is opened after the first frame (LateAudio below).
+  if (SDL_Init(opt.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) != 0) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
   }
@@ -210,12 +212,8 @@ int main(int argc, char** argv) {
     prefs = openSqlitePrefStore(dir, log);
   }
 
-  std::unique_ptr<AudioOut> mixer;
-  AudioOut* audio = &recordedAudio;
-  if (!opt.headless) {
-    mixer = makeMixerAudio(log);
-    audio = mixer.get();
-  }
+  LateAudio lateAudio;
+  AudioOut* audio = opt.headless ? static_cast<AudioOut*>(&recordedAudio) : &lateAudio;
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
   SceneLoader loader(content, classes, assets, settings);
@@ -261,6 +259,8 @@ int main(int argc, char** argv) {
       wo.pictures.budgetBytes =
           static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
       wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
+      wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
+      wo.afterFirstFrame = [&] { lateAudio.open(makeMixerAudio(log)); };
       if (opt.frames > 0) {
         wo.quitAfterFrames = opt.frames;
         if (!opt.shot.empty()) {

@@ -80,6 +80,10 @@ PictureCache::Done PictureCache::run(Job& job) {
   Done d;
   d.key = job.key;
   d.surface = job.make();
+  // In the textures' own format, so that making the texture is a plain copy
+  // on the main thread.
+  if (d.surface && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+    d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (d.surface) {
     d.opaque = surfaceOpaque(*d.surface);
     d.bytes = pictureBytes(d.surface->w, d.surface->h);
@@ -87,12 +91,10 @@ PictureCache::Done PictureCache::run(Job& job) {
   return d;
 }
 
-void PictureCache::beginFrame() {
-  ++frame_;
-  uploadFinished();
-}
+void PictureCache::beginFrame() { ++frame_; }
 
 void PictureCache::uploadFinished() {
+  if (!sdl_) return;
   std::vector<Done> done;
   {
     std::lock_guard lock(mutex_);
@@ -105,8 +107,10 @@ void PictureCache::uploadFinished() {
 const Picture* PictureCache::upload(Done done) {
   Picture p;
   p.opaque = done.opaque;
-  if (done.surface) {
-    p.texture = SDL_CreateTextureFromSurface(sdl_, done.surface.get());
+  if (done.surface && sdl_) {
+    SDL_Surface& px = *done.surface;
+    p.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+    if (p.texture) SDL_UpdateTexture(p.texture, nullptr, px.pixels, px.pitch);
     if (!p.texture) {
       log_.line(std::string("render: cannot make a texture: ") + SDL_GetError());
     } else {
@@ -220,13 +224,22 @@ void PictureCache::plan(std::vector<Planned> upcoming) {
 }
 
 bool PictureCache::idle() {
-  bool did = false;
+  // One texture a call: making one costs a few milliseconds at phone size,
+  // and a frame that shows a new view should not pay for several.
+  std::optional<Done> next;
   {
     std::lock_guard lock(mutex_);
-    did = !finished_.empty();
+    if (sdl_ && !finished_.empty()) {
+      next = std::move(finished_.front());
+      finished_.erase(finished_.begin());
+      finishedBytes_ -= next->bytes;
+    }
   }
-  uploadFinished();
-  if (!workers_.empty() || did) return did;
+  if (next) {
+    upload(std::move(*next));
+    return true;
+  }
+  if (!workers_.empty()) return false;
   Job job;
   {
     std::lock_guard lock(mutex_);

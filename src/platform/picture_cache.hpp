@@ -81,12 +81,15 @@ class PictureCache {
     std::size_t queued = 0;    // planned, not started
   };
 
+  // `sdl` may be null until attach(): pictures can be planned and made
+  // before the renderer exists (while the window's renderer starts up).
   PictureCache(SDL_Renderer* sdl, Log& log, CacheSettings settings);
+  void attach(SDL_Renderer* sdl) { sdl_ = sdl; }
   ~PictureCache();
   PictureCache(const PictureCache&) = delete;
   PictureCache& operator=(const PictureCache&) = delete;
 
-  // A new frame is being drawn; finished pictures become textures.
+  // A new frame is being drawn.
   void beginFrame();
   // The picture for the frame being drawn: ready, waited for, or made here.
   const Picture* need(const PictureKey& key, const Make& make);
@@ -95,8 +98,9 @@ class PictureCache {
 
   // The pictures expected soon, most likely first; replaces the last plan.
   void plan(std::vector<Planned> upcoming);
-  // Uploads finished pictures and, without worker threads, makes the next
-  // planned one. Returns whether it did anything.
+  // Makes one finished picture a texture or, without worker threads and
+  // with none finished, makes the next planned picture. Returns whether it
+  // did anything.
   bool idle();
   // Waits until every planned picture that was admitted is a texture (tests
   // and benchmarks).

@@ -197,9 +197,11 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl_ = nullptr;
   int outW_ = 0, outH_ = 0;
 
-  // Makes the picture cache once the SDL renderer exists.
+  // Makes the picture cache (its workers may start before the SDL renderer
+  // exists; textures are made once it is attached).
   void startCache() {
-    if (sdl_) cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+    if (cache_) cache_->attach(sdl_);
+    else cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
   }
 
   // Frees every texture and font; called before the SDL renderer goes.
@@ -231,6 +233,8 @@ class SdlRenderer : public Renderer {
     SDL_Rect screen = toPixels(kScreenRect);
     currentClip_ = SDL_Rect{-1, -1, -1, -1};
     pressed_ = world.pressed();
+    coverOrdinal_ = findCover(world, screen);
+    ordinal_ = 0;
     for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
     SDL_RenderSetClipRect(sdl_, nullptr);
     cache_->endFrame();
@@ -250,9 +254,13 @@ class SdlRenderer : public Renderer {
   mutable std::string fontFile_;
   mutable bool fontSearched_ = false;
   mutable std::map<int, TTF_Font*> fonts_;  // by pixels * 2 + bold
+  mutable std::mutex fontMutex_;
   CacheSettings cacheSettings_;
   std::unique_ptr<PictureCache> cache_;
   const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
+  // Shown objects are numbered in drawing order; those before the cover (an
+  // opaque picture over the whole screen) are hidden by it and not drawn.
+  std::size_t ordinal_ = 0, coverOrdinal_ = 0;
   SDL_Rect currentClip_{};
   mutable std::mutex loggedMutex_;
   mutable std::set<std::string> logged_;
@@ -271,11 +279,12 @@ class SdlRenderer : public Renderer {
   // label panels are not drawn.
   void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture) {
     if (!o.activeSelf()) return;  // a hidden object hides everything under it
+    const bool covered = ordinal_++ < coverOrdinal_;
     SDL_Rect rect = toPixels(o.worldRect());
     const bool pressed = &o == pressed_;
     const Image* img = o.image();
     if (pressed && !(img && img->pressedSprite)) dim = true;
-    if (img && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
+    if (img && !covered && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
       drawImage(o, *img, rect, clip, pressed, dim);
     if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
       onPicture = true;
@@ -293,6 +302,10 @@ class SdlRenderer : public Renderer {
     if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
     const Picture* pic = nullptr;
     if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
+      if (auto fill = solidFill(*s)) {
+        fillRect(rect, clip, Color{fill->r * c.r, fill->g * c.g, fill->b * c.b, fill->a * c.a});
+        return;
+      }
       pic = spriteTexture(*s, o.size());
     } else if (!o.label.empty()) {
       pic = panelTexture(o.label, o.size());
@@ -309,6 +322,33 @@ class SdlRenderer : public Renderer {
     // Opaque pictures drawn fully opaque need no blending (much cheaper in software).
     SDL_SetTextureBlendMode(tex, pic->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopy(sdl_, tex, nullptr, &rect);
+  }
+
+  // A sprite that is one plain rectangle over its whole box (a wall, a fade,
+  // a backdrop): its colour. Such sprites are filled, not made into pictures.
+  static std::optional<Color> solidFill(const Sprite& s) {
+    if (!s.svg.empty() || !s.png.empty() || s.shapes.size() != 1) return std::nullopt;
+    const Shape& sh = s.shapes.front();
+    if (sh.kind != Shape::Kind::Rect || sh.radius > 0 || (sh.outline.a > 0 && sh.width > 0)) return std::nullopt;
+    const Rect& b = sh.box;
+    const float hw = s.size.x / 2, hh = s.size.y / 2;
+    if (std::min(b.left, b.right) > -hw || std::max(b.left, b.right) < hw || std::min(b.bottom, b.top) > -hh ||
+        std::max(b.bottom, b.top) < hh)
+      return std::nullopt;
+    return Color{std::clamp(sh.color.r, 0.0f, 1.0f), std::clamp(sh.color.g, 0.0f, 1.0f),
+                 std::clamp(sh.color.b, 0.0f, 1.0f), std::clamp(sh.color.a, 0.0f, 1.0f)};
+  }
+
+  void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c) {
+    const std::uint8_t alpha = toByte(c.a);
+    if (alpha == 0) return;
+    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+      SDL_RenderSetClipRect(sdl_, &clip);
+      currentClip_ = clip;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, toByte(c.r), toByte(c.g), toByte(c.b), alpha);
+    SDL_RenderFillRect(sdl_, &rect);
   }
 
   // Pixel size at which a picture of `size` logical units is rasterised.
@@ -346,13 +386,74 @@ class SdlRenderer : public Renderer {
   // The object itself counts even while hidden: it is expected to show.
   void planPictures(const SceneObject& o, std::vector<PictureCache::Planned>& plan, bool top = true) const {
     if (!top && !o.activeSelf()) return;
-    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0) {
-      const Sprite& s = *img->sprite();
-      if (!s.svg.empty() || !s.png.empty())
-        if (auto p = pictureOf(s, o.size())) plan.push_back(std::move(*p));
-    }
+    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0 && !solidFill(*img->sprite()))
+      if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
     for (const SceneObject* child : o.children()) planPictures(*child, plan, false);
   }
+
+  static bool encloses(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+  }
+
+  // The ordinal of the last shown object whose picture is opaque, fully
+  // opaque in its colour and covers the whole screen (0: none). Numbered as
+  // drawObject numbers them.
+  std::size_t findCover(const World& world, const SDL_Rect& screen) {
+    std::vector<std::pair<std::size_t, const SceneObject*>> candidates;
+    std::size_t n = 0;
+    std::function<void(const SceneObject&, const SDL_Rect&)> visit = [&](const SceneObject& o, const SDL_Rect& clip) {
+      if (!o.activeSelf()) return;
+      const std::size_t ordinal = n++;
+      SDL_Rect rect = toPixels(o.worldRect());
+      if (const Image* img = o.image();
+          img && img->sprite() && toByte(img->color().a) == 255 && encloses(clip, screen) && encloses(rect, screen))
+        candidates.emplace_back(ordinal, &o);
+      SDL_Rect inner = clip;
+      if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+      for (const SceneObject* child : o.children()) visit(*child, inner);
+    };
+    for (const SceneObject* root : world.roots()) visit(*root, screen);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+      const SceneObject& o = *it->second;
+      const Image& img = *o.image();
+      const Sprite* s = &o == pressed_ && img.pressedSprite ? img.pressedSprite : img.sprite();
+      if (auto fill = solidFill(*s)) {
+        if (toByte(fill->a) == 255) return it->first;
+        continue;
+      }
+      const Picture* pic = spriteTexture(*s, o.size());
+      if (pic && pic->texture && pic->opaque) return it->first;
+    }
+    return 0;
+  }
+
+  // The pictures of what is on screen now, as the next draw would make them.
+  void planShown(const SceneObject& o, const SDL_Rect& clip, std::vector<PictureCache::Planned>& plan) const {
+    if (!o.activeSelf()) return;
+    SDL_Rect rect = toPixels(o.worldRect());
+    if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
+      if (img->sprite() && !solidFill(*img->sprite())) {
+        if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+      }
+    }
+    SDL_Rect inner = clip;
+    if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+    for (const SceneObject* child : o.children()) planShown(*child, inner, plan);
+  }
+
+ protected:
+  // Starts making the pictures of the world's current frame (the window's
+  // first frame, while its renderer starts up).
+  void planFirstFrame(const World& world) {
+    if (!cache_) return;
+    std::vector<PictureCache::Planned> plan;
+    const SDL_Rect screen = toPixels(kScreenRect);
+    for (const SceneObject* root : world.roots()) planShown(*root, screen, plan);
+    cache_->plan(std::move(plan));
+  }
+
+ private:
 
   const Picture* spriteTexture(const Sprite& s, Vec2 size) {
     auto p = pictureOf(s, size);
@@ -518,9 +619,11 @@ class SdlRenderer : public Renderer {
     return f;
   }
 
-  // Text centred in its box, wrapped to the box width.
+  // Text centred in its box, wrapped to the box width. Pictures are made on
+  // worker threads too: the fonts are used by one at a time.
   void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) const {
     if (sh.text.empty()) return;
+    std::lock_guard lock(fontMutex_);
     TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)), sh.bold);
     if (!f) return;
     const int wrap = std::max(1, static_cast<int>(x1 - x0));
@@ -561,7 +664,7 @@ class OffscreenRenderer final : public SdlRenderer {
     }
     sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
     if (!sdl_) log_.line(std::string("render: cannot make a software renderer: ") + SDL_GetError());
-    startCache();
+    if (sdl_) startCache();
     layout(surface_->w, surface_->h);
     if (sdl_) {
       SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -596,13 +699,30 @@ class OffscreenRenderer final : public SdlRenderer {
   SurfacePtr surface_;
 };
 
-// Draws into a window. Frames are drawn into a texture that is then copied to
-// the window, so the last frame can be read back at any time. Presenting the
+// Draws into a window. When frames are kept, they are drawn into a texture
+// that is then copied to the window, so the last frame can be read back at
+// any time; otherwise straight into the window. Presenting the
 // window (SDL_RenderPresent) is left to the caller, once per drawn frame.
 class WindowRenderer final : public SdlRenderer {
  public:
-  WindowRenderer(SDL_Window* window, Log& log, CacheSettings cache) : SdlRenderer(log, cache) {
-    sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  WindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how)
+      : SdlRenderer(log, how.pictures), keepFrames_(how.keepFrames) {
+    // Starting the renderer takes longer than anything else before the first
+    // frame: its pictures are made meanwhile, at the window's size in pixels.
+    if (how.first && how.pictures.threads > 0) {
+      int w = 0, h = 0;
+      SDL_GetWindowSizeInPixels(window, &w, &h);
+      layout(w, h);
+      startCache();
+      planFirstFrame(*how.first);
+    }
+    if (software(how.driver)) {
+      // The window's own framebuffer, not one SDL would make with OpenGL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!sdl_) {
       log_.line(std::string("render: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
       sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -628,8 +748,9 @@ class WindowRenderer final : public SdlRenderer {
     if (!sdl_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (frame_ && w == outW_ && h == outH_) return;  // exposed, same size
+    if ((frame_ || !keepFrames_) && w == outW_ && h == outH_) return;  // exposed, same size
     layout(w, h);
+    if (!keepFrames_) return;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
     if (!frame_) logOnce(std::string("render: frames cannot be read back: ") + SDL_GetError());
@@ -650,7 +771,8 @@ class WindowRenderer final : public SdlRenderer {
 
   bool savePng(const std::filesystem::path& file) override {
     if (!sdl_ || !frame_ || !hasFrame_) {
-      log_.line("render: no frame to write to " + file.string());
+      log_.line("render: no frame to write to " + file.string() +
+                (keepFrames_ ? "" : " (this window does not keep its frames)"));
       return false;
     }
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -673,6 +795,17 @@ class WindowRenderer final : public SdlRenderer {
   }
 
  private:
+  static bool software(WindowDrawing::Driver d) {
+    if (d != WindowDrawing::Driver::Auto) return d == WindowDrawing::Driver::Software;
+#if defined(__linux__)
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec);
+#else
+    return false;
+#endif
+  }
+
+  const bool keepFrames_;
   SDL_Texture* frame_ = nullptr;
   bool hasFrame_ = false;
 };
@@ -683,8 +816,14 @@ std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSet
   return std::make_unique<OffscreenRenderer>(w, h, log, cache);
 }
 
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache) {
-  return std::make_unique<WindowRenderer>(window, log, cache);
+WindowDrawing::Driver windowDriverNamed(const std::string& name) {
+  if (name == "accelerated") return WindowDrawing::Driver::Accelerated;
+  if (name == "software") return WindowDrawing::Driver::Software;
+  return WindowDrawing::Driver::Auto;
+}
+
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how) {
+  return std::make_unique<WindowRenderer>(window, log, how);
 }
 
 }  // namespace er

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <vector>
 
@@ -41,18 +42,18 @@ class Renderer {
   virtual void resized() {}
 
   // Pictures expected on screen soon: these objects (shown or not yet) with
-  // their shown children, most likely first. Their file pictures (SVG, PNG) are made
-  // ahead of need at the size they would cover, within the picture budget;
-  // this replaces the previous list.
+  // their shown children, most likely first. Their pictures are made ahead
+  // of need at the size they would cover, within the picture budget; this
+  // replaces the previous list.
   virtual void prepare(const std::vector<const SceneObject*>& objects) = 0;
-  // Work for a loop pass with nothing to draw: finished pictures become
-  // textures and, without worker threads, the next expected picture is made.
-  // Returns whether it did anything.
+  // Work for a loop pass with nothing to draw: one finished picture becomes
+  // a texture or, without worker threads, the next expected picture is
+  // made. Returns whether it did anything.
   virtual bool idle() = 0;
   // Waits until every expected picture that fits the budget is ready.
   virtual void finishPrepared() = 0;
-  // Whether every file picture of `o` and its shown children is ready at
-  // the size it would cover.
+  // Whether every picture of `o` and its shown children is ready at the
+  // size it would cover.
   virtual bool prepared(const SceneObject& o) const = 0;
   virtual PictureCache::Stats pictureStats() const = 0;
 };
@@ -61,7 +62,28 @@ class Renderer {
 // Pictures are made on need only unless `cache` gives worker threads or the
 // caller lets idle() work.
 std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {});
+// How a window draws.
+struct WindowDrawing {
+  // Accelerated: SDL's accelerated renderer (the GPU). Software: SDL's
+  // software renderer on the window's own framebuffer, without OpenGL,
+  // which starts several times faster, uses a fraction of the memory and
+  // draws this game's pictures faster where OpenGL would be emulated on
+  // the processor anyway. Auto: software on a machine without a GPU
+  // device (Linux: no /dev/dri), accelerated otherwise.
+  enum class Driver { Auto, Accelerated, Software };
+  Driver driver = Driver::Auto;
+  CacheSettings pictures;
+  // With worker threads, the pictures of this world's current frame are
+  // made while the renderer starts up.
+  const World* first = nullptr;
+  // Only a renderer that keeps its frames (drawn through a texture, which
+  // costs a copy a frame) can write them with savePng.
+  bool keepFrames = true;
+};
+// The driver a setting names ("auto", "accelerated", "software"); Auto for
+// anything else.
+WindowDrawing::Driver windowDriverNamed(const std::string& name);
 // Rendering into a window.
-std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, CacheSettings cache = {});
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how = {});
 
 }  // namespace er

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/log.hpp"
 #include "platform/press.hpp"
+#include "platform/process_clock.hpp"
 #include "platform/renderer.hpp"
 #include "platform/world.hpp"
 
@@ -19,7 +21,12 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     log.line(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  auto renderer = makeWindowRenderer(window, log, options.pictures);
+  WindowDrawing how;
+  how.driver = options.driver;
+  how.pictures = options.pictures;
+  how.first = &world;
+  how.keepFrames = options.shotAfterFrames > 0;
+  auto renderer = makeWindowRenderer(window, log, how);
   if (!renderer) {
     SDL_DestroyWindow(window);
     return 1;
@@ -47,6 +54,8 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     return renderer->toLogical(w > 0 ? x * ow / w : x, h > 0 ? y * oh / h : y);
   };
   while (running) {
+    const Uint64 passStart = SDL_GetPerformanceCounter();
+    Uint64 presentStart = 0, presentEnd = 0;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -111,11 +120,23 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     if (!drawing) renderer->idle();
     if (drawing) {
       renderer->draw(world);
+      presentStart = SDL_GetPerformanceCounter();
       SDL_RenderPresent(SDL_GetRenderer(window));
+      presentEnd = SDL_GetPerformanceCounter();
       if (!firstDrawLogged) {
         firstDrawLogged = true;
-        log.line("first frame drawn after " + std::to_string(elapsedTicks() / 1000) + " ms");
+        log.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
+                 " ms from process start");
+        if (options.afterFirstFrame) options.afterFirstFrame();
       }
+    }
+    if (options.afterPass) {
+      WindowOptions::Pass pass;
+      pass.workMs = static_cast<double>(SDL_GetPerformanceCounter() - passStart) * 1000.0 / static_cast<double>(freq);
+      pass.presentMs = static_cast<double>(presentEnd - presentStart) * 1000.0 / static_cast<double>(freq);
+      pass.drew = drawing;
+      pass.framesRun = static_cast<long>(framesRun);
+      options.afterPass(world, *renderer, pass);
     }
     Ticks next = frameEndTime(world.frame() + 1);
     Ticks now = elapsedTicks() - lag;

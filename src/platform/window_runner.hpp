@@ -1,7 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
 
-#include "platform/picture_cache.hpp"
+#include "platform/renderer.hpp"
 
 namespace er {
 
@@ -19,6 +20,19 @@ struct WindowOptions {
   long quitAfterFrames = 0;
   // How pictures are prepared ahead of need and how many are kept.
   CacheSettings pictures;
+  WindowDrawing::Driver driver = WindowDrawing::Driver::Auto;
+  // Called at the end of every pass of the loop, on the main thread, before
+  // it sleeps: for benchmarks that drive and time the real loop.
+  struct Pass {
+    double workMs = 0;     // from the start of the pass to here (events, frames, drawing, presenting)
+    double presentMs = 0;  // of which presenting (with vsync, waiting for the display)
+    bool drew = false;
+    long framesRun = 0;
+  };
+  std::function<void(World&, Renderer&, const Pass&)> afterPass;
+  // Called once the first frame is on screen: what can wait until then
+  // (opening the audio device) starts here.
+  std::function<void()> afterFirstFrame;
 };
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real

@@ -128,5 +128,46 @@ TEST_F(PictureCacheTest, ANeededPictureStillQueuedIsMadeAtOnce) {
   EXPECT_EQ(r->pictureStats().pictures, 2u);
 }
 
+// A sprite that is one plain rectangle over its box is filled, never made
+// into a picture; anything else is a picture.
+TEST_F(PictureCacheTest, NothingUnderAnOpaqueWallOverTheWholeScreenIsDrawnOrMade) {
+  writeScene("W", "10.json", R"({
+    "sprites": {"white": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#ffffff"},
+                                                       {"ellipse": [-1, -1, 1, 1], "color": "#ffffff"}]},
+                "black": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#000000"}]},
+                "black_picture": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#000000"},
+                                                               {"ellipse": [-1, -1, 1, 1], "color": "#000000"}]},
+                "see_through": {"size": [10, 10], "shapes": [{"rect": [-5, -5, 5, 5], "color": "#00000080"}]}},
+    "objects": [{"name": "Under", "pos": [0, 0], "size": [400, 800], "sprite": "white"},
+                {"name": "Wall", "pos": [0, 0], "size": [400, 800], "sprite": "black"},
+                {"name": "Veil", "pos": [0, 0], "size": [400, 800], "sprite": "see_through"}]})");
+  world().loadNow("W");
+  struct Case {
+    std::string what, wall;
+    float wallAlpha;
+    Vec2 wallSize;
+    int red;               // near the top of the screen
+    std::size_t pictures;  // made so far
+  };
+  const std::vector<Case> cases = {
+      {"a plain wall: nothing made", "black", 1, {400, 800}, 0, 0},
+      {"a wall picture: only it is made", "black_picture", 1, {400, 800}, 0, 1},
+      {"the wall half see-through", "black", 0.5f, {400, 800}, 64, 2},
+      {"the wall short of the screen", "black", 1, {400, 700}, 128, 2},
+  };
+  auto r = makeOffscreenRenderer(400, 800, log_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* wall = world().find("Wall");
+    wall->image()->setSprite(assets_.sprite(c.wall));
+    wall->image()->setColor(Color{1, 1, 1, c.wallAlpha});
+    wall->setSize(c.wallSize);
+    r->draw(world());
+    Frame f(*r);
+    EXPECT_NEAR(f.at(200, 20).r, c.red, 3);
+    EXPECT_EQ(r->pictureStats().pictures, c.pictures);
+  }
+}
+
 }  // namespace
 }  // namespace er::test
