@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/process_clock.hpp"
+#include "host/process_clock.hpp"
 
 int main(int argc, char** argv) {
   int w = 450, h = 900;

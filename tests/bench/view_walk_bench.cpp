@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/window_runner.hpp"
-#include "rooms/move_manager.hpp"
+#include "render/renderer.hpp"
+#include "core/scene_object.hpp"
+#include "host/window_runner.hpp"
+#include "model/move_manager.hpp"
 #include "stand_in_art.hpp"
 #include "support/game_world.hpp"
 #include "support/temp_folder.hpp"

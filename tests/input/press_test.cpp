@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/press.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/move_manager.hpp"
+#include "core/press.hpp"
+#include "render/renderer.hpp"
+#include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 #include "support/frame_readback.hpp"
 #include "support/scene_fixture.hpp"
 

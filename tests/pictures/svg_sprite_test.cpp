@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.hpp"
+#include "render/renderer.hpp"
 #include "support/frame_readback.hpp"
 #include "svg_fixture.hpp"
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <set>
 
-#include "locks/button_pass_manager.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/hotspots.hpp"
-#include "rooms/move_manager.hpp"
-#include "rooms/navigation.hpp"
-#include "rooms/view_table.hpp"
+#include "model/button_pass_manager.hpp"
+#include "core/scene_object.hpp"
+#include "hotspots.hpp"
+#include "model/move_manager.hpp"
+#include "navigation.hpp"
+#include "view_table.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {
@@ -69,7 +69,7 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
     ASSERT_NE(cell->image(), nullptr) << v.id;
     // A view not drawn yet keeps its greybox caption; a drawn view has none.
     if (SceneObject* title = world_->find("View_" + std::string(v.id) + "_Title")) {
-      EXPECT_EQ(title->label.rfind(std::string(v.id) + ": ", 0), 0u) << title->label;
+      EXPECT_EQ(title->label().rfind(std::string(v.id) + ": ", 0), 0u) << title->label();
     }
   }
 }
@@ -106,7 +106,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     // On a greybox view a hotspot is a labelled button; on a drawn view it is
     // an invisible area on the drawn object.
     const bool greybox = world_->find("View_" + view + "_Title") != nullptr;
-    EXPECT_EQ(control.label.empty(), !greybox) << name;
+    EXPECT_EQ(control.label().empty(), !greybox) << name;
     show(view);
     EXPECT_EQ(reached(control), &control) << name << " cannot be tapped on " << view;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene_object.hpp"
-#include "rooms/move_manager.hpp"
+#include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

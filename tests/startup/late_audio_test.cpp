@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.hpp"
-#include "platform/late_audio.hpp"
-#include "platform/scene_object.hpp"
+#include "content/assets.hpp"
+#include "audio/late_audio.hpp"
+#include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
 namespace er::test {

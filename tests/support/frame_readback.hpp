@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "platform/renderer.hpp"
+#include "render/renderer.hpp"
 
 namespace er::test {
 

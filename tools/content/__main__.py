@@ -8,7 +8,7 @@ Run from anywhere; paths are relative to the repository root. Outputs:
   content/scenes/GameScene/10_rooms.json .. 18_navigation.json   the views and navigation
   content/scenes/GameScene/50_openers.json .. 56_bonus.json      the room mechanisms
   content/art/views/*.svg                                        the views' pictures
-  src/rooms/*.inc                                                the C++ view tables
+  src/game/rooms/*.inc                                              the C++ view tables
   tests/scripts/rooms_walk.txt                                   a tap-only walk of every view
 """
 from __future__ import annotations

@@ -90,7 +90,7 @@ def hotspot_rows(m: Model) -> str:
 
 def files(m: Model) -> dict[str, str]:
     return {
-        "src/rooms/view_grid.inc": view_data(m),
-        "src/rooms/back_rules.inc": back_rules(m),
-        "src/rooms/hotspot_rows.inc": hotspot_rows(m),
+        "src/game/rooms/view_grid.inc": view_data(m),
+        "src/game/rooms/back_rules.inc": back_rules(m),
+        "src/game/rooms/hotspot_rows.inc": hotspot_rows(m),
     }

@@ -1,0 +1,74 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/world.hpp"
+
+namespace er {
+
+class AssetLibrary;
+class ClassRegistry;
+class Settings;
+
+// Builds scenes from the JSON files of content/scenes/<SceneName>/, read in
+// file-name order and merged into one scene. Each file may hold:
+//
+//   "sprites":  { NAME: {"size": [w, h], "shapes": [...]} | {"size": .., "png": FILE}
+//                       | {"size": .., "svg": FILE, "crop": [x, y, w, h]} }
+//               a shape: {"rect" | "ellipse" | "line": [left, bottom, right, top]} or
+//               {"text": T, "box": [..], "size": height, "bold": bool}, with "color",
+//               "outline", "width" and, for a rect, "radius" (rounded corners).
+//               FILE is relative to the content folder (e.g. "art/views/front.svg").
+//               An svg picture is drawn at the pixel size its object covers on
+//               screen, so it is sharp at any window size; it is stretched to
+//               the object, so give "size" the aspect of what it shows.
+//               "crop" (optional) shows only that rectangle of the picture, in
+//               the SVG's user units (origin top left, y down): a camera on a
+//               wider picture, for close-ups. It must lie inside the view box.
+//               "size" defaults to the shown rectangle's size. The file must
+//               exist and have an <svg> root with a viewBox (or pixel width
+//               and height); nanosvg's subset applies (no <use>, <text>,
+//               clipPath, mask or filter).
+//   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}], "loop": bool} | {"wav": FILE} }
+//   "objects":  [ OBJECT, ... ]         top-level objects; "parent" may name an object of any file
+//   "fields":   { OBJECT: { FIELD: VALUE } }   more field values for a behaviour declared elsewhere
+//                                              (OBJECT may be "Object/Class" when it carries several)
+//   "controls": { OBJECT: ["Object.Handler", ...] }  handlers appended to a control declared elsewhere
+//   "keys":     { "back": [OBJECT, ...] }  the controls that Esc or Backspace taps in the window: the
+//                                          first that is shown and not covered
+//
+// OBJECT: {"name", "parent", "pos": [x, y], "size": [w, h], "active": bool,
+//          "sprite", "pressed_sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
+//          "blocks_taps": bool, "clip": bool, "music": CLIP,
+//          "button": ["Object.Handler", ...], "button_type": "Button" | "IgnoreTouch",
+//          "behaviours": { CLASS: { FIELD: VALUE } }, "children": [ OBJECT, ... ]}
+//
+// A control is drawn pressed while a finger or the mouse is down on it: with
+// its "pressed_sprite" when it has one, darkened otherwise.
+//
+// Field values follow the field's kind: numbers, texts, booleans, object /
+// sprite / clip names (null for none), arrays of those, or {"setting": KEY} to
+// take the value from the settings. Every name is resolved at load; an error
+// names the file, the object and the field.
+class SceneLoader final : public SceneSource {
+ public:
+  SceneLoader(std::filesystem::path contentDir, const ClassRegistry& classes, AssetLibrary& assets,
+              const Settings& settings);
+  ~SceneLoader() override;
+  void build(World& world, std::string_view sceneName, SceneBuild& out) override;
+  const std::filesystem::path& contentDir() const { return contentDir_; }
+
+ private:
+  struct Parsed;
+  const Parsed& parsed(const std::string& sceneName);
+
+  std::filesystem::path contentDir_;
+  const ClassRegistry& classes_;
+  AssetLibrary& assets_;
+  const Settings& settings_;
+  std::map<std::string, std::unique_ptr<Parsed>> cache_;
+};
+
+}  // namespace er

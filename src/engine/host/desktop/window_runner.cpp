@@ -1,0 +1,202 @@
+#include "host/window_runner.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/log.hpp"
+#include "core/press.hpp"
+#include "core/world.hpp"
+#include "host/process_clock.hpp"
+#include "render/renderer.hpp"
+
+namespace er {
+
+namespace {
+
+// One run in an open window: presses and keys become taps, fixed frames run
+// as the clock allows, the pictures the game expects next are prepared, and
+// the frame is drawn only when something visible changed.
+class WindowLoop {
+ public:
+  WindowLoop(World& world, Log& log, const WindowOptions& options, SDL_Window* window, Renderer& renderer)
+      : world_(world), log_(log), options_(options), window_(window), renderer_(renderer) {}
+
+  void run() {
+    while (running_) {
+      const Uint64 passStart = SDL_GetPerformanceCounter();
+      handleEvents();
+      runDueFrames();
+      if (world_.sceneName() != scene_) {
+        scene_ = world_.sceneName();
+        log_.line("scene " + scene_);
+      }
+      prepareExpected();
+      const double presentMs = drawIfChanged();
+      if (options_.afterPass) {
+        WindowOptions::Pass pass;
+        pass.workMs = msSince(passStart);
+        pass.presentMs = presentMs;
+        pass.drew = presentMs >= 0;
+        pass.framesRun = static_cast<long>(framesRun_);
+        if (!pass.drew) pass.presentMs = 0;
+        options_.afterPass(world_, renderer_, pass);
+      }
+      sleepUntilNextFrame();
+    }
+  }
+
+ private:
+  World& world_;
+  Log& log_;
+  const WindowOptions& options_;
+  SDL_Window* window_;
+  Renderer& renderer_;
+
+  const Uint64 freq_ = SDL_GetPerformanceFrequency();
+  const Uint64 start_ = SDL_GetPerformanceCounter();
+  Ticks lag_ = 0;  // real time the game skipped after stalls
+  std::int64_t framesRun_ = 0;
+  bool running_ = true;
+  bool firstDrawLogged_ = false;
+  std::vector<Vec2> taps_;
+  std::string scene_;
+  std::uint64_t expectedSeen_ = ~std::uint64_t{0};
+
+  Ticks elapsedTicks() const {
+    Uint64 dt = SDL_GetPerformanceCounter() - start_;
+    return static_cast<Ticks>(dt / freq_) * kTicksPerSecond +
+           static_cast<Ticks>((dt % freq_) * static_cast<Uint64>(kTicksPerSecond) / freq_);
+  }
+  double msSince(Uint64 t) const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - t) * 1000.0 / static_cast<double>(freq_);
+  }
+
+  // A window point to logical units (none on the letterbox bars).
+  std::optional<Vec2> logicalAt(int x, int y) const {
+    int w = 0, h = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(SDL_GetRenderer(window_), &ow, &oh);
+    return renderer_.toLogical(w > 0 ? x * ow / w : x, h > 0 ? y * oh / h : y);
+  }
+
+  void handleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          running_ = false;
+          break;
+        // Touches arrive as SDL's mouse events made from them too.
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) pressDown(world_, logicalAt(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (world_.pressed()) pressMove(world_, logicalAt(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.button == SDL_BUTTON_LEFT)
+            if (auto tap = pressUp(world_, logicalAt(e.button.x, e.button.y))) taps_.push_back(*tap);
+          break;
+        case SDL_KEYDOWN:
+          // Esc, Backspace (and a phone's back key) tap the back control.
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                e.key.keysym.sym == SDLK_AC_BACK))
+            if (auto tap = world_.backKeyPoint()) taps_.push_back(*tap);
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            renderer_.resized();
+            world_.markDirty();
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // Catch up on the frames the clock says are due, at most a few: after a
+  // stall the game resumes where it was instead of fast-forwarding.
+  void runDueFrames() {
+    Ticks due = elapsedTicks() - lag_;
+    int steps = 0;
+    while (frameEndTime(world_.frame() + 1) <= due) {
+      if (steps == 5) {
+        lag_ += due - frameEndTime(world_.frame());
+        break;
+      }
+      world_.step(taps_);
+      taps_.clear();
+      ++framesRun_;
+      ++steps;
+      if (options_.shotAfterFrames && framesRun_ == options_.shotAfterFrames) {
+        renderer_.draw(world_);
+        renderer_.savePng(options_.shotFile);
+      }
+      if (options_.quitAfterFrames && framesRun_ >= options_.quitAfterFrames) running_ = false;
+    }
+  }
+
+  // The views one tap away get their pictures made before they are asked for.
+  void prepareExpected() {
+    if (world_.expectedVersion() == expectedSeen_) return;
+    expectedSeen_ = world_.expectedVersion();
+    renderer_.prepare(world_.expectedPictures());
+  }
+
+  // Returns how long presenting took, or -1 when nothing was drawn (the pass
+  // then does a piece of the preparing instead).
+  double drawIfChanged() {
+    if (!world_.takeDirty()) {
+      renderer_.idle();
+      return -1;
+    }
+    renderer_.draw(world_);
+    const Uint64 presentStart = SDL_GetPerformanceCounter();
+    SDL_RenderPresent(SDL_GetRenderer(window_));
+    const double presentMs = msSince(presentStart);
+    if (!firstDrawLogged_) {
+      firstDrawLogged_ = true;
+      log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
+                " ms from process start");
+      if (options_.afterFirstFrame) options_.afterFirstFrame();
+    }
+    return presentMs;
+  }
+
+  void sleepUntilNextFrame() const {
+    Ticks next = frameEndTime(world_.frame() + 1);
+    Ticks now = elapsedTicks() - lag_;
+    if (next > now) SDL_Delay(static_cast<Uint32>(std::max<Ticks>(1, (next - now) / 1000)));
+  }
+};
+
+}  // namespace
+
+int runWindow(World& world, Log& log, const WindowOptions& options) {
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    log.line(std::string("cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  WindowDrawing how;
+  how.driver = options.driver;
+  how.pictures = options.pictures;
+  how.first = &world;
+  how.keepFrames = options.shotAfterFrames > 0;
+  auto renderer = makeWindowRenderer(window, log, how);
+  if (!renderer) {
+    SDL_DestroyWindow(window);
+    return 1;
+  }
+  WindowLoop(world, log, options, window, *renderer).run();
+  renderer.reset();
+  SDL_DestroyWindow(window);
+  return 0;
+}
+
+}  // namespace er

@@ -1,0 +1,829 @@
+#include "render/renderer.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/assets.hpp"
+#include "base/log.hpp"
+#include "core/scene_object.hpp"
+#include "core/world.hpp"
+#include "render/picture_cache.hpp"
+#include "render/svg_raster.hpp"
+
+namespace er {
+
+namespace {
+
+// DejaVu Sans, where Debian's fonts-dejavu-core puts it (and where other
+// systems commonly do). No fontconfig: the first file that exists is used.
+constexpr std::array<const char*, 4> kFontFiles = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/DejaVuSans.ttf",
+};
+
+// Pictures are rasterised at most this many pixels on a side (larger ones are
+// stretched when drawn).
+constexpr int kMaxTextureSide = 4096;
+
+// A pressed control without a pressed picture is drawn at this share of its
+// brightness (with what lies inside it).
+constexpr float kPressedShade = 0.7f;
+
+// Greybox panels: their look, in logical units and 0..1 colours.
+constexpr Color kPanelFill{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kPanelBorder{0.3f, 0.3f, 0.3f, 1};
+constexpr Color kPanelText{0.95f, 0.95f, 0.95f, 1};
+constexpr float kPanelPadding = 4;
+constexpr float kPanelTextMax = 16;
+constexpr float kPanelTextMin = 6;
+
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// A picture being rasterised: straight (not premultiplied) ARGB pixels.
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
+  int width() const { return w_; }
+  int height() const { return h_; }
+  const std::uint32_t* data() const { return px_.data(); }
+  bool opaque() const {
+    return std::all_of(px_.begin(), px_.end(), [](std::uint32_t p) { return (p >> 24) == 0xff; });
+  }
+
+  // Paints `c` over pixel (x, y) with coverage 0..1.
+  void blend(int x, int y, Color c, float coverage) {
+    float sa = std::clamp(c.a, 0.0f, 1.0f) * coverage;
+    if (sa <= 0 || x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    std::uint32_t& d = px_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)];
+    if (sa >= 1) {
+      d = 0xff000000u | static_cast<std::uint32_t>(toByte(c.r)) << 16 | static_cast<std::uint32_t>(toByte(c.g)) << 8 |
+          toByte(c.b);
+      return;
+    }
+    float da = static_cast<float>(d >> 24) / 255.0f;
+    float dr = static_cast<float>((d >> 16) & 0xff) / 255.0f;
+    float dg = static_cast<float>((d >> 8) & 0xff) / 255.0f;
+    float db = static_cast<float>(d & 0xff) / 255.0f;
+    float oa = sa + da * (1 - sa);
+    auto mix = [&](float s, float dc) { return (s * sa + dc * da * (1 - sa)) / oa; };
+    d = static_cast<std::uint32_t>(toByte(oa)) << 24 | static_cast<std::uint32_t>(toByte(mix(c.r, dr))) << 16 |
+        static_cast<std::uint32_t>(toByte(mix(c.g, dg))) << 8 | toByte(mix(c.b, db));
+  }
+
+  // Fills the pixels of [x0,x1) x [y0,y1) (pixel units, clamped to the canvas)
+  // with the regions a sample function reports: 0 outside, 1 fill, 2 outline.
+  // Each pixel takes 4 samples, so edges are smoothed.
+  template <class Region>
+  void paint(float x0, float y0, float x1, float y1, Color fill, Color outline, const Region& region) {
+    int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
+    int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    int ix1 = std::min(w_, static_cast<int>(std::ceil(x1)));
+    int iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
+    static constexpr float kSub[2] = {0.25f, 0.75f};
+    for (int y = iy0; y < iy1; ++y)
+      for (int x = ix0; x < ix1; ++x) {
+        int fillHits = 0, outlineHits = 0;
+        for (float sy : kSub)
+          for (float sx : kSub) {
+            int r = region(static_cast<float>(x) + sx, static_cast<float>(y) + sy);
+            fillHits += r == 1;
+            outlineHits += r == 2;
+          }
+        if (fillHits) blend(x, y, fill, static_cast<float>(fillHits) / 4);
+        if (outlineHits) blend(x, y, outline, static_cast<float>(outlineHits) / 4);
+      }
+  }
+
+  // An axis-aligned rectangle [x0,x1) x [y0,y1) in pixel units, filled, with an
+  // outline `wx` / `wy` pixels thick inside its edges when `outline` shows.
+  // Edge pixels take the exact share of their area that the rectangle covers.
+  void rect(float x0, float y0, float x1, float y1, Color fill, Color outline, bool outlined, float wx, float wy) {
+    int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
+    int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    int ix1 = std::min(w_, static_cast<int>(std::ceil(x1)));
+    int iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
+    if (ix0 >= ix1 || iy0 >= iy1) return;
+    auto cover = [](float a0, float a1, int p) {
+      float lo = std::max(a0, static_cast<float>(p)), hi = std::min(a1, static_cast<float>(p + 1));
+      return std::clamp(hi - lo, 0.0f, 1.0f);
+    };
+    const bool hasInner = outlined && x1 - x0 > 2 * wx && y1 - y0 > 2 * wy;
+    std::vector<float> outerX, innerX;
+    for (int x = ix0; x < ix1; ++x) {
+      outerX.push_back(cover(x0, x1, x));
+      innerX.push_back(hasInner ? cover(x0 + wx, x1 - wx, x) : outlined ? 0.0f : outerX.back());
+    }
+    for (int y = iy0; y < iy1; ++y) {
+      float outerY = cover(y0, y1, y);
+      float innerY = hasInner ? cover(y0 + wy, y1 - wy, y) : outlined ? 0.0f : outerY;
+      for (int x = ix0; x < ix1; ++x) {
+        auto i = static_cast<std::size_t>(x - ix0);
+        float outer = outerX[i] * outerY, inner = innerX[i] * innerY;
+        if (inner > 0) blend(x, y, fill, inner);
+        if (outlined && outer > inner) blend(x, y, outline, outer - inner);
+      }
+    }
+  }
+
+ private:
+  int w_, h_;
+  std::vector<std::uint32_t> px_;
+};
+
+class SdlRenderer : public Renderer {
+ public:
+  SdlRenderer(Log& log, CacheSettings cache) : log_(log), cacheSettings_(cache) {
+    if (TTF_Init() != 0) logOnce(std::string("render: text unavailable: ") + TTF_GetError());
+    else ttfInit_ = true;
+    IMG_Init(IMG_INIT_PNG);
+  }
+
+  ~SdlRenderer() override { releaseAll(); }
+
+  void prepare(const std::vector<const SceneObject*>& objects) override {
+    if (!cache_) return;
+    std::vector<PictureCache::Planned> plan;
+    for (const SceneObject* o : objects)
+      if (o) planPictures(*o, plan);
+    cache_->plan(std::move(plan));
+  }
+
+  bool idle() override { return cache_ && cache_->idle(); }
+
+  void finishPrepared() override {
+    if (cache_) cache_->finishPlanned();
+  }
+
+  PictureCache::Stats pictureStats() const override { return cache_ ? cache_->stats() : PictureCache::Stats{}; }
+
+  bool prepared(const SceneObject& o) const override {
+    if (!cache_) return false;
+    std::vector<PictureCache::Planned> plan;
+    planPictures(o, plan);
+    return std::all_of(plan.begin(), plan.end(), [&](const PictureCache::Planned& p) { return cache_->ready(p.key); });
+  }
+
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  std::optional<Vec2> toLogical(int px, int py) const override {
+    float lx = (static_cast<float>(px) - originX_) / scale_ + kScreenRect.left;
+    float ly = kScreenRect.top - (static_cast<float>(py) - originY_) / scale_;
+    if (lx < kScreenRect.left || lx >= kScreenRect.right || ly <= kScreenRect.bottom || ly > kScreenRect.top)
+      return std::nullopt;
+    return Vec2{lx, ly};
+  }
+
+ protected:
+  Log& log_;
+  SDL_Renderer* sdl_ = nullptr;
+  int outW_ = 0, outH_ = 0;
+
+  // Makes the picture cache (its workers may start before the SDL renderer
+  // exists; textures are made once it is attached).
+  void startCache() {
+    if (cache_) cache_->attach(sdl_);
+    else cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+  }
+
+  // Frees every texture and font; called before the SDL renderer goes.
+  void releaseAll() {
+    cache_.reset();
+    for (auto& [size, font] : fonts_)
+      if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    if (ttfInit_) TTF_Quit();
+    ttfInit_ = false;
+  }
+
+  // The letterbox of the logical screen in an output of w x h pixels.
+  void layout(int w, int h) {
+    outW_ = std::max(1, w);
+    outH_ = std::max(1, h);
+    scale_ = std::min(static_cast<float>(outW_) / kScreenWidth, static_cast<float>(outH_) / kScreenHeight);
+    originX_ = (static_cast<float>(outW_) - kScreenWidth * scale_) / 2;
+    originY_ = (static_cast<float>(outH_) - kScreenHeight * scale_) / 2;
+  }
+
+  // Draws the world onto the current render target (bars black).
+  void render(const World& world) {
+    if (!cache_) return;
+    cache_->beginFrame();
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_Rect screen = toPixels(kScreenRect);
+    currentClip_ = SDL_Rect{-1, -1, -1, -1};
+    pressed_ = world.pressed();
+    coverOrdinal_ = findCover(world, screen);
+    ordinal_ = 0;
+    for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    cache_->endFrame();
+  }
+
+  // Thread-safe: pictures are made on worker threads too.
+  void logOnce(const std::string& text) const {
+    std::lock_guard lock(loggedMutex_);
+    if (logged_.insert(text).second) log_.line(text);
+  }
+
+ private:
+  float scale_ = 1, originX_ = 0, originY_ = 0;
+  bool ttfInit_ = false;
+  // Fonts are opened on first use, on the main thread (shape pictures are
+  // made only there).
+  mutable std::string fontFile_;
+  mutable bool fontSearched_ = false;
+  mutable std::map<int, TTF_Font*> fonts_;  // by pixels * 2 + bold
+  mutable std::mutex fontMutex_;
+  CacheSettings cacheSettings_;
+  std::unique_ptr<PictureCache> cache_;
+  const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
+  // Shown objects are numbered in drawing order; those before the cover (an
+  // opaque picture over the whole screen) are hidden by it and not drawn.
+  std::size_t ordinal_ = 0, coverOrdinal_ = 0;
+  SDL_Rect currentClip_{};
+  mutable std::mutex loggedMutex_;
+  mutable std::set<std::string> logged_;
+
+  // Logical rectangle to output pixels. Edges are rounded one by one, so
+  // rectangles that touch in logical units touch on screen.
+  SDL_Rect toPixels(const Rect& r) const {
+    auto px = [&](float x) { return static_cast<int>(std::lround(originX_ + (x - kScreenRect.left) * scale_)); };
+    auto py = [&](float y) { return static_cast<int>(std::lround(originY_ + (kScreenRect.top - y) * scale_)); };
+    int x0 = px(r.left), x1 = px(r.right), y0 = py(r.top), y1 = py(r.bottom);
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // `dim`: inside a pressed control without a pressed picture of its own.
+  // `onPicture`: inside an object drawn from a file picture, where greybox
+  // label panels are not drawn.
+  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture) {
+    if (!o.activeSelf()) return;  // a hidden object hides everything under it
+    const bool covered = ordinal_++ < coverOrdinal_;
+    SDL_Rect rect = toPixels(o.worldRect());
+    const bool pressed = &o == pressed_;
+    const Image* img = o.image();
+    if (pressed && !(img && img->pressedSprite)) dim = true;
+    if (img && !covered && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
+      drawImage(o, *img, rect, clip, pressed, dim);
+    if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
+      onPicture = true;
+    const auto& children = o.children();
+    if (children.empty()) return;
+    SDL_Rect inner = clip;
+    if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+    for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture);
+  }
+
+  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip, bool pressed,
+                 bool dim) {
+    Color c = img.color();
+    if (c.a <= 0) return;
+    if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
+    const Picture* pic = nullptr;
+    if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
+      if (auto fill = solidFill(*s)) {
+        fillRect(rect, clip, Color{fill->r * c.r, fill->g * c.g, fill->b * c.b, fill->a * c.a});
+        return;
+      }
+      pic = spriteTexture(*s, o.size());
+    } else if (!o.label().empty()) {
+      pic = panelTexture(o.label(), o.size());
+    }
+    if (!pic || !pic->texture) return;
+    SDL_Texture* tex = pic->texture;
+    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+      SDL_RenderSetClipRect(sdl_, &clip);
+      currentClip_ = clip;
+    }
+    SDL_SetTextureColorMod(tex, toByte(c.r), toByte(c.g), toByte(c.b));
+    const std::uint8_t alpha = toByte(c.a);
+    SDL_SetTextureAlphaMod(tex, alpha);
+    // Opaque pictures drawn fully opaque need no blending (much cheaper in software).
+    SDL_SetTextureBlendMode(tex, pic->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(sdl_, tex, nullptr, &rect);
+  }
+
+  // A sprite that is one plain rectangle over its whole box (a wall, a fade,
+  // a backdrop): its colour. Such sprites are filled, not made into pictures.
+  static std::optional<Color> solidFill(const Sprite& s) {
+    if (!s.svg.empty() || !s.png.empty() || s.shapes.size() != 1) return std::nullopt;
+    const Shape& sh = s.shapes.front();
+    if (sh.kind != Shape::Kind::Rect || sh.radius > 0 || (sh.outline.a > 0 && sh.width > 0)) return std::nullopt;
+    const Rect& b = sh.box;
+    const float hw = s.size.x / 2, hh = s.size.y / 2;
+    if (std::min(b.left, b.right) > -hw || std::max(b.left, b.right) < hw || std::min(b.bottom, b.top) > -hh ||
+        std::max(b.bottom, b.top) < hh)
+      return std::nullopt;
+    return Color{std::clamp(sh.color.r, 0.0f, 1.0f), std::clamp(sh.color.g, 0.0f, 1.0f),
+                 std::clamp(sh.color.b, 0.0f, 1.0f), std::clamp(sh.color.a, 0.0f, 1.0f)};
+  }
+
+  void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c) {
+    const std::uint8_t alpha = toByte(c.a);
+    if (alpha == 0) return;
+    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+      SDL_RenderSetClipRect(sdl_, &clip);
+      currentClip_ = clip;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, toByte(c.r), toByte(c.g), toByte(c.b), alpha);
+    SDL_RenderFillRect(sdl_, &rect);
+  }
+
+  // Pixel size at which a picture of `size` logical units is rasterised.
+  std::pair<int, int> pixelSize(Vec2 size) const {
+    int w = static_cast<int>(std::lround(size.x * scale_));
+    int h = static_cast<int>(std::lround(size.y * scale_));
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+      float shrink = static_cast<float>(kMaxTextureSide) / static_cast<float>(std::max(w, h));
+      w = std::max(1, static_cast<int>(static_cast<float>(w) * shrink));
+      h = std::max(1, static_cast<int>(static_cast<float>(h) * shrink));
+    }
+    return {w, h};
+  }
+
+  static PictureKey keyOf(const Sprite& s, int w, int h) { return PictureKey{&s, {}, w, h, s.name, s.shapes.size()}; }
+
+  // The key and maker of a sprite drawn over `size` logical units; empty
+  // when nothing would be drawn.
+  std::optional<PictureCache::Planned> pictureOf(const Sprite& s, Vec2 size) const {
+    if (!s.png.empty()) {
+      return PictureCache::Planned{keyOf(s, 0, 0), [this, &s] { return readPng(s); }};
+    }
+    auto [w, h] = pixelSize(size);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    if (!s.svg.empty()) return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] { return drawSvg(s, w, h); }};
+    return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] {
+                                   Canvas canvas(w, h);
+                                   drawShapes(canvas, s);
+                                   return toSurface(canvas);
+                                 }};
+  }
+
+  // The file pictures of `o` and its shown children, which may be made on
+  // a worker thread (shape pictures are quick and use the fonts: made on need).
+  // The object itself counts even while hidden: it is expected to show.
+  void planPictures(const SceneObject& o, std::vector<PictureCache::Planned>& plan, bool top = true) const {
+    if (!top && !o.activeSelf()) return;
+    if (const Image* img = o.image(); img && img->sprite() && img->color().a > 0 && !solidFill(*img->sprite()))
+      if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+    for (const SceneObject* child : o.children()) planPictures(*child, plan, false);
+  }
+
+  static bool encloses(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+  }
+
+  // The ordinal of the last shown object whose picture is opaque, fully
+  // opaque in its colour and covers the whole screen (0: none). Numbered as
+  // drawObject numbers them.
+  std::size_t findCover(const World& world, const SDL_Rect& screen) {
+    std::vector<std::pair<std::size_t, const SceneObject*>> candidates;
+    std::size_t n = 0;
+    std::function<void(const SceneObject&, const SDL_Rect&)> visit = [&](const SceneObject& o, const SDL_Rect& clip) {
+      if (!o.activeSelf()) return;
+      const std::size_t ordinal = n++;
+      SDL_Rect rect = toPixels(o.worldRect());
+      if (const Image* img = o.image();
+          img && img->sprite() && toByte(img->color().a) == 255 && encloses(clip, screen) && encloses(rect, screen))
+        candidates.emplace_back(ordinal, &o);
+      SDL_Rect inner = clip;
+      if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+      for (const SceneObject* child : o.children()) visit(*child, inner);
+    };
+    for (const SceneObject* root : world.roots()) visit(*root, screen);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+      const SceneObject& o = *it->second;
+      const Image& img = *o.image();
+      const Sprite* s = &o == pressed_ && img.pressedSprite ? img.pressedSprite : img.sprite();
+      if (auto fill = solidFill(*s)) {
+        if (toByte(fill->a) == 255) return it->first;
+        continue;
+      }
+      const Picture* pic = spriteTexture(*s, o.size());
+      if (pic && pic->texture && pic->opaque) return it->first;
+    }
+    return 0;
+  }
+
+  // The pictures of what is on screen now, as the next draw would make them.
+  void planShown(const SceneObject& o, const SDL_Rect& clip, std::vector<PictureCache::Planned>& plan) const {
+    if (!o.activeSelf()) return;
+    SDL_Rect rect = toPixels(o.worldRect());
+    if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
+      if (img->sprite() && !solidFill(*img->sprite())) {
+        if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+      }
+    }
+    SDL_Rect inner = clip;
+    if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
+    for (const SceneObject* child : o.children()) planShown(*child, inner, plan);
+  }
+
+ protected:
+  // Starts making the pictures of the world's current frame (the window's
+  // first frame, while its renderer starts up).
+  void planFirstFrame(const World& world) {
+    if (!cache_) return;
+    std::vector<PictureCache::Planned> plan;
+    const SDL_Rect screen = toPixels(kScreenRect);
+    for (const SceneObject* root : world.roots()) planShown(*root, screen, plan);
+    cache_->plan(std::move(plan));
+  }
+
+ private:
+
+  const Picture* spriteTexture(const Sprite& s, Vec2 size) {
+    auto p = pictureOf(s, size);
+    return p ? cache_->need(p->key, p->make) : nullptr;
+  }
+
+  const Picture* panelTexture(const std::string& label, Vec2 size) {
+    auto [w, h] = pixelSize(size);
+    if (w <= 0 || h <= 0) return nullptr;
+    PictureKey key{nullptr, label, w, h, {}, 0};
+    return cache_->need(key, [&, w = w, h = h] {
+      Canvas canvas(w, h);
+      // The panel as a sprite of its own size: fill, a one-unit border, the
+      // label centred and wrapped inside the padding.
+      Sprite panel;
+      panel.size = size;
+      Shape back;
+      back.kind = Shape::Kind::Rect;
+      back.box = Rect{-size.x / 2, -size.y / 2, size.x / 2, size.y / 2};
+      back.color = kPanelFill;
+      back.outline = kPanelBorder;
+      back.width = 1;
+      panel.shapes.push_back(back);
+      Shape text;
+      text.kind = Shape::Kind::Text;
+      text.box = Rect{back.box.left + kPanelPadding, back.box.bottom, back.box.right - kPanelPadding, back.box.top};
+      text.color = kPanelText;
+      text.text = label;
+      text.size = std::clamp(size.y * 0.4f, kPanelTextMin, kPanelTextMax);
+      panel.shapes.push_back(text);
+      drawShapes(canvas, panel);
+      return toSurface(canvas);
+    });
+  }
+
+  SurfacePtr toSurface(const Canvas& canvas) const {
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface) {
+      logOnce(std::string("render: cannot make a surface: ") + SDL_GetError());
+      return nullptr;
+    }
+    const auto rowBytes = static_cast<std::size_t>(canvas.width()) * 4;
+    for (int y = 0; y < canvas.height(); ++y)
+      std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                  canvas.data() + static_cast<std::ptrdiff_t>(y) * canvas.width(), rowBytes);
+    return surface;
+  }
+
+  SurfacePtr readPng(const Sprite& s) const {
+    SurfacePtr surface(IMG_Load(s.png.string().c_str()));
+    if (!surface) logOnce("render: cannot read " + s.png.string() + " for sprite " + s.name + ": " + IMG_GetError());
+    return surface;
+  }
+
+  SurfacePtr drawSvg(const Sprite& s, int w, int h) const {
+    std::string error;
+    SurfacePtr surface(rasteriseSvg(s.svg, s.camera, w, h, error));
+    if (!surface) logOnce("render: cannot draw sprite " + s.name + ": " + error);
+    return surface;
+  }
+
+  // Rasterises a sprite's shapes onto a canvas covering its whole box.
+  void drawShapes(Canvas& canvas, const Sprite& s) const {
+    if (s.size.x <= 0 || s.size.y <= 0) return;
+    const float sx = static_cast<float>(canvas.width()) / s.size.x;
+    const float sy = static_cast<float>(canvas.height()) / s.size.y;
+    // Sprite units (centre origin, y up) to canvas pixels (top-left origin, y down).
+    auto toX = [&](float x) { return (x + s.size.x / 2) * sx; };
+    auto toY = [&](float y) { return (s.size.y / 2 - y) * sy; };
+    for (const Shape& sh : s.shapes) {
+      const float x0 = toX(std::min(sh.box.left, sh.box.right)), x1 = toX(std::max(sh.box.left, sh.box.right));
+      const float y0 = toY(std::max(sh.box.top, sh.box.bottom)), y1 = toY(std::min(sh.box.top, sh.box.bottom));
+      // Strokes stay at least one pixel wide at any scale.
+      const float wx = std::max(sh.width * sx, 1.0f), wy = std::max(sh.width * sy, 1.0f);
+      const bool outlined = sh.outline.a > 0 && sh.width > 0;
+      switch (sh.kind) {
+        case Shape::Kind::Rect:
+          if (sh.radius > 0) roundedRect(canvas, sh, x0, y0, x1, y1, sh.radius * sx, sh.radius * sy, outlined, wx, wy);
+          else canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
+          break;
+        case Shape::Kind::Ellipse: {
+          const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+          const float rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+          if (rx <= 0 || ry <= 0) break;
+          const float irx = rx - wx, iry = ry - wy;
+          canvas.paint(x0, y0, x1, y1, sh.color, sh.outline, [&](float x, float y) {
+            float u = (x - cx) / rx, v = (y - cy) / ry;
+            if (u * u + v * v > 1) return 0;
+            if (!outlined) return 1;
+            if (irx <= 0 || iry <= 0) return 2;
+            float iu = (x - cx) / irx, iv = (y - cy) / iry;
+            return iu * iu + iv * iv > 1 ? 2 : 1;
+          });
+          break;
+        }
+        case Shape::Kind::Line: {
+          const float ax = toX(sh.box.left), ay = toY(sh.box.bottom);
+          const float bx = toX(sh.box.right), by = toY(sh.box.top);
+          const float half = std::max(sh.width * std::sqrt(sx * sy), 1.0f) / 2;
+          const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+          canvas.paint(std::min(ax, bx) - half, std::min(ay, by) - half, std::max(ax, bx) + half,
+                       std::max(ay, by) + half, sh.color, sh.color, [&](float x, float y) {
+                         float t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0f, 1.0f) : 0;
+                         float ex = x - (ax + t * dx), ey = y - (ay + t * dy);
+                         return ex * ex + ey * ey <= half * half ? 1 : 0;
+                       });
+          break;
+        }
+        case Shape::Kind::Text:
+          drawText(canvas, sh, x0, y0, x1, y1, sy);
+          break;
+      }
+    }
+  }
+
+  // A rectangle with corners rounded by rx x ry pixels (at most half its
+  // sides), filled, with an outline wx x wy pixels thick inside its edge.
+  static void roundedRect(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float rx, float ry,
+                          bool outlined, float wx, float wy) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
+    if (hw <= 0 || hh <= 0) return;
+    rx = std::min(rx, hw);
+    ry = std::min(ry, hh);
+    auto inside = [](float dx, float dy, float w, float h, float r1, float r2) {
+      if (w <= 0 || h <= 0 || dx > w || dy > h) return false;
+      const float qx = dx - (w - r1), qy = dy - (h - r2);
+      if (qx <= 0 || qy <= 0 || r1 <= 0 || r2 <= 0) return true;
+      return (qx / r1) * (qx / r1) + (qy / r2) * (qy / r2) <= 1;
+    };
+    canvas.paint(x0, y0, x1, y1, sh.color, sh.outline, [&](float x, float y) {
+      const float dx = std::abs(x - cx), dy = std::abs(y - cy);
+      if (!inside(dx, dy, hw, hh, rx, ry)) return 0;
+      if (!outlined) return 1;
+      return inside(dx, dy, hw - wx, hh - wy, std::max(rx - wx, 0.0f), std::max(ry - wy, 0.0f)) ? 1 : 2;
+    });
+  }
+
+  // DejaVu Sans at `pixels`, or its bold face (beside it in the same folder).
+  TTF_Font* font(int pixels, bool bold) const {
+    pixels = std::clamp(pixels, 4, 512);
+    const int key = pixels * 2 + (bold ? 1 : 0);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    if (!fontSearched_) {
+      fontSearched_ = true;
+      for (const char* f : kFontFiles)
+        if (std::filesystem::exists(f)) {
+          fontFile_ = f;
+          break;
+        }
+      if (fontFile_.empty()) logOnce("render: DejaVuSans.ttf not found (install fonts-dejavu-core); text is not drawn");
+    }
+    TTF_Font* f = nullptr;
+    if (ttfInit_ && !fontFile_.empty()) {
+      const std::string file =
+          bold ? (std::filesystem::path(fontFile_).parent_path() / "DejaVuSans-Bold.ttf").string() : fontFile_;
+      f = TTF_OpenFont(file.c_str(), pixels);
+      if (!f && bold) f = TTF_OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
+      if (!f) logOnce("render: cannot open " + file + ": " + TTF_GetError());
+      else TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+    }
+    fonts_[key] = f;
+    return f;
+  }
+
+  // Text centred in its box, wrapped to the box width. Pictures are made on
+  // worker threads too: the fonts are used by one at a time.
+  void drawText(Canvas& canvas, const Shape& sh, float x0, float y0, float x1, float y1, float sy) const {
+    if (sh.text.empty()) return;
+    std::lock_guard lock(fontMutex_);
+    TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)), sh.bold);
+    if (!f) return;
+    const int wrap = std::max(1, static_cast<int>(x1 - x0));
+    SurfacePtr raw(TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(wrap)));
+    if (!raw) {
+      logOnce(std::string("render: cannot draw text: ") + TTF_GetError());
+      return;
+    }
+    SurfacePtr glyphs(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!glyphs) return;
+    const int left = static_cast<int>(std::lround((x0 + x1) / 2 - static_cast<float>(glyphs->w) / 2));
+    const int top = static_cast<int>(std::lround((y0 + y1) / 2 - static_cast<float>(glyphs->h) / 2));
+    SDL_LockSurface(glyphs.get());
+    const auto* bytes = static_cast<const std::uint8_t*>(glyphs->pixels);
+    for (int y = 0; y < glyphs->h; ++y) {
+      const std::uint8_t* row = bytes + static_cast<std::ptrdiff_t>(y) * glyphs->pitch;
+      for (int x = 0; x < glyphs->w; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+        float coverage = static_cast<float>(pixel >> 24) / 255.0f;
+        if (coverage > 0) canvas.blend(left + x, top + y, sh.color, coverage);
+      }
+    }
+    SDL_UnlockSurface(glyphs.get());
+  }
+
+};
+
+// Draws onto a surface in memory with SDL's software renderer.
+class OffscreenRenderer final : public SdlRenderer {
+ public:
+  OffscreenRenderer(int w, int h, Log& log, CacheSettings cache) : SdlRenderer(log, cache) {
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface_) {
+      log_.line(std::string("render: cannot make a surface: ") + SDL_GetError());
+      return;
+    }
+    sdl_ = SDL_CreateSoftwareRenderer(surface_.get());
+    if (!sdl_) log_.line(std::string("render: cannot make a software renderer: ") + SDL_GetError());
+    if (sdl_) startCache();
+    layout(surface_->w, surface_->h);
+    if (sdl_) {
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_RenderClear(sdl_);
+    }
+  }
+
+  ~OffscreenRenderer() override {
+    releaseAll();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+  }
+
+  OffscreenRenderer(const OffscreenRenderer&) = delete;
+  OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+  void draw(const World& world) override {
+    if (!sdl_) return;
+    render(world);
+    SDL_RenderFlush(sdl_);
+  }
+
+  bool savePng(const std::filesystem::path& file) override {
+    if (!surface_) return false;
+    if (IMG_SavePNG(surface_.get(), file.string().c_str()) != 0) {
+      log_.line("render: cannot write " + file.string() + ": " + IMG_GetError());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  SurfacePtr surface_;
+};
+
+// Draws into a window. When frames are kept, they are drawn into a texture
+// that is then copied to the window, so the last frame can be read back at
+// any time; otherwise straight into the window. Presenting the
+// window (SDL_RenderPresent) is left to the caller, once per drawn frame.
+class WindowRenderer final : public SdlRenderer {
+ public:
+  WindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how)
+      : SdlRenderer(log, how.pictures), keepFrames_(how.keepFrames) {
+    // Starting the renderer takes longer than anything else before the first
+    // frame: its pictures are made meanwhile, at the window's size in pixels.
+    if (how.first && how.pictures.threads > 0) {
+      int w = 0, h = 0;
+      SDL_GetWindowSizeInPixels(window, &w, &h);
+      layout(w, h);
+      startCache();
+      planFirstFrame(*how.first);
+    }
+    if (software(how.driver)) {
+      // The window's own framebuffer, not one SDL would make with OpenGL.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    if (!sdl_) {
+      log_.line(std::string("render: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+      sdl_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl_) {
+      log_.line(std::string("render: cannot draw into the window: ") + SDL_GetError());
+      return;
+    }
+    startCache();
+    resized();
+  }
+
+  ~WindowRenderer() override {
+    releaseAll();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+  }
+
+  WindowRenderer(const WindowRenderer&) = delete;
+  WindowRenderer& operator=(const WindowRenderer&) = delete;
+
+  void resized() override {
+    if (!sdl_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if ((frame_ || !keepFrames_) && w == outW_ && h == outH_) return;  // exposed, same size
+    layout(w, h);
+    if (!keepFrames_) return;
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!frame_) logOnce(std::string("render: frames cannot be read back: ") + SDL_GetError());
+    hasFrame_ = false;
+  }
+
+  void draw(const World& world) override {
+    if (!sdl_) return;
+    if (frame_) SDL_SetRenderTarget(sdl_, frame_);
+    render(world);
+    if (frame_) {
+      SDL_SetRenderTarget(sdl_, nullptr);
+      SDL_RenderClear(sdl_);
+      SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
+      hasFrame_ = true;
+    }
+  }
+
+  bool savePng(const std::filesystem::path& file) override {
+    if (!sdl_ || !frame_ || !hasFrame_) {
+      log_.line("render: no frame to write to " + file.string() +
+                (keepFrames_ ? "" : " (this window does not keep its frames)"));
+      return false;
+    }
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!shot) {
+      log_.line(std::string("render: cannot make a surface: ") + SDL_GetError());
+      return false;
+    }
+    SDL_SetRenderTarget(sdl_, frame_);
+    int rc = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    if (rc != 0) {
+      log_.line(std::string("render: cannot read the frame back: ") + SDL_GetError());
+      return false;
+    }
+    if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
+      log_.line("render: cannot write " + file.string() + ": " + IMG_GetError());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  static bool software(WindowDrawing::Driver d) {
+    if (d != WindowDrawing::Driver::Auto) return d == WindowDrawing::Driver::Software;
+#if defined(__linux__)
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec);
+#else
+    return false;
+#endif
+  }
+
+  const bool keepFrames_;
+  SDL_Texture* frame_ = nullptr;
+  bool hasFrame_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache) {
+  return std::make_unique<OffscreenRenderer>(w, h, log, cache);
+}
+
+WindowDrawing::Driver windowDriverNamed(const std::string& name) {
+  if (name == "accelerated") return WindowDrawing::Driver::Accelerated;
+  if (name == "software") return WindowDrawing::Driver::Software;
+  return WindowDrawing::Driver::Auto;
+}
+
+std::unique_ptr<Renderer> makeWindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how) {
+  return std::make_unique<WindowRenderer>(window, log, how);
+}
+
+}  // namespace er
