@@ -514,27 +514,10 @@ def bonus_file():
 
 
 # ---- the clips of the mechanisms -----------------------------------------------------
-def note(wave, freq, seconds, volume, freq_end=0):
-    n = {"wave": wave, "freq": freq, "seconds": seconds, "volume": volume}
-    if freq_end:
-        n["freq_end"] = freq_end
-    return n
-
-
-CLIPS = {
-    "unlock": [note("triangle", 660, 0.15, 0.35, 990)],
-    "get": [note("sine", 990, 0.1, 0.3)],
-    "push1": [note("square", 700, 0.04, 0.15)],
-    "push2": [note("square", 500, 0.04, 0.15)],
-    "lastunlock": [note("triangle", 440, 0.15, 0.35), note("triangle", 880, 0.3, 0.35)],
-    "book_Oto": [note("noise", 1200, 0.1, 0.15)],
-    "Gi_Oto": [note("square", 120, 0.3, 0.2, 180)],
-    "Kusa_Oto": [note("noise", 500, 0.15, 0.15)],
-    "Kan_Oto": [note("triangle", 1320, 0.08, 0.3)],
-    "Kami_Oto": [note("noise", 2000, 0.08, 0.12)],
-    "Kisimi_Oto": [note("square", 160, 0.2, 0.15, 140)],
-    "Hineri_Oto": [note("triangle", 300, 0.15, 0.25, 500)],
-}
+# MoveManager's clip fields of the mechanisms; each names the clip "mech_<field>"
+# of 05_clips.json.
+CLIP_FIELDS = ("unlock", "get", "push1", "push2", "lastunlock", "book_Oto", "Gi_Oto", "Kusa_Oto", "Kan_Oto",
+               "Kami_Oto", "Kisimi_Oto", "Hineri_Oto")
 
 
 FILES = ("50_openers.json", "51_sequences.json", "52_fades_book.json", "53_menu_hints.json",
@@ -554,9 +537,7 @@ def scene_files(m: Model, pics, ui: Ui, other_files) -> dict:
         "55_doors_ending.json": ending_file(),
         "56_bonus.json": bonus_file(),
     }
-    # The clips go with the first file that sets MoveManager's fields.
-    clips = files["51_sequences.json"].setdefault("clips", {})
-    for field, notes in CLIPS.items():
-        clips["mech_" + field] = {"notes": notes}
+    # The clip fields go with the first file that sets MoveManager's fields.
+    for field in CLIP_FIELDS:
         files["51_sequences.json"]["fields"]["MoveManager"][field] = "mech_" + field
     return files, UI.files

@@ -77,24 +77,6 @@ def cell_object(m: Model, v: View, pic) -> dict:
             "size": [400, 560], "sprite": sprite, "children": children}
 
 
-def note(*notes):
-    """A clip made of notes: (wave, start Hz, end Hz or 0, seconds, volume)."""
-    return {"notes": [{"wave": w, "freq": f, "freq_end": fe, "seconds": s, "volume": vol}
-                      for (w, f, fe, s, vol) in notes]}
-
-
-# Sounds of the views and hotspots (MoveManager's clips).
-ROOM_CLIPS = {
-    "rooms_open": note(("triangle", 520, 780, 0.12, 0.35)),
-    "rooms_door": note(("noise", 200, 0, 0.08, 0.25), ("sine", 140, 90, 0.25, 0.35)),
-    "rooms_kai": note(("square", 330, 300, 0.05, 0.15), ("square", 250, 220, 0.05, 0.15)),
-    "rooms_tetugousi": note(("square", 180, 140, 0.12, 0.2), ("noise", 600, 0, 0.06, 0.15)),
-    "rooms_ki": note(("triangle", 880, 660, 0.06, 0.3)),
-    "rooms_zabuton": note(("noise", 300, 0, 0.12, 0.2)),
-    "rooms_husuma": note(("noise", 900, 0, 0.3, 0.18)),
-}
-
-
 def snow_sprite():
     shapes = []
     for i in range(36):
@@ -113,15 +95,11 @@ def rooms_file(m: Model) -> dict:
     fields.update(SOUND_CLIPS)
     return {
         "comment": "MoveManager and the view window: the canvas of 188 view cells (in 11-15) moves so that one "
-                   "cell fills the window. Written by %s." % TOOL,
+                   "cell fills the window; the clips its sound fields name are in 05_clips.json. Written by %s." % TOOL,
         "sprites": dict({"rooms_window": {"size": [400, 560], "shapes": [
                              {"rect": [-200, -280, 200, 280], "color": "#101418"}]},
                          "rooms_snow": snow_sprite()},
                         **{"rooms_bg_" + a: background_sprite(a) for a in BACKGROUNDS}),
-        "clips": dict(ROOM_CLIPS, rooms_bgm=dict(loop=True, **note(
-            ("sine", 392.0, 0, 0.5, 0.12), ("sine", 440.0, 0, 0.5, 0.12), ("sine", 523.3, 0, 0.5, 0.12),
-            ("sine", 440.0, 0, 0.5, 0.12), ("sine", 392.0, 0, 1.0, 0.12), ("sine", 329.6, 0, 0.5, 0.1),
-            ("sine", 293.7, 0, 1.0, 0.1), ("sine", 0, 0, 0.5, 0.0)))),
         "objects": [
             {"name": "MoveManager", "behaviours": {"MoveManager": fields}},
             {"name": "ViewWindow", "pos": [0, 120], "size": [400, 560], "clip": True, "sprite": "rooms_window",
