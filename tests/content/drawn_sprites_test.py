@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The shipped scene data's vector pictures: every SVG sprite exists, is drawable by the game's
-loader and keeps its picture's shape; the interface and the house's items, locks and room
-changes are drawn, not labelled; every item of the house has its own icon, zoom and room picture."""
+loader and keeps its picture's shape; the interface, the items, the locks, the room changes and
+the clues are drawn, not labelled; every item has its own icon, zoom and room picture."""
 import glob
 import json
 import os
@@ -19,9 +19,6 @@ import svgkit  # noqa: E402
 DRAWN_FILES = ["GameScene/30_inventory.json", "GameScene/31_item_pictures.json", "GameScene/32_pickups.json",
                "GameScene/34_item_room_objects.json", "GameScene/35_coin_puzzles.json", "GameScene/40_locks.json",
                "GameScene/41_lock_answers.json", "GameScene/42_lock_panels_house.json", "TitleScene/10_title.json"]
-# Objects shown over every view (not in a view cell): all of them are drawn.
-INTERFACE_FILES = ["GameScene/30_inventory.json", "TitleScene/10_title.json"]
-
 
 def load(rel):
     with open(os.path.join(CONTENT, "scenes", rel)) as f:
@@ -48,18 +45,9 @@ class Scene:
                 self.parent[o["name"]] = parent
                 self.file_of[o["name"]] = rel
 
-    def view_of(self, name):
-        while name is not None:
-            if name.startswith("View_"):
-                return name[5:]
-            name = self.parent.get(name)
-        return None
-
 
 GAME = Scene("GameScene")
 TITLE = Scene("TitleScene")
-HOUSE = {o["name"][5:] for o, _ in walk(load("GameScene/11_views_house.json")["objects"])
-         if o["name"].startswith("View_") and not o["name"].endswith("_Title")}
 
 
 def view_box(sprite):
@@ -104,14 +92,12 @@ class SvgSpritesTest(unittest.TestCase):
 
 
 class DrawnNotLabelledTest(unittest.TestCase):
-    def test_interface_house_items_and_locks_carry_no_label_or_text(self):
+    def test_interface_items_locks_and_clues_carry_no_label_or_text(self):
         checked = 0
         for scene in (GAME, TITLE):
             for name, o in scene.objects.items():
                 rel = scene.file_of[name]
                 if rel not in DRAWN_FILES:
-                    continue
-                if rel not in INTERFACE_FILES and scene.view_of(name) not in HOUSE:
                     continue
                 checked += 1
                 with self.subTest(object=name):
@@ -119,7 +105,7 @@ class DrawnNotLabelledTest(unittest.TestCase):
                     sprite = scene.sprites.get(o.get("sprite"))
                     if sprite is not None:
                         self.assertEqual(text_shapes(sprite), [], "%s shows %s as text" % (name, o["sprite"]))
-        self.assertGreater(checked, 100)  # the house's panels, pickups, clues, the bar and the title
+        self.assertGreater(checked, 300)  # the panels, pickups, room changes, clues, the bar and the title
 
     def test_sprites_of_the_interface_are_drawn(self):
         inv = load("GameScene/30_inventory.json")["objects"]
@@ -132,22 +118,12 @@ class DrawnNotLabelledTest(unittest.TestCase):
                 self.assertIn("svg", sprite, n)
 
 
-class HouseItemsTest(unittest.TestCase):
-    def house_items(self):
-        items = set()
-        for name, o in GAME.objects.items():
-            m = re.fullmatch(r"Item(\d+)_Ari2?", name)
-            if m and GAME.view_of(name) in HOUSE:
-                items.add(int(m.group(1)))
-        return items
-
-    def test_every_house_item_has_its_own_icon_zoom_and_room_picture(self):
-        items = self.house_items()
-        self.assertGreaterEqual(len(items), 10)
-        pickups = {int(re.match(r"Item(\d+)", n).group(1)): o for n, o in GAME.objects.items()
-                   if re.fullmatch(r"Item\d+_Ari", n)}
+class ItemsTest(unittest.TestCase):
+    def test_every_item_has_its_own_icon_zoom_and_room_picture(self):
+        pickups = {int(m.group(1)): o for n, o in GAME.objects.items() for m in [re.fullmatch(r"Item(\d+)_Ari", n)] if m}
+        self.assertEqual(sorted(pickups), list(range(1, 46)))
         seen = {"icon": {}, "zoom": {}, "room": {}}
-        for n in sorted(items):
+        for n in sorted(pickups):
             pictures = {"icon": GAME.sprites["item_icon_%d" % n], "zoom": GAME.sprites["item_zoom_%d" % n],
                         "room": GAME.sprites[pickups[n]["sprite"]]}
             for kind, sprite in pictures.items():

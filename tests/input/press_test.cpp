@@ -12,6 +12,7 @@
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
 #include "support/frame_readback.hpp"
+#include "support/load_error.hpp"
 #include "support/scene_fixture.hpp"
 
 namespace er::test {
@@ -187,14 +188,10 @@ TEST_F(PressTest, BackKeysMustNameControls) {
     writeScene(scene, "10.json",
                R"({"objects": [{"name": "Counts", "behaviours": {"Counter": {}}},
                    {"name": "Left", "size": [10, 10], "button": ["Counts.Tap"]}], "keys": )" + c.keys + "}");
-    try {
-      world().loadNow(scene);
-      ADD_FAILURE() << "loaded";
-    } catch (const std::runtime_error& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("scenes/" + scene + "/10.json"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.says), std::string::npos) << what;
-    }
+    const std::string what = loadError(world(), scene);
+    ASSERT_FALSE(what.empty()) << "loaded";
+    EXPECT_NE(what.find("scenes/" + scene + "/10.json"), std::string::npos) << what;
+    EXPECT_NE(what.find(c.says), std::string::npos) << what;
   }
 }
 

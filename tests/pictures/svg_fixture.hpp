@@ -3,6 +3,7 @@
 // own content folder, one scene file of sprites and objects.
 #include <string>
 
+#include "support/frame_readback.hpp"
 #include "support/scene_fixture.hpp"
 
 namespace er::test {
@@ -16,6 +17,16 @@ inline constexpr const char* kQuadrants = R"(<?xml version="1.0"?>
   <rect x="0" y="50" width="50" height="50" fill="#00ff00"/>
   <rect x="50" y="50" width="50" height="50" fill="#ffffff"/>
 </svg>)";
+
+// The four quadrants drawn over the square of `side` pixels at (left, top),
+// checked 5 pixels inside each corner.
+inline void expectQuadrants(const Frame& f, int left, int top, int side) {
+  const int near = 5, far = side - 5;
+  EXPECT_RGB(f, left + near, top + near, 255, 0, 0);
+  EXPECT_RGB(f, left + far, top + near, 0, 0, 255);
+  EXPECT_RGB(f, left + near, top + far, 0, 255, 0);
+  EXPECT_RGB(f, left + far, top + far, 255, 255, 255);
+}
 
 class SvgFixture : public SceneFixture {
  protected:

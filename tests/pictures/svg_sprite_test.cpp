@@ -8,6 +8,7 @@
 
 #include "render/renderer.hpp"
 #include "support/frame_readback.hpp"
+#include "support/load_error.hpp"
 #include "svg_fixture.hpp"
 
 namespace er::test {
@@ -68,15 +69,11 @@ TEST_F(SvgSpriteTest, LoaderErrorsNameTheFileTheSpriteAndTheField) {
     SCOPED_TRACE(c.sprite);
     const std::string scene = "Bad" + std::to_string(i++);
     writeScene(scene, "10_art.json", R"({"sprites": {"bad": )" + c.sprite + "}}");
-    try {
-      world().loadNow(scene);
-      ADD_FAILURE() << "loaded";
-    } catch (const std::runtime_error& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("scenes/" + scene + "/10_art.json"), std::string::npos) << what;
-      EXPECT_NE(what.find("sprite 'bad'"), std::string::npos) << what;
-      for (const std::string& s : c.says) EXPECT_NE(what.find(s), std::string::npos) << what;
-    }
+    const std::string what = loadError(world(), scene);
+    ASSERT_FALSE(what.empty()) << "loaded";
+    EXPECT_NE(what.find("scenes/" + scene + "/10_art.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("sprite 'bad'"), std::string::npos) << what;
+    for (const std::string& s : c.says) EXPECT_NE(what.find(s), std::string::npos) << what;
   }
 }
 
@@ -96,19 +93,13 @@ TEST_F(SvgSpriteTest, DrawsTheWholePictureOrItsCrop) {
   r->draw(world());
   Frame f(*r);
   // A: pixels x 150..250, y 100..200, all four quadrants.
-  EXPECT_RGB(f, 155, 105, 255, 0, 0);
-  EXPECT_RGB(f, 245, 105, 0, 0, 255);
-  EXPECT_RGB(f, 155, 195, 0, 255, 0);
-  EXPECT_RGB(f, 245, 195, 255, 255, 255);
+  expectQuadrants(f, 150, 100, 100);
   // B: the lower-right quadrant only, at x 175..225, y 275..325.
   EXPECT_RGB(f, 177, 277, 255, 255, 255);
   EXPECT_RGB(f, 222, 322, 255, 255, 255);
   EXPECT_RGB(f, 173, 300, 0, 0, 0);
   // C: the middle half, so each quadrant shows a quarter: x 150..250, y 400..500.
-  EXPECT_RGB(f, 155, 405, 255, 0, 0);
-  EXPECT_RGB(f, 245, 405, 0, 0, 255);
-  EXPECT_RGB(f, 155, 495, 0, 255, 0);
-  EXPECT_RGB(f, 245, 495, 255, 255, 255);
+  expectQuadrants(f, 150, 400, 100);
   // D: the top half stretched over 100 x 50: x 150..250, y 625..675.
   EXPECT_RGB(f, 155, 670, 255, 0, 0);
   EXPECT_RGB(f, 245, 630, 0, 0, 255);

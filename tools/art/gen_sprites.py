@@ -77,41 +77,57 @@ def shadow(sheet, cx, cy, rx, ry):
                    % (SHADOW_GRADIENT, svgkit.fmt(cx), svgkit.fmt(cy), svgkit.fmt(rx), svgkit.fmt(ry)))
 
 
+def _picture(sheet, layer, pictures, at, depth):
+    if depth > 8 or layer["picture"] not in pictures:
+        raise DescriptionError("%s: no picture %r to draw" % (at, layer["picture"]))
+    draw(sheet, pictures[layer["picture"]]["layers"], pictures, at, depth + 1)
+
+
+def _symbol(sheet, layer, pictures, at, depth):
+    rotate = layer.get("rotate", 0.0)
+    if "fit" in layer:
+        pos, scale = fit_placement(sheet.lib, layer["symbol"], layer["fit"], rotate)
+    else:
+        pos, scale = layer.get("at", (0, 0)), layer.get("scale", 1.0)
+    if layer.get("shadow"):
+        # a contact shadow under the object, as wide as a share of it
+        b = svgkit.Sheet(sheet.lib, 1, 1).place(layer["symbol"], at=pos, scale=scale, rotate=rotate)
+        k = layer.get("shadow_width", 0.42)
+        shadow(sheet, b.x + b.w / 2, b.bottom - 1, b.w * k, max(3.0, b.h * 0.08))
+    sheet.place(layer["symbol"], at=pos, scale=scale, rotate=rotate, opacity=layer.get("opacity"),
+                **layer.get("attrs", {}))
+
+
+def _shadow(sheet, layer, pictures, at, depth):
+    cx, cy, rx, ry = layer["shadow"]
+    shadow(sheet, cx, cy, rx, ry)
+
+
+def _text(sheet, layer, pictures, at, depth):
+    # lettering is named text-<T> (once per picture), so a test can tell what it says
+    name = "text-" + layer["text"]
+    sheet.text(layer["text"], at=layer["at"], size=layer["size"], anchor=layer.get("anchor", "middle"),
+               font_name=layer.get("font", svgkit.DEFAULT_FONT), fill=layer.get("fill", "#000"),
+               spacing=layer.get("spacing", 0.0), name=None if name in sheet.boxes else name,
+               **layer.get("attrs", {}))
+
+
+def _svg(sheet, layer, pictures, at, depth):
+    sheet.fragment(layer["svg"])
+
+
+# The kinds of layer, by the key that names them (looked up in this order).
+LAYERS = [("picture", _picture), ("symbol", _symbol), ("shadow", _shadow), ("text", _text), ("svg", _svg)]
+
+
 def draw(sheet, layers, pictures, where, depth=0):
     for i, layer in enumerate(layers):
         at = "%s, layer %d" % (where, i)
+        kind = next((fn for key, fn in LAYERS if key in layer), None)
+        if kind is None:
+            raise DescriptionError("%s: a layer needs one of %s" % (at, ", ".join(k for k, _ in LAYERS)))
         try:
-            if "picture" in layer:
-                if depth > 8 or layer["picture"] not in pictures:
-                    raise DescriptionError("%s: no picture %r to draw" % (at, layer["picture"]))
-                draw(sheet, pictures[layer["picture"]]["layers"], pictures, at, depth + 1)
-            elif "symbol" in layer:
-                rotate = layer.get("rotate", 0.0)
-                if "fit" in layer:
-                    pos, scale = fit_placement(sheet.lib, layer["symbol"], layer["fit"], rotate)
-                else:
-                    pos, scale = layer.get("at", (0, 0)), layer.get("scale", 1.0)
-                if layer.get("shadow"):
-                    # a contact shadow under the object, as wide as a share of it
-                    b = svgkit.Sheet(sheet.lib, 1, 1).place(layer["symbol"], at=pos, scale=scale, rotate=rotate)
-                    k = layer.get("shadow_width", 0.42)
-                    shadow(sheet, b.x + b.w / 2, b.bottom - 1, b.w * k, max(3.0, b.h * 0.08))
-                sheet.place(layer["symbol"], at=pos, scale=scale, rotate=rotate, opacity=layer.get("opacity"),
-                            **layer.get("attrs", {}))
-            elif "shadow" in layer:
-                cx, cy, rx, ry = layer["shadow"]
-                shadow(sheet, cx, cy, rx, ry)
-            elif "text" in layer:
-                # lettering is named text-<T> (once per picture), so a test can tell what it says
-                name = "text-" + layer["text"]
-                sheet.text(layer["text"], at=layer["at"], size=layer["size"], anchor=layer.get("anchor", "middle"),
-                           font_name=layer.get("font", svgkit.DEFAULT_FONT), fill=layer.get("fill", "#000"),
-                           spacing=layer.get("spacing", 0.0), name=None if name in sheet.boxes else name,
-                           **layer.get("attrs", {}))
-            elif "svg" in layer:
-                sheet.fragment(layer["svg"])
-            else:
-                raise DescriptionError("%s: a layer needs symbol, shadow, text, svg or picture" % at)
+            kind(sheet, layer, pictures, at, depth)
         except svgkit.SvgKitError as e:
             raise DescriptionError("%s: %s" % (at, e)) from e
 
