@@ -113,12 +113,15 @@ def check_controls_lie_on_objects(m, pics, objects, views):
         if o not in on_view(objects, v):
             faults.append("%s: %s lies on another view (%s)" % (v, name, o.get("parent")))
             continue
-        if on not in pics[v].boxes:
-            faults.append("%s: %s: the picture draws no %r" % (v, name, on))
-        elif not inside(rect(o), box_rect(pics[v].boxes[on])):
+        names = [on] if isinstance(on, str) else list(on)
+        missing = [n for n in names if n not in pics[v].boxes]
+        if missing:
+            faults.append("%s: %s: the picture draws no %r" % (v, name, missing[0]))
+            continue
+        box = box_rect(pics[v].box(on, v))
+        if not inside(rect(o), box):
             faults.append("%s: %s at %s is off the drawn %s at %s"
-                          % (v, name, [round(c, 1) for c in rect(o)], on,
-                             [round(c, 1) for c in box_rect(pics[v].boxes[on])]))
+                          % (v, name, [round(c, 1) for c in rect(o)], "+".join(names), [round(c, 1) for c in box]))
     return faults
 
 
@@ -128,7 +131,8 @@ def check_tappable_objects_have_controls(m, pics, objects, views):
         a = m.views[v].art or {}
         if "draw" not in a:
             continue  # a close-up on another view's art: its names are that view's
-        used = {on for view, _, on in controls_on_objects(m, pics, objects, [v])}
+        used = {n for view, _, on in controls_on_objects(m, pics, objects, [v])
+                for n in ([on] if isinstance(on, str) else on)}
         for name in sorted(set(pics[v].boxes) - used - set(a.get("scenery", []))):
             faults.append("%s: the drawn %s has no control" % (v, name))
     return faults
@@ -145,7 +149,8 @@ def check_no_overlaps(m, pics, objects, views):
                   if o.get("button") and "pos" in o and "size" in o]
         for i, (n1, on1, o1) in enumerate(placed):
             for n2, on2, o2 in placed[i + 1:]:
-                if overlap(rect(o1), rect(o2)) and frozenset((on1, on2)) not in meant:
+                key = frozenset(x if isinstance(x, str) else "+".join(x) for x in (on1, on2))
+                if overlap(rect(o1), rect(o2)) and key not in meant:
                     faults.append("%s: %s and %s overlap" % (v, n1, n2))
     return faults
 

@@ -42,12 +42,21 @@ class Picture:
             s["crop"] = list(self.crop)
         return s
 
-    def scene_rect(self, name: str, where: str):
+    def box(self, on, where: str) -> svgkit.Box:
+        """The box of a drawn object, or the box round several (a desk and what stands on it)."""
+        names = [on] if isinstance(on, str) else list(on)
+        for name in names:
+            if name not in self.boxes:
+                raise ValueError("%s: the picture draws no object named %r (it has %s)"
+                                 % (where, name, ", ".join(sorted(self.boxes))))
+        b = self.boxes[names[0]]
+        for name in names[1:]:
+            b = b.union(self.boxes[name])
+        return b
+
+    def scene_rect(self, on, where: str):
         """(pos, size) of a drawn object in the cell's scene units (origin at the middle, y up)."""
-        if name not in self.boxes:
-            raise ValueError("%s: the picture draws no object named %r (it has %s)"
-                             % (where, name, ", ".join(sorted(self.boxes))))
-        return self.boxes[name].scene_rect(W, H)
+        return self.box(on, where).scene_rect(W, H)
 
 
 def _library(root: pathlib.Path) -> svgkit.Library:
