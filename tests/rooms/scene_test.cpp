@@ -67,9 +67,10 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
     EXPECT_EQ(cell->localPosition(), (Vec3{-canvasAt.x, -canvasAt.y, 0})) << v.id;
     EXPECT_EQ(cell->size(), (Vec2{400, 560})) << v.id;
     ASSERT_NE(cell->image(), nullptr) << v.id;
-    SceneObject* title = world_->find("View_" + std::string(v.id) + "_Title");
-    ASSERT_NE(title, nullptr) << v.id;
-    EXPECT_EQ(title->label().rfind(std::string(v.id) + ": ", 0), 0u) << title->label();
+    // A view not drawn yet keeps its greybox caption; a drawn view has none.
+    if (SceneObject* title = world_->find("View_" + std::string(v.id) + "_Title")) {
+      EXPECT_EQ(title->label().rfind(std::string(v.id) + ": ", 0), 0u) << title->label();
+    }
   }
 }
 
@@ -102,7 +103,10 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     SceneObject& control = *controls[name].front();
     const std::string view = cellOf(control);
     ASSERT_FALSE(view.empty()) << name << " lies on no view";
-    EXPECT_FALSE(control.label().empty()) << name;
+    // On a greybox view a hotspot is a labelled button; on a drawn view it is
+    // an invisible area on the drawn object.
+    const bool greybox = world_->find("View_" + view + "_Title") != nullptr;
+    EXPECT_EQ(control.label().empty(), !greybox) << name;
     show(view);
     EXPECT_EQ(reached(control), &control) << name << " cannot be tapped on " << view;
 

@@ -12,8 +12,6 @@ namespace er::rooms {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kPyukiIds{"NIWA1", "NIWA2", "ROKAKU", "MON", "OMUE", "OMUE1", "OMUE2"};
-
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& list, std::string_view id) {
   return std::find(list.begin(), list.end(), id) != list.end();
@@ -35,7 +33,7 @@ struct Table {
         std::string_view id = kViewGrid[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
         if (id.empty()) continue;
         if (n == kViewCount) throw std::logic_error("view grid holds more views than expected");
-        views[n] = ViewInfo{id, c, r, isWall(id), contains(kPyukiIds, id)};
+        views[n] = ViewInfo{id, c, r, isWall(id), contains(kSnowViews, id)};
         if (!byId.emplace(id, &views[n]).second) throw std::logic_error("view id twice in the grid");
         ++n;
       }

@@ -1,25 +1,20 @@
-#!/usr/bin/env python3
-"""Writes the game scene's data for the room mechanisms (files 50-56 of
-content/scenes/GameScene): the openers bound after their locks' controls, the
-light, moving door, orb and tree, the fade overlays and the book, the menu and
-the hint viewer, the shortcut, the final doors with the ending and the end
-screens, and the bonus panels.
+"""Scene data of the room mechanisms (files 50-56 of content/scenes/GameScene):
+the openers bound after their locks' controls, the light, moving door, orb
+and tree, the fade overlays and the book, the menu and the hint viewer, the
+shortcut, the final doors with the ending and the end screens, and the bonus
+panels.
 
-The openers are found from the data of the locks and the coin puzzles: every
-control inside a lock panel's view that runs a ButtonPassManager handler or a
-coin handler of ItemManager gets the panel's opener appended, so it runs
-right after the lock on the same tap. Run it again when those controls change:
-
-    python3 tools/gen_mechanisms_scene.py [content-dir]
+The openers are found from the hand-kept data of the locks and the coin
+puzzles: every control inside a lock panel's view (a view with an `opener`
+in the model) that runs a ButtonPassManager handler or a coin handler of
+ItemManager gets the panel's opener appended, so it runs right after the lock
+on the same tap.
 """
-import json
-import pathlib
-import sys
+from model import Model
+from ui import Ui
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-CONTENT = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "content"
-SCENE = CONTENT / "scenes" / "GameScene"
-MINE = ("50_", "51_", "52_", "53_", "54_", "55_", "56_")
+# The pictures of the dialogs, set by scene_files for the files it builds.
+UI: Ui | None = None
 
 # ---- Colours of the greybox ------------------------------------------------
 PANEL = "#f1e6c8"
@@ -27,18 +22,11 @@ INK = "#2a1f17"
 BUTTON = "#3d5a45"
 BUTTON_RED = "#8c2f2f"
 # The clue colours are the colours of the lock buttons they stand for.
-LIGHT_BUTTONS = ["#e8862a", "#3560c0"]            # Button1's buttons 1, 2
 TREE_BUTTONS = ["#c8382e", "#f2d43c", "#3560c0"]  # Tika2's buttons 1, 2, 3
 
 
-def write(name, data):
-    path = SCENE / name
-    path.write_text(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
-    print("wrote", path)
-
-
-def rect(l, b, r, t, color, outline=None, width=None):
-    s = {"rect": [l, b, r, t], "color": color}
+def shape(kind, l, b, r, t, color, outline=None, width=None):
+    s = {kind: [l, b, r, t], "color": color}
     if outline:
         s["outline"] = outline
     if width:
@@ -46,13 +34,12 @@ def rect(l, b, r, t, color, outline=None, width=None):
     return s
 
 
-def ellipse(l, b, r, t, color, outline=None, width=None):
-    s = {"ellipse": [l, b, r, t], "color": color}
-    if outline:
-        s["outline"] = outline
-    if width:
-        s["width"] = width
-    return s
+def rect(*args, **kw):
+    return shape("rect", *args, **kw)
+
+
+def ellipse(*args, **kw):
+    return shape("ellipse", *args, **kw)
 
 
 def text(t, size, color=INK, box=None):
@@ -97,11 +84,25 @@ def button(name, pos, size, label, handlers, color=BUTTON, text_size=None, **ext
     return o
 
 
+def icon_button(name, pos, face, icon, handlers, size=64, **extra):
+    """A drawn button: an icon on a face (green: go on, red: no or close, gold: a reward)."""
+    sprite = "mech_btn_" + name  # one sprite per control; the picture is shared
+    PENDING[sprite] = UI.icon(face, icon)
+    o = {"name": name, "pos": pos, "size": [size, size], "sprite": sprite, "button": handlers}
+    o.update(extra)
+    return o
+
+
+def drawn(sprite, picture):
+    """A sprite name for a picture of the dialogs, registered for the file being built."""
+    PENDING[sprite] = picture
+    return sprite
+
+
 def panel(name, card, size, label, children):
-    """A dialog: a card on a dimmed full screen that takes every tap."""
-    w, h = size[0] / 2, size[1] / 2
-    PENDING["mech_card_" + card] = {"size": list(size), "shapes": [
-        rect(-w, -h, w, h, PANEL, INK, 3), text(label, 20, INK, [-w + 12, h - 100, w - 12, h - 10])]}
+    """A dialog: a card on a dimmed full screen that takes every tap; `label`
+    (what the game asks) lettered across the card's top."""
+    PENDING["mech_card_" + card] = UI.card(card, size[0], size[1], label)
     return {"name": name, "active": False, "size": [400, 800], "sprite": "mech_shade", "blocks_taps": True,
             "children": [{"name": card, "size": list(size), "sprite": "mech_card_" + card, "blocks_taps": True,
                           "children": children}]}
@@ -112,12 +113,6 @@ def mm(*handlers):
 
 
 # ---- 50: openers after their locks ---------------------------------------------
-OPENERS = [
-    (1, "KOHIPASS"), (2, "RISUPASS"), (3, "LIGHTPASS"), (4, "BOUPASS"), (5, "CAKEPASS"), (6, "BOUSIPASS"),
-    (7, "PREPASS"), (8, "DENKIPASS"), (9, "CANDLEPASS"), (10, "POSTPASS"), (11, "HANAPASS"), (12, "CAKEPASS2"),
-    (13, "COINPASS"), (14, "IEPASS"), (15, "SUZIPASS"), (16, "LASTPASS"), (17, "OMWINEPASS"), (18, "OMMADOPASS"),
-    (19, "OMNIKUPASS"), (20, "OMCOINPASS"), (21, "OMKUTUPASS"), (22, "OMIEPASS"), (23, "OMHOSIPASS"),
-]
 COIN_HANDLERS = ("ItemManager.Push_Coin_", "ItemManager.Push_Coin2_", "ItemManager.Push_Coin3_",
                  "ItemManager.AAPush_Coin4_")
 
@@ -144,42 +139,40 @@ def panel_inputs(other_files):
     return found
 
 
-def openers_file(other_files):
+def openers_file(m, other_files):
     inputs = panel_inputs(other_files)
     controls = {}
     missing = []
-    for n, panel in OPENERS:
+    for n, panel in sorted((v.opener, v.id) for v in m.views.values() if v.opener):
         names = sorted(c for c, v in inputs.items() if v == panel)
         if not names:
             missing.append(panel)
         for c in names:
             controls[c] = mm(opener_name(n))
     if missing:
-        print("no input controls yet on:", ", ".join(missing))
+        raise ValueError("lock panels without input controls: " + ", ".join(missing))
     return {
         "comment": "Every lock panel's opener, appended to the panel's input controls so that it runs right after the "
-                   "lock (or coin puzzle) on the same tap. Generated by tools/gen_mechanisms_scene.py from the "
+                   "lock (or coin puzzle) on the same tap. Written by tools/content from the "
                    "controls of the locks and coin puzzles.",
         "controls": controls,
     }
 
 
 # ---- 51: light, moving door, orb, tree -----------------------------------------
-def lamp_sprite(glow, shade):
-    return {"size": [100, 130], "shapes": [
-        rect(-40, -64, 40, -54, "#4a3a2c"),
-        rect(-5, -54, 5, 5, "#4a3a2c"),
-        ellipse(-46, 0, 46, 62, glow, "#2a1f17", 3),
-        ellipse(-26, 16, 26, 48, shade),
-    ]}
+def placed(m, pics, view, name):
+    """(pos, size) of a scene object that the model places on a drawn object of `view`."""
+    return pics[view].scene_rect(m.views[view].places[name], "view %s: %s" % (view, name))
 
 
-def sequences_file():
+def sequences_file(m, pics):
     sprites = {
-        "mech_light_dark": lamp_sprite("#3a3430", "#2c2824"),
-        "mech_light_on": lamp_sprite("#8a8070", "#a09684"),
-        "mech_light_a": lamp_sprite(LIGHT_BUTTONS[0], "#ffd9a8"),
-        "mech_light_b": lamp_sprite(LIGHT_BUTTONS[1], "#b8ccff"),
+        # The lamp's glass, unlit, lit, and in the colours of the light lock's
+        # buttons (orange for the first, blue for the second).
+        "mech_light_dark": UI.layered("lamp_dark", 100, 130, "mech_lamp_glass"),
+        "mech_light_on": UI.layered("lamp_on", 100, 130, "mech_lamp_glass", "mech_lamp_lit_warm"),
+        "mech_light_a": UI.layered("lamp_orange", 100, 130, "mech_lamp_glass", "mech_lamp_lit_orange"),
+        "mech_light_b": UI.layered("lamp_blue", 100, 130, "mech_lamp_glass", "mech_lamp_lit_blue"),
         "mech_tree_dark": {"size": [60, 130], "shapes": [
             rect(-6, -65, 6, -25, "#5a4030"),
             ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
@@ -200,10 +193,14 @@ def sequences_file():
             shapes.append({"line": [x, -63, x, 63], "color": "#5b4636", "width": 2})
         sprites["mech_shutter_%d" % k] = {"size": [180, 130], "shapes": shapes}
     objects = [
-        {"name": "Light_Go", "parent": "View_LIGHT", "pos": [120, 105], "sprite": "mech_light_dark"},
-        button("LightSwitch", [120, 2], [90, 44], "Switch", mm("AALight_ON"), color="#e0d4b8", parent="View_LIGHT"),
-        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": [60, 110], "sprite": "mech_shutter_0",
-         "size": [180, 130], "button": mm("AButton_Move")},
+        {"name": "Light_Go", "parent": "View_LIGHT", "pos": placed(m, pics, "LIGHT", "Light_Go")[0],
+         "size": placed(m, pics, "LIGHT", "Light_Go")[1], "sprite": "mech_light_dark"},
+        # The switch is the drawn switch box; the control over it is invisible.
+        {"name": "LightSwitch", "parent": "View_LIGHT", "pos": placed(m, pics, "LIGHT", "LightSwitch")[0],
+         "size": placed(m, pics, "LIGHT", "LightSwitch")[1], "button": mm("AALight_ON")},
+        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": placed(m, pics, "MADO", "DoorMove_Go")[0],
+         "sprite": "mech_shutter_0", "size": placed(m, pics, "MADO", "DoorMove_Go")[1],
+         "button": mm("AButton_Move")},
         {"name": "Tree_Go", "parent": "View_NIWA2", "pos": [165, 110], "sprite": "mech_tree_dark"},
         button("OrbHollow", [0, 110], [200, 70], "The hollow: tap it once both panels are in", mm("AAAAOrb"),
                color="#6b5a48", parent="View_HEKOMI", text_size=15),
@@ -212,8 +209,8 @@ def sequences_file():
         "comment": "The timed mechanisms: the lamp in the alcove flashes the light lock's answer (orange for its "
                    "first button, blue for its second), the window shutter slides open in five frames, the hollow "
                    "in the garden takes the two panel pieces and wakes the tree, whose lit frames (red, yellow, blue "
-                   "for the sink buttons 1, 2, 3) spell the last lock's answer. Generated by "
-                   "tools/gen_mechanisms_scene.py.",
+                   "for the sink buttons 1, 2, 3) spell the last lock's answer. Written by "
+                   "tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
         "fields": {"MoveManager": {
@@ -267,7 +264,7 @@ def fades_book_file():
     return {
         "comment": "The overlays of the two fades over the view window (14 frames each: the first to black, the "
                    "second to white; frame 13 hides the view change), and the ten-page book on the sheet of paper. "
-                   "The daruma doll runs the second fade. Generated by tools/gen_mechanisms_scene.py.",
+                   "The daruma doll runs the second fade. Written by tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
         "fields": {"MoveManager": {
@@ -351,36 +348,34 @@ def menu_hints_file(other_files):
     for k in range(HINT_PAGES):
         # Tall enough to cover the menu's card behind it, with the paging
         # controls on its lower edge.
-        sprites["mech_hint_%02d" % k] = {"size": [380, 540], "shapes": [
-            rect(-190, -270, 190, 270, "#fbf6ea", INK, 3),
-            text("Walkthrough", 24, INK, [-180, 200, 180, 250]),
-            text("Hint %d of %d" % (k + 1, HINT_PAGES), 20, "#6b5a48", [-180, 150, 180, 190]),
-            text(HINTS[k], 16, INK, [-170, -170, 170, 130]),
-        ]}
+        sprites["mech_hint_%02d" % k] = UI.page("hint_%02d" % (k + 1), 380, 540, "Walkthrough",
+                                                "Hint %d of %d" % (k + 1, HINT_PAGES), HINTS[k])
     objects = [
         # The top right corner, beside the banner (320 units wide, centred) and
         # clear of the navigation strip's turning controls.
-        button("MenuButton", [182, 375], [34, 46], "\u2261", mm("AAAAMenu_open"), color="#e0e8f0", text_size=26),
+        icon_button("MenuButton", [178, 372], "wood", "menu", mm("AAAAMenu_open"), size=44),
         # The second music object: no operation uses it.
         {"name": "BGM2", "active": False},
-        panel("Menu_Go", "MenuPanel", MENU_CARD, "Menu", [
-            button("MenuHints", [0, 50], [220, 56], "Hints", mm("AAAAKouryaku_Check")),
-            button("MenuMusic", [-30, -20], [160, 56], "Music", mm("AAAABGM_ONOFF")),
-            {"name": "BGMON_Go", "pos": [85, -20], "size": [56, 44],
-             "sprite": card_sprite("mech_music_on", [56, 44], "#4a8a4a", "on")},
-            {"name": "BGMOFF_Go", "pos": [85, -20], "size": [56, 44], "active": False,
-             "sprite": card_sprite("mech_music_off", [56, 44], "#7a3a3a", "off")},
-            button("MenuClose", [0, -130], [220, 56], "Close", mm("AAAAMenu_close"), color=BUTTON_RED),
+        # The menu: the hints (a bulb), the music switch (a note, with its state
+        # beside it) and close.
+        panel("Menu_Go", "MenuPanel", MENU_CARD, None, [
+            icon_button("MenuHints", [0, 70], "gold", "hint", mm("AAAAKouryaku_Check"), size=84),
+            icon_button("MenuMusic", [-40, -30], "green", "music", mm("AAAABGM_ONOFF"), size=72),
+            {"name": "BGMON_Go", "pos": [45, -30], "size": [56, 56],
+             "sprite": drawn("mech_sound_on", UI.icon("wood", "sound_on"))},
+            {"name": "BGMOFF_Go", "pos": [45, -30], "size": [56, 56], "active": False,
+             "sprite": drawn("mech_sound_off", UI.icon("wood", "sound_off"))},
+            icon_button("MenuClose", [0, -130], "red", "close", mm("AAAAMenu_close")),
         ]),
         panel("KouryakuCheck_Go", "KouryakuCheckPanel", QUESTION_CARD, "Watch a short advert to unlock the hints?", [
-            button("KouryakuDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAKouryaku_Minai"), color=BUTTON_RED),
+            icon_button("KouryakuDecline", QUESTION_DECLINE, "red", "close", mm("AAAAKouryaku_Minai")),
         ]),
         {"name": "Kouryaku_Go", "active": False, "pos": [0, 30], "sprite": "mech_hint_00", "blocks_taps": True,
          "children": [
-             button("KouryakuPageButton1_Go", [-120, -225], [100, 50], "< Page", mm("AAAAKouryakuPage1"),
-                    active=False),
-             button("KouryakuPageButton2_Go", [120, -225], [100, 50], "Page >", mm("AAAAKouryakuPage2")),
-             button("KouryakuClose", [0, -225], [100, 50], "Close", mm("AAAAKouryaku_Close"), color=BUTTON_RED),
+             icon_button("KouryakuPageButton1_Go", [-120, -225], "green", "prev", mm("AAAAKouryakuPage1"),
+                         size=56, active=False),
+             icon_button("KouryakuPageButton2_Go", [120, -225], "green", "next", mm("AAAAKouryakuPage2"), size=56),
+             icon_button("KouryakuClose", [0, -225], "red", "close", mm("AAAAKouryaku_Close"), size=56),
          ]},
     ]
     # The advert's watch control on the question panel also unlocks the hints
@@ -390,7 +385,7 @@ def menu_hints_file(other_files):
         "comment": "The in-game menu (its button sits in the top right corner) with the music switch "
                    "and the hint button, the question before the hints (the advert's watch control, "
                    "KouryakuWatchAd, goes on KouryakuCheckPanel at (0, -60)) and the hint viewer with its 17 pages "
-                   "of walkthrough. Generated by tools/gen_mechanisms_scene.py.",
+                   "of walkthrough. Written by tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
         "fields": {"MoveManager": {
@@ -414,18 +409,19 @@ SHORTCUT_TAPS = 5
 
 def shortcut_file():
     # Four invisible controls in the corners of the first view, tapped clockwise
-    # from the top left; they stay clear of the view's title and hotspots.
-    corners = [(-170, 185), (170, 185), (170, -30), (-170, -30)]
-    objects = [{"name": "ShortCorner%d" % (i + 1), "parent": "View_MAE", "pos": list(p), "size": [50, 50],
+    # from the top left: on the bare ceiling just below the advert banner and
+    # on the bare floor, clear of everything the room lets the player tap.
+    corners = [(-180, 213), (180, 213), (180, -263), (-180, -263)]
+    objects = [{"name": "ShortCorner%d" % (i + 1), "parent": "View_MAE", "pos": list(p), "size": [40, 34],
                 "button": mm("AAAAShort%d" % (i + 1))} for i, p in enumerate(corners)]
     objects.append(panel("Short_Go", "ShortPanel", [320, 300], "Shortcut: open the room's door and take the gate key?", [
-        button("ShortOk", [0, -60], [220, 48], "Yes", mm("AAAAShortOk", "AAAAShortModori")),
-        button("ShortBack", [0, -120], [220, 48], "Back", mm("AAAAShortModori"), color=BUTTON_RED),
+        icon_button("ShortOk", [-60, -90], "green", "check", mm("AAAAShortOk", "AAAAShortModori")),
+        icon_button("ShortBack", [60, -90], "red", "close", mm("AAAAShortModori")),
     ]))
     return {
         "comment": "The hidden shortcut: %d taps on each corner of the first view, clockwise from the top left, "
-                   "then one more on the last corner. Accepting also closes the panel. Generated by "
-                   "tools/gen_mechanisms_scene.py." % SHORTCUT_TAPS,
+                   "then one more on the last corner. Accepting also closes the panel. Written by "
+                   "tools/content." % SHORTCUT_TAPS,
         "sprites": take_sprites(),
         "objects": objects,
         "fields": {"MoveManager": {"Short_Go": "Short_Go", "ShortTapCount": SHORTCUT_TAPS}},
@@ -436,18 +432,9 @@ def shortcut_file():
 def ending_file():
     sprites = {
         "mech_black": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#000000")]},
-        "mech_end_screen": {"size": [400, 500], "shapes": [rect(-200, -250, 200, 250, "#1d2b3ae6")]},
-        "mech_clear": {"size": [400, 800], "shapes": [
-            rect(-200, -400, 200, 400, "#1d2b3a"),
-            ellipse(-150, 40, 150, 340, "#f1e6c8"),
-            text("You escaped!", 40, "#1d2b3a", [-180, 150, 180, 230]),
-            rect(-200, -400, 200, -120, "#e8eef2"),
-            text("The gate stands open and the snow is falling.", 15, "#1d2b3a", [-105, 60, 105, 120]),
-        ]},
-        "mech_congratulation": {"size": [360, 120], "shapes": [
-            rect(-180, -60, 180, 60, "#8c2f2f", "#f1e6c8", 3),
-            text("Congratulations!", 34, "#f1e6c8"),
-        ]},
+        "mech_end_screen": UI.end_panel(),
+        "mech_clear": UI.ending(),
+        "mech_congratulation": UI.ribbon("congratulation", "Congratulations!"),
         "mech_gate": {"size": [260, 300], "shapes": [
             rect(-130, -150, -100, 150, "#3a2a20"), rect(100, -150, 130, 150, "#3a2a20"),
             rect(-100, -140, 100, 110, "#6b4a32", INK, 3), {"line": [0, -140, 0, 110], "color": INK, "width": 3},
@@ -459,8 +446,8 @@ def ending_file():
         ]},
     }
     end_buttons = [
-        button("EndTitle", [0, -120], [260, 56], "Back to the title", mm("AAPush_Another")),
-        button("EndReview", [0, -190], [260, 56], "Rate the game", mm("AAPush_Review"), color="#c9a640"),
+        icon_button("EndTitle", [-60, -150], "green", "home", mm("AAPush_Another"), size=80),
+        icon_button("EndReview", [60, -150], "gold", "star", mm("AAPush_Review"), size=80),
     ]
     end_buttons2 = [dict(b, name=b["name"] + "2") for b in end_buttons]
     objects = [
@@ -478,20 +465,21 @@ def ending_file():
         {"name": "OPENURL_Gamen", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
          "blocks_taps": True, "children": [
              {"name": "EndThanks", "pos": [0, 150], "size": [360, 60],
-              "sprite": card_sprite("mech_end_thanks", [360, 60], "#1d2b3a", "Thank you for playing!")},
-             button("EndBonus", [0, -50], [260, 56], "Play the bonus area", mm("AAAAOmkCheck"), color=BUTTON_RED),
+              "sprite": drawn("mech_end_thanks", UI.words("end_thanks", 360, 60, "Thank you for playing!", 26))},
+             icon_button("EndBonus", [0, -30], "red", "bonus", mm("AAAAOmkCheck"), size=96),
          ] + end_buttons},
         {"name": "OPENURL_Gamen2", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
          "blocks_taps": True, "children": [
              {"name": "EndThanks2", "pos": [0, 150], "size": [360, 60],
-              "sprite": card_sprite("mech_end_thanks2", [360, 60], "#1d2b3a", "You finished the bonus area too!")},
+              "sprite": drawn("mech_end_thanks2", UI.words("end_thanks2", 360, 60,
+                                                           "You finished the bonus area too!", 22))},
          ] + end_buttons2},
     ]
     return {
         "comment": "The final doors (the garden gate of the house, the exit of the bonus area) and the ending: the "
                    "screen darkens over 4.5 s, the clear picture is moved in from the left and brightens over 3 s, "
                    "the congratulation and then the end screen follow (the second end screen in bonus mode). "
-                   "Generated by tools/gen_mechanisms_scene.py.",
+                   "Written by tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
         "fields": {"MoveManager": {
@@ -509,15 +497,16 @@ def ending_file():
 def bonus_file():
     objects = [
         panel("OmkCheck_Go", "OmkCheckPanel", QUESTION_CARD, "Watch a short advert to play the bonus area?", [
-            button("OmkDecline", QUESTION_DECLINE, [220, 48], "No, thanks", mm("AAAAOmkMiss"), color=BUTTON_RED),
+            icon_button("OmkDecline", QUESTION_DECLINE, "red", "close", mm("AAAAOmkMiss")),
         ]),
         {"name": "OmkFade_Go", "active": False, "size": [400, 800], "blocks_taps": True,
-         "sprite": card_sprite("mech_omk_fade", [400, 800], "#000000", "Into the bonus area...", text_size=24)},
+         "sprite": drawn("mech_omk_fade", UI.words("omk_fade", 400, 800, "Into the bonus area...", 26,
+                                                   back="#000000"))},
     ]
     return {
         "comment": "The question before the bonus area (the advert's watch control, OmkWatchAd, goes on "
                    "OmkCheckPanel at (0, -60)) and the overlay shown until the scene reloads in bonus mode. "
-                   "Generated by tools/gen_mechanisms_scene.py.",
+                   "Written by tools/content.",
         "sprites": take_sprites(),
         "objects": objects,
         "fields": {"MoveManager": {"OmkCheck_Go": "OmkCheck_Go", "OmkFade_Go": "OmkFade_Go"}},
@@ -525,19 +514,25 @@ def bonus_file():
 
 
 # ---- the clips of the mechanisms -----------------------------------------------------
-# MoveManager's clip fields, each set to the clip "mech_" + field; the clips
-# themselves are kept in content/scenes/GameScene/05_clips.json.
-CLIP_FIELDS = ["unlock", "get", "push1", "push2", "lastunlock", "book_Oto", "Gi_Oto", "Kusa_Oto", "Kan_Oto",
-               "Kami_Oto", "Kisimi_Oto", "Hineri_Oto"]
+# MoveManager's clip fields of the mechanisms; each names the clip "mech_<field>"
+# of 05_clips.json.
+CLIP_FIELDS = ("unlock", "get", "push1", "push2", "lastunlock", "book_Oto", "Gi_Oto", "Kusa_Oto", "Kan_Oto",
+               "Kami_Oto", "Kisimi_Oto", "Hineri_Oto")
 
 
-def main():
-    others = [json.loads(p.read_text()) for p in sorted(SCENE.glob("*.json")) if not p.name.startswith(MINE)]
+FILES = ("50_openers.json", "51_sequences.json", "52_fades_book.json", "53_menu_hints.json",
+         "54_shortcut.json", "55_doors_ending.json", "56_bonus.json")
+
+
+def scene_files(m: Model, pics, ui: Ui, other_files) -> dict:
+    """The files 50-56, from the model and the hand-kept scene files."""
+    global UI
+    UI = ui
     files = {
-        "50_openers.json": openers_file(others),
-        "51_sequences.json": sequences_file(),
+        "50_openers.json": openers_file(m, other_files),
+        "51_sequences.json": sequences_file(m, pics),
         "52_fades_book.json": fades_book_file(),
-        "53_menu_hints.json": menu_hints_file(others),
+        "53_menu_hints.json": menu_hints_file(other_files),
         "54_shortcut.json": shortcut_file(),
         "55_doors_ending.json": ending_file(),
         "56_bonus.json": bonus_file(),
@@ -545,9 +540,4 @@ def main():
     # The clip fields go with the first file that sets MoveManager's fields.
     for field in CLIP_FIELDS:
         files["51_sequences.json"]["fields"]["MoveManager"][field] = "mech_" + field
-    for name, data in files.items():
-        write(name, data)
-
-
-if __name__ == "__main__":
-    main()
+    return files, UI.files

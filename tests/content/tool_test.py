@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""The content tool's model: a mistake in the view descriptions stops the
+tool with a message that names the file, the view and what is wrong; and
+--check tells a stale output from a current one."""
+from __future__ import annotations
+
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools" / "content"))
+sys.dont_write_bytecode = True
+
+import model  # noqa: E402
+
+
+def with_fault(change):
+    """The shipped view descriptions with one change, in a temporary folder."""
+    tmp = pathlib.Path(tempfile.mkdtemp())
+    for area in model.AREAS:
+        shutil.copy(model.VIEWS_DIR / (area + ".json"), tmp / (area + ".json"))
+    data = {a: json.loads((tmp / (a + ".json")).read_text()) for a in model.AREAS}
+    change(data)
+    for a, d in data.items():
+        (tmp / (a + ".json")).write_text(json.dumps(d))
+    return tmp
+
+
+def hotspot(data, handler):
+    for d in data.values():
+        for v in d["views"].values():
+            for h in v.get("hotspots", []):
+                if h["handler"] == handler:
+                    return h
+    raise KeyError(handler)
+
+
+class ModelTest(unittest.TestCase):
+    def test_the_shipped_model_loads(self):
+        m = model.load()
+        self.assertEqual(len(m.views), model.VIEW_COUNT)
+        self.assertEqual(len(m.hotspots()), 103)
+        self.assertEqual(sum(1 for v in m.views.values() if v.named), 132)
+
+    def test_faults_are_named(self):
+        def moved_cell(d):
+            d["house"]["views"]["KOHI"]["cell"] = [1, 0]              # MAE's cell
+
+        def unknown_back(d):
+            d["house"]["views"]["KOHI"]["back"] = "TUKUE9"
+
+        def wrong_host(d):
+            hotspot(d, "AAKohi")["go"] = "RISU"                       # RISU's back is MAE, not TUKUE
+
+        def twice(d):
+            d["house"]["views"]["TUKUE"]["hotspots"].append({"handler": "AAKohi", "go": "KOHI"})
+
+        def unknown_flag(d):
+            hotspot(d, "AAKohipass")["when"] = "t99open"
+
+        def no_back(d):
+            del d["garden"]["views"]["HEKOMI"]["back"]
+
+        def one_view_less(d):
+            del d["unused"]["views"]["25_2"]
+
+        cases = [
+            (moved_cell, "house.json: view", "cell [1, 0] already holds"),
+            (unknown_back, "house.json: view KOHI", "unknown view 'TUKUE9'"),
+            (wrong_host, "house.json: view TUKUE: hotspot AAKohi", "leads to RISU, whose back goes to MAE"),
+            (twice, "hotspot AAKohi", "handler also on view"),
+            (unknown_flag, "hotspot AAKohipass", "unknown flag 't99open'"),
+            (no_back, "garden.json: view HEKOMI", "needs 'back'"),
+            (one_view_less, "views", "187 views"),
+        ]
+        for change, where, what in cases:
+            with self.subTest(fault=change.__name__):
+                with self.assertRaises(model.ModelError) as e:
+                    model.load(with_fault(change))
+                self.assertIn(where, str(e.exception))
+                self.assertIn(what, str(e.exception))
+
+
+class CheckModeTest(unittest.TestCase):
+    def test_check_tells_stale_from_current(self):
+        tmp = pathlib.Path(tempfile.mkdtemp())
+        for part in ("content", "tests/scripts", "src"):
+            shutil.copytree(ROOT / part, tmp / part, ignore=shutil.ignore_patterns("*.cpp", "*.hpp", "*.txt"))
+        shutil.copytree(ROOT / "tools", tmp / "tools")
+        tool = [sys.executable, str(tmp / "tools" / "content")]
+        self.assertEqual(subprocess.run(tool, capture_output=True).returncode, 0)       # writes what is missing
+        self.assertEqual(subprocess.run(tool + ["--check"], capture_output=True).returncode, 0)
+        hint = tmp / "content/art/ui/mech/hint_01.svg"
+        hint.write_text(hint.read_text().replace("<path", "<path opacity='0.5'", 1))
+        stray = tmp / "content/art/views/OLD.svg"
+        stray.write_text("<svg/>")
+        r = subprocess.run(tool + ["--check"], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("stale: content/art/ui/mech/hint_01.svg", r.stderr)
+        self.assertIn("stale: content/art/views/OLD.svg", r.stderr)
+        shutil.rmtree(tmp)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,250 @@
+#!/usr/bin/python3
+"""The drawn views as shipped: every house view has a picture and no label
+left over it, each hotspot and each placed control lies on the drawn object
+it is named for, every tappable drawn object has its control, and no two
+controls of a view overlap unless one is meant to cover the other.
+
+The checks read the scene files the game loads (content/scenes/GameScene)
+and the pictures' object boxes from the content tool's model, so a control
+moved by hand or a picture redrawn without its scene data fails here. Each
+check is also run on a small broken fixture, to show it catches its fault.
+"""
+from __future__ import annotations
+
+import copy
+import json
+import pathlib
+import sys
+import unittest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools" / "content"))
+sys.dont_write_bytecode = True
+
+import art  # noqa: E402
+import model  # noqa: E402
+
+SCENE = ROOT / "content" / "scenes" / "GameScene"
+SLACK = 0.6  # scene units: the rectangles are rounded to a tenth
+
+
+def scene_objects(files) -> dict[str, dict]:
+    """Every object of the scene by name, with its parent's name and file."""
+    out = {}
+
+    def walk(o, parent, f):
+        o = dict(o)
+        o.setdefault("parent", parent)
+        o["_file"] = f
+        out[o["name"]] = o
+        for c in o.get("children", []):
+            if "name" in c:
+                walk(c, o["name"], f)
+
+    for f, data in files.items():
+        for o in data.get("objects", []):
+            walk(o, o.get("parent"), f)
+    return out
+
+
+def rect(o):
+    (x, y), (w, h) = o["pos"], o["size"]
+    return (x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+
+
+def box_rect(box):
+    (x, y), (w, h) = box.scene_rect(art.W, art.H)
+    return (x - w / 2, y - h / 2, x + w / 2, y + h / 2)
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] - SLACK and inner[1] >= outer[1] - SLACK and
+            inner[2] <= outer[2] + SLACK and inner[3] <= outer[3] + SLACK)
+
+
+def overlap(a, b):
+    return min(a[2], b[2]) - max(a[0], b[0]) > SLACK and min(a[3], b[3]) - max(a[1], b[1]) > SLACK
+
+
+def on_view(objects, view):
+    """The objects drawn on a view's cell, at any depth."""
+    cell = "View_" + view
+    out = []
+    for o in objects.values():
+        p, seen = o.get("parent"), set()
+        while p and p not in seen and p != cell:
+            seen.add(p)
+            p = objects.get(p, {}).get("parent")
+        if p == cell:
+            out.append(o)
+    return out
+
+
+# ---- the checks: each returns a list of faults ("VIEW: what") -------------------
+
+def check_pictures_and_labels(m, pics, objects, views):
+    faults = []
+    for v in views:
+        cell = objects.get("View_" + v)
+        if v not in pics or not cell or not cell.get("sprite", "").startswith("view_"):
+            faults.append("%s: no picture" % v)
+        for o in on_view(objects, v):
+            if o.get("label"):
+                faults.append("%s: %s has the label %r" % (v, o["name"], o["label"]))
+    return faults
+
+
+def controls_on_objects(m, pics, objects, views):
+    """(view, control name, object name) of every hotspot and placed control."""
+    for v in views:
+        for h in m.views[v].hotspots:
+            yield v, "Hot_" + h.handler, h.on
+        for name, on in m.views[v].places.items():
+            yield v, name, on
+
+
+def check_controls_lie_on_objects(m, pics, objects, views):
+    faults = []
+    for v, name, on in controls_on_objects(m, pics, objects, views):
+        o = objects.get(name)
+        if o is None:
+            faults.append("%s: no object %s in the scene" % (v, name))
+            continue
+        if o not in on_view(objects, v):
+            faults.append("%s: %s lies on another view (%s)" % (v, name, o.get("parent")))
+            continue
+        names = [on] if isinstance(on, str) else list(on)
+        missing = [n for n in names if n not in pics[v].boxes]
+        if missing:
+            faults.append("%s: %s: the picture draws no %r" % (v, name, missing[0]))
+            continue
+        box = box_rect(pics[v].box(on, v))
+        if not inside(rect(o), box):
+            faults.append("%s: %s at %s is off the drawn %s at %s"
+                          % (v, name, [round(c, 1) for c in rect(o)], "+".join(names), [round(c, 1) for c in box]))
+    return faults
+
+
+def check_tappable_objects_have_controls(m, pics, objects, views):
+    faults = []
+    for v in views:
+        a = m.views[v].art or {}
+        if "draw" not in a:
+            continue  # a close-up on another view's art: its names are that view's
+        used = {n for view, _, on in controls_on_objects(m, pics, objects, [v])
+                for n in ([on] if isinstance(on, str) else on)}
+        for name in sorted(set(pics[v].boxes) - used - set(a.get("scenery", []))):
+            faults.append("%s: the drawn %s has no control" % (v, name))
+    return faults
+
+
+def check_no_overlaps(m, pics, objects, views):
+    """Controls of one view (hotspots, item uses, pickups, lock buttons, hidden
+    ones) overlap only where the model says one is meant to cover the other."""
+    faults = []
+    for v in views:
+        meant = {frozenset(p) for p in (m.views[v].art or {}).get("overlaps", [])}
+        on = {name: obj for view, name, obj in controls_on_objects(m, pics, objects, [v])}
+        placed = [(o["name"], on.get(o["name"], o["name"]), o) for o in on_view(objects, v)
+                  if o.get("button") and "pos" in o and "size" in o]
+        for i, (n1, on1, o1) in enumerate(placed):
+            for n2, on2, o2 in placed[i + 1:]:
+                key = frozenset(x if isinstance(x, str) else "+".join(x) for x in (on1, on2))
+                if overlap(rect(o1), rect(o2)) and key not in meant:
+                    faults.append("%s: %s and %s overlap" % (v, n1, n2))
+    return faults
+
+
+CHECKS = [check_pictures_and_labels, check_controls_lie_on_objects, check_tappable_objects_have_controls,
+          check_no_overlaps]
+
+
+class Shipped:
+    m = model.load()
+    pics, svgs = art.pictures(m, ROOT)
+    files = {p.name: json.loads(p.read_text(encoding="utf-8")) for p in sorted(SCENE.glob("*.json"))}
+    objects = scene_objects(files)
+    house = [v.id for v in m.area_views("house")]
+
+
+class ShippedViewsTest(unittest.TestCase):
+    def test_every_check_passes_on_the_house(self):
+        for check in CHECKS:
+            with self.subTest(check=check.__name__):
+                self.assertEqual(check(Shipped.m, Shipped.pics, Shipped.objects, Shipped.house), [])
+
+    def test_the_house_is_every_view_reached_from_its_two_walls(self):
+        # Every house view is reachable: back from it leads, step by step, to MAE or USIRO.
+        for v in Shipped.house:
+            seen, at = [], v
+            while at not in ("MAE", "USIRO") and at not in seen:
+                seen.append(at)
+                at = Shipped.m.back_parent(at)
+            with self.subTest(view=v):
+                self.assertIn(at, ("MAE", "USIRO"))
+
+    def test_every_picture_is_drawable_by_the_loader(self):
+        import svgkit
+        files = sorted((ROOT / "content" / "art").rglob("*.svg"))
+        self.assertTrue(files)
+        for f in files:
+            with self.subTest(svg=f.relative_to(ROOT).as_posix()):
+                self.assertEqual(svgkit.check(f.read_text(encoding="utf-8")), [])
+
+
+class ChecksCatchFaultsTest(unittest.TestCase):
+    """Each check on the shipped data with one fault put in."""
+
+    def broken(self, change):
+        objects = copy.deepcopy(Shipped.objects)
+        m = copy.deepcopy(Shipped.m)
+        change(m, objects)
+        return m, objects
+
+    def faults(self, check, change):
+        m, objects = self.broken(change)
+        return check(m, Shipped.pics, objects, Shipped.house)
+
+    def test_each_fault_is_found(self):
+        def moved_hotspot(m, o):
+            o["Hot_AAATana"]["pos"] = [150, 200]            # the shelf's hotspot on bare wall
+
+        def moved_use(m, o):
+            o["Use_AKey"]["pos"] = [-120, -200]             # the key's use off the keyhole
+
+        def label_left(m, o):
+            o["Hot_AAAMado"]["label"] = "Window"            # a text button again
+
+        def greybox_cell(m, o):
+            o["View_KOHI"]["sprite"] = "rooms_bg_house"
+
+        def lost_control(m, o):
+            m.views["MAE"].hotspots = [h for h in m.views["MAE"].hotspots if h.on != "squirrel"]
+
+        def covering(m, o):
+            o["Hot_AALightpass"]["pos"] = o["Hot_AAATanaopen"]["pos"]  # the light lock over the cupboard
+
+        cases = [
+            (check_controls_lie_on_objects, moved_hotspot, "MAE: Hot_AAATana at"),
+            (check_controls_lie_on_objects, moved_use, "TANA: Use_AKey at"),
+            (check_pictures_and_labels, label_left, "MAE: Hot_AAAMado has the label 'Window'"),
+            (check_pictures_and_labels, greybox_cell, "KOHI: no picture"),
+            (check_tappable_objects_have_controls, lost_control, "MAE: the drawn squirrel has no control"),
+            (check_no_overlaps, covering, "TANA: Hot_AALightpass and Hot_AAATanaopen overlap"),
+        ]
+        for check, change, expected in cases:
+            with self.subTest(fault=change.__name__):
+                found = self.faults(check, change)
+                self.assertTrue(any(f.startswith(expected) for f in found), found)
+
+    def test_a_meant_overlap_is_allowed_and_others_are_not(self):
+        # The keyhole lies on the cupboard's doors on purpose; without that
+        # note the two controls are reported.
+        def unmeant(m, o):
+            m.views["TANA"].art = dict(m.views["TANA"].art, overlaps=[])
+        self.assertEqual(self.faults(check_no_overlaps, lambda m, o: None), [])
+        self.assertEqual(self.faults(check_no_overlaps, unmeant), ["TANA: Hot_AAATanaopen and Use_AKey overlap"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Makes docs/contact-sheet-house.png: every view of the house as a new player
+# first sees it, then the title, the inventory with items, the zoom view, a
+# lock panel before and after it opens, the hint viewer and the end screen.
+# Every picture is the console's `shot` of the real game, headless.
+#
+#   tools/contact_sheet.sh [BUILD_DIR] [WxH]     (defaults: build, 450x900)
+#
+# Needs a built game (scripts/test.sh or cmake --build BUILD_DIR) and
+# ImageMagick's montage, which it installs from Debian when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+size="${2:-450x900}"
+game="$build/escape-room"
+[ -x "$game" ] || { echo "no game at $game: build it first (scripts/test.sh)" >&2; exit 2; }
+
+if ! command -v montage >/dev/null; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends imagemagick
+fi
+
+work="$(mktemp -d)"
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
+shots="$work/shots"
+mkdir -p "$shots"
+
+# The house's views, in the order of the canvas, from the content tool's model.
+views=$(/usr/bin/python3 -c '
+import json, sys
+views = json.load(open("tools/content/views/house.json"))["views"]
+print(" ".join(sorted(views, key=lambda v: tuple(views[v]["cell"]))))')
+
+script="$work/sheet.txt"
+{
+  echo "# The title, then a new game (the interstitial advert closed)."
+  echo "wait 2.5"
+  echo "shot $shots/a01_title.png"
+  echo "tap NewGameButton"
+  echo "wait 5"
+  echo "wait 5"
+  echo "tap AdClose"
+  echo "frames 1"
+  n=0
+  for v in $views; do
+    n=$((n + 1))
+    echo "set MoveManager.wallNo $v"
+    echo "call MoveManager.Display"
+    echo "frames 2"
+    printf 'shot %s/v%03d_%s.png\n' "$shots" "$n" "$v"
+  done
+  echo "# A lock panel before and after it opens."
+  echo "set MoveManager.wallNo TUKUE2"
+  echo "call MoveManager.Display"
+  echo "tap Hot_AAKohipass"
+  echo "frames 2"
+  echo "shot $shots/x01_lock_before.png"
+  echo "set MoveManager.t1open 1"
+  echo "tap BackButton"
+  echo "tap Hot_AAKohipass"
+  echo "frames 2"
+  echo "shot $shots/x02_lock_after.png"
+  echo "set MoveManager.t1open 0"
+  echo "# Items in the inventory, and the zoom view of the matchbox."
+  echo "set MoveManager.wallNo MAE"
+  echo "call MoveManager.Display"
+  echo "tap Hot_AAAMado"
+  echo "tap Hot_AAABou"
+  echo "tap Item5_Ari"
+  echo "tap BackButton"
+  echo "tap BackButton"
+  echo "tap Hot_AATukue"
+  echo "tap Item1_Ari"
+  echo "tap Hot_AAKohi"
+  echo "tap Item2_Ari"
+  echo "frames 2"
+  echo "shot $shots/x03_inventory.png"
+  echo "tap Item1_Icon"
+  echo "tap Item_Flame"
+  echo "frames 2"
+  echo "shot $shots/x04_zoom.png"
+  echo "tap About_Item_Modori"
+  echo "tap BackButton"
+  echo "tap BackButton"
+  echo "# The hint viewer, unlocked."
+  echo "tap MenuButton"
+  echo "call MoveManager.AAAAKouryaku_Miru"
+  echo "tap MenuHints"
+  echo "frames 2"
+  echo "shot $shots/x05_hints.png"
+  echo "tap KouryakuClose"
+  echo "tap MenuClose"
+} > "$script"
+
+# The end screen, on a save of its own: a new game's hidden shortcut opens the
+# way and gives the gate key.
+ending="$work/ending.txt"
+{
+  echo "wait 2.5"
+  echo "tap NewGameButton"
+  echo "wait 10"
+  echo "tap AdClose"
+  for c in 1 2 3 4; do for _ in 1 2 3 4 5; do echo "tap ShortCorner$c"; done; done
+  echo "tap ShortCorner4"
+  echo "tap ShortOk"
+  echo "tap Hot_AAAPrepass"
+  echo "frames 40"
+  echo "tap Hot_AAAAMon"
+  echo "tap Item8_Icon"
+  echo "tap HouseGate"
+  echo "tap HouseGate"
+  echo "wait 11"
+  echo "shot $shots/x06_end_screen.png"
+} > "$ending"
+
+"$game" --script "$script" --save-dir "$work/save" --window "$size"
+"$game" --script "$ending" --save-dir "$work/save-ending" --window "$size"
+
+# Tiles at half size, labelled with the view id or what they show.
+for f in "$shots"/*.png; do
+  name="$(basename "$f" .png)"
+  label="${name#*_}"
+  cp "$f" "$work/$label.png"
+  echo "$work/$label.png"
+done > "$work/list.txt"
+mkdir -p docs
+mapfile -t tiles < "$work/list.txt"
+montage -label '%t' "${tiles[@]}" -tile 10x -geometry "$(( ${size%x*} * 2 / 7 ))x$(( ${size#*x} * 2 / 7 ))+3+3" \
+  -font DejaVu-Sans -pointsize 12 -background '#1d1410' -fill '#f1e6c8' docs/contact-sheet-house.png
+echo "wrote docs/contact-sheet-house.png ($(wc -l < "$work/list.txt") pictures)"

@@ -1,0 +1,118 @@
+"""The pictures of the game's own dialogs (menu, hint viewer, questions,
+shortcut, ending, end screens): icon buttons and cards drawn from
+tools/art/symbols/mech.svg, lettering as outlines. Each picture is one SVG
+under content/art/ui/mech/, named by what it shows, and used as a sprite
+{"size": [w, h], "svg": ...}."""
+from __future__ import annotations
+
+import pathlib
+
+from art import ROOT, svgkit
+
+LIBRARY = "tools/art/symbols/mech.svg"
+UI_DIR = "content/art/ui/mech"
+INK = "#2a1f17"
+PAPER = "#f1e6c8"
+
+
+def wrap(text: str, size: float, width: float) -> list[str]:
+    """Lines of `text` no wider than `width` at `size` (explicit line breaks kept)."""
+    lines = []
+    for para in text.split("\n"):
+        line = ""
+        for word in para.split():
+            trial = (line + " " + word).strip()
+            if line and svgkit.text_width(trial, size) > width:
+                lines.append(line)
+                line = word
+            else:
+                line = trial
+        lines.append(line)
+    return lines
+
+
+class Ui:
+    def __init__(self, root: pathlib.Path = ROOT):
+        self.lib = svgkit.Library(str(root / LIBRARY))
+        self.files: dict[str, str] = {}
+
+    def _save(self, name: str, sheet: svgkit.Sheet) -> dict:
+        svg = sheet.to_svg()
+        problems = svgkit.check(svg)
+        if problems:
+            raise ValueError("ui picture %s: %s" % (name, "; ".join(problems)))
+        path = "%s/%s.svg" % (UI_DIR, name)
+        if self.files.get(path, svg + "\n") != svg + "\n":
+            raise ValueError("ui picture %s drawn twice, differently" % name)
+        self.files[path] = svg + "\n"
+        return {"size": [sheet.width, sheet.height], "svg": path[len("content/"):]}
+
+    def icon(self, face: str, icon: str, size: int = 64) -> dict:
+        """A square button: a face and an icon on it."""
+        sheet = svgkit.Sheet(self.lib, size, size, (0, 0, 64, 64))
+        sheet.place("mech_face_" + face)
+        sheet.place("mech_icon_" + icon)
+        return self._save("%s_%s" % (face, icon), sheet)
+
+    def layered(self, name: str, w: int, h: int, *symbols: str) -> dict:
+        """Symbols drawn over each other, each filling the picture."""
+        sheet = svgkit.Sheet(self.lib, w, h)
+        for sym in symbols:
+            sheet.place(sym, size=(w, h))
+        return self._save(name, sheet)
+
+    def bar(self, symbol: str, w: int, h: int) -> dict:
+        """A wide control drawn whole by one symbol."""
+        sheet = svgkit.Sheet(self.lib, w, h)
+        sheet.place(symbol, size=(w, h))
+        return self._save(symbol[len("mech_"):], sheet)
+
+    def lettering(self, sheet, lines, size, top, fill=INK, leading=1.3):
+        for i, line in enumerate(lines):
+            if line:
+                sheet.text(line, (sheet.width / 2, top + size + i * size * leading), size, fill=fill)
+
+    def card(self, name: str, w: float, h: float, title: str | None = None, size: float = 19) -> dict:
+        """A dialog card; `title` (a question) lettered across its top."""
+        sheet = svgkit.Sheet(self.lib, w, h)
+        sheet.place("mech_card", size=(w, h))
+        if title:
+            self.lettering(sheet, wrap(title, size, w - 60), size, 28)
+        return self._save(name, sheet)
+
+    def page(self, name: str, w: float, h: float, heading: str, sub: str, body: str) -> dict:
+        """A page of the hint viewer: heading, page number, the hint's text."""
+        sheet = svgkit.Sheet(self.lib, w, h)
+        sheet.place("mech_card", size=(w, h))
+        self.lettering(sheet, [heading], 24, 22)
+        self.lettering(sheet, [sub], 17, 60, fill="#6b5a48")
+        self.lettering(sheet, wrap(body, 16, w - 60), 16, 104, leading=1.45)
+        return self._save(name, sheet)
+
+    def ending(self) -> dict:
+        sheet = svgkit.Sheet(self.lib, 400, 800)
+        sheet.place("mech_ending_night")
+        sheet.text("You escaped!", (200, 250), 44, fill="#fff6c8")
+        self.lettering(sheet, wrap("The gate stands open and the snow is falling.", 17, 300), 17, 640, fill="#1d2b3a")
+        return self._save("ending", sheet)
+
+    def ribbon(self, name: str, text: str) -> dict:
+        sheet = svgkit.Sheet(self.lib, 360, 120)
+        sheet.place("mech_ribbon")
+        sheet.text(text, (180, 72), 32, fill="#fff6c8")
+        return self._save(name, sheet)
+
+    def end_panel(self) -> dict:
+        sheet = svgkit.Sheet(self.lib, 400, 460)
+        sheet.place("mech_end_panel")
+        return self._save("end_panel", sheet)
+
+    def words(self, name: str, w: float, h: float, text: str, size: float, fill=PAPER, back: str | None = None) -> dict:
+        """Lettering alone (on a plain colour when `back` is given), centred."""
+        sheet = svgkit.Sheet(self.lib, w, h)
+        if back:
+            sheet.fragment('<rect x="0" y="0" width="%s" height="%s" fill="%s"/>' % (w, h, back))
+        lines = wrap(text, size, w - 20)
+        top = (h - size * 1.3 * len(lines)) / 2 - size * 0.15
+        self.lettering(sheet, lines, size, top, fill=fill)
+        return self._save(name, sheet)
