@@ -80,6 +80,66 @@ Color color(const json& j, const std::string& where) {
   fail(where, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + j.dump());
 }
 
+// A crop inside an svg picture's view box, in the picture's own units.
+SvgBox parseCrop(const json& c, const SvgBox& view, const std::string& w) {
+  if (!c.is_array() || c.size() != 4) fail(w, "expected [x, y, width, height], got " + c.dump());
+  SvgBox crop{num(c[0], w), num(c[1], w), num(c[2], w), num(c[3], w)};
+  const float slack = 0.001f * std::max(view.w, view.h);
+  if (crop.w <= 0 || crop.h <= 0) fail(w, "the crop needs a positive width and height, got " + c.dump());
+  if (crop.x < view.x - slack || crop.y < view.y - slack || crop.x + crop.w > view.x + view.w + slack ||
+      crop.y + crop.h > view.y + view.h + slack)
+    fail(w, "the crop " + c.dump() + " reaches outside the picture's view box");
+  return crop;
+}
+
+// A sprite drawn from an svg file: the file, and the camera on it (its view
+// box or a crop); without a size of its own the sprite takes the camera's.
+void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where) {
+  if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
+  const json& file = j["svg"];
+  if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
+  s.svg = contentDir / file.get<std::string>();
+  if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
+  SvgBox view;
+  try {
+    view = readSvgFileViewBox(s.svg);
+  } catch (const std::runtime_error& e) {
+    fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+  }
+  s.camera = j.contains("crop") ? parseCrop(j["crop"], view, where + ".crop") : view;
+  if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
+}
+
+// One shape of a sprite; a text without a box fills the sprite.
+Shape parseShape(const json& sh, Vec2 spriteSize, const std::string& w) {
+  Shape shape;
+  if (sh.contains("rect")) {
+    shape.kind = Shape::Kind::Rect;
+    shape.box = rect4(sh["rect"], w);
+  } else if (sh.contains("ellipse")) {
+    shape.kind = Shape::Kind::Ellipse;
+    shape.box = rect4(sh["ellipse"], w);
+  } else if (sh.contains("line")) {
+    shape.kind = Shape::Kind::Line;
+    shape.box = rect4(sh["line"], w);
+  } else if (sh.contains("text")) {
+    shape.kind = Shape::Kind::Text;
+    shape.text = sh["text"].get<std::string>();
+    shape.box = sh.contains("box") ? rect4(sh["box"], w)
+                                   : Rect{-spriteSize.x / 2, -spriteSize.y / 2, spriteSize.x / 2, spriteSize.y / 2};
+    if (sh.contains("size")) shape.size = num(sh["size"], w + ".size");
+  } else {
+    fail(w, "a shape needs one of rect, ellipse, line, text");
+  }
+  if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
+  if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
+  if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
+  if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
+  if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
+  return shape;
+}
+
+// A sprite is drawn from shapes, a png or an svg picture.
 Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where) {
   Sprite s;
   s.name = name;
@@ -89,64 +149,12 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
-  if (j.contains("svg")) {
-    if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
-    const json& file = j["svg"];
-    if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
-    s.svg = contentDir / file.get<std::string>();
-    if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
-    SvgBox view;
-    try {
-      view = readSvgFileViewBox(s.svg);
-    } catch (const std::runtime_error& e) {
-      fail(where + ".svg", file.get<std::string>() + ": " + e.what());
-    }
-    s.camera = view;
-    if (j.contains("crop")) {
-      const json& c = j["crop"];
-      const std::string w = where + ".crop";
-      if (!c.is_array() || c.size() != 4) fail(w, "expected [x, y, width, height], got " + c.dump());
-      SvgBox crop{num(c[0], w), num(c[1], w), num(c[2], w), num(c[3], w)};
-      const float slack = 0.001f * std::max(view.w, view.h);
-      if (crop.w <= 0 || crop.h <= 0) fail(w, "the crop needs a positive width and height, got " + c.dump());
-      if (crop.x < view.x - slack || crop.y < view.y - slack || crop.x + crop.w > view.x + view.w + slack ||
-          crop.y + crop.h > view.y + view.h + slack)
-        fail(w, "the crop " + c.dump() + " reaches outside the picture's view box");
-      s.camera = crop;
-    }
-    if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
-  } else if (j.contains("crop")) {
-    fail(where + ".crop", "a crop needs an svg picture");
-  }
+  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where);
+  else if (j.contains("crop")) fail(where + ".crop", "a crop needs an svg picture");
   if (j.contains("shapes")) {
     int i = 0;
-    for (const json& sh : j["shapes"]) {
-      std::string w = where + ".shapes[" + std::to_string(i++) + "]";
-      Shape shape;
-      if (sh.contains("rect")) {
-        shape.kind = Shape::Kind::Rect;
-        shape.box = rect4(sh["rect"], w);
-      } else if (sh.contains("ellipse")) {
-        shape.kind = Shape::Kind::Ellipse;
-        shape.box = rect4(sh["ellipse"], w);
-      } else if (sh.contains("line")) {
-        shape.kind = Shape::Kind::Line;
-        shape.box = rect4(sh["line"], w);
-      } else if (sh.contains("text")) {
-        shape.kind = Shape::Kind::Text;
-        shape.text = sh["text"].get<std::string>();
-        shape.box = sh.contains("box") ? rect4(sh["box"], w) : Rect{-s.size.x / 2, -s.size.y / 2, s.size.x / 2, s.size.y / 2};
-        if (sh.contains("size")) shape.size = num(sh["size"], w + ".size");
-      } else {
-        fail(w, "a shape needs one of rect, ellipse, line, text");
-      }
-      if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
-      if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
-      if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
-      if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
-      if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
-      s.shapes.push_back(std::move(shape));
-    }
+    for (const json& sh : j["shapes"])
+      s.shapes.push_back(parseShape(sh, s.size, where + ".shapes[" + std::to_string(i++) + "]"));
   }
   return s;
 }
