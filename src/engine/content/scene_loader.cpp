@@ -242,21 +242,7 @@ class Builder {
     if (decl.contains("active")) obj->setActive(decl["active"].get<bool>());
     if (decl.contains("clip")) obj->setClipsChildren(decl["clip"].get<bool>());
     if (decl.contains("label")) obj->setLabel(decl["label"].get<std::string>());
-    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
-                      decl.value("image", false) || decl.value("blocks_taps", false);
-    if (wantsImage) {
-      Image& img = obj->addImage();
-      if (decl.contains("sprite") && !decl["sprite"].is_null()) {
-        Sprite* s = assets_.sprite(decl["sprite"].get<std::string>());
-        if (!s) fail(where + ".sprite", "no sprite named '" + decl["sprite"].get<std::string>() + "'");
-        img.setSprite(s);
-        obj->setSize(s->size);
-      }
-      if (decl.contains("pressed_sprite") && !decl["pressed_sprite"].is_null())
-        img.pressedSprite = spriteNamed(decl["pressed_sprite"].get<std::string>(), where + ".pressed_sprite");
-      if (decl.contains("color")) img.setColor(color(decl["color"], where + ".color"));
-      img.blocksTaps = decl.value("blocks_taps", false);
-    }
+    addDeclaredImage(decl, *obj, where);
     if (decl.contains("size")) obj->setSize(vec2(decl["size"], where + ".size"));
     if (decl.contains("music")) obj->audio().loop = musicNamed(decl["music"].get<std::string>(), where + ".music");
     if (decl.contains("behaviours")) {
@@ -269,17 +255,42 @@ class Builder {
         fieldsLater_.push_back({&b, &fields, where + ", behaviour " + cls});
       }
     }
-    if (decl.contains("button") || decl.contains("button_type")) {
-      Control& c = obj->addControl();
-      std::string type = decl.value("button_type", "Button");
-      if (type == "IgnoreTouch") c.type = Control::Type::IgnoreTouch;
-      else if (type != "Button") fail(where + ".button_type", "expected Button or IgnoreTouch, got " + type);
-      if (decl.contains("button")) bindingsLater_.push_back({obj, &decl["button"], where + ".button"});
-    }
+    addDeclaredControl(decl, *obj, where);
     if (decl.contains("children")) {
       int i = 0;
       for (const json& ch : decl["children"]) createTree(ch, obj, file, name + "#" + std::to_string(i++), depth + 1);
     }
+  }
+
+  // The object's picture, when it shows one: its sprite (which gives the
+  // object its size), the sprite while pressed, a colour, and whether it
+  // stops taps.
+  void addDeclaredImage(const json& decl, SceneObject& obj, const std::string& where) {
+    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
+                      decl.value("image", false) || decl.value("blocks_taps", false);
+    if (!wantsImage) return;
+    Image& img = obj.addImage();
+    if (decl.contains("sprite") && !decl["sprite"].is_null()) {
+      Sprite* s = assets_.sprite(decl["sprite"].get<std::string>());
+      if (!s) fail(where + ".sprite", "no sprite named '" + decl["sprite"].get<std::string>() + "'");
+      img.setSprite(s);
+      obj.setSize(s->size);
+    }
+    if (decl.contains("pressed_sprite") && !decl["pressed_sprite"].is_null())
+      img.pressedSprite = spriteNamed(decl["pressed_sprite"].get<std::string>(), where + ".pressed_sprite");
+    if (decl.contains("color")) img.setColor(color(decl["color"], where + ".color"));
+    img.blocksTaps = decl.value("blocks_taps", false);
+  }
+
+  // The object's control, when it takes taps; its handlers are bound once
+  // every object exists.
+  void addDeclaredControl(const json& decl, SceneObject& obj, const std::string& where) {
+    if (!decl.contains("button") && !decl.contains("button_type")) return;
+    Control& c = obj.addControl();
+    std::string type = decl.value("button_type", "Button");
+    if (type == "IgnoreTouch") c.type = Control::Type::IgnoreTouch;
+    else if (type != "Button") fail(where + ".button_type", "expected Button or IgnoreTouch, got " + type);
+    if (decl.contains("button")) bindingsLater_.push_back({&obj, &decl["button"], where + ".button"});
   }
 
   void addFieldBlock(const std::string& target, const json* fields, const std::string& where) {
