@@ -158,6 +158,85 @@ SceneObject& add(World& world, SceneBuild& out, const char* name, SceneObject* p
   return o;
 }
 
+// The layer's object names are its own: a scene that uses one is refused.
+void checkLayerNamesFree(const SceneBuild& out) {
+  using namespace adlayer;
+  for (auto& o : out.objects)
+    for (const char* n : {kRoot, kBanner, kScreen, kCreative, kBadge, kCountdown, kClose})
+      if (o->name() == n)
+        throw std::runtime_error(std::string("object '") + n + "': the name belongs to the advert network's layer");
+}
+
+// The pictures of the layer, each made once for the whole game.
+struct LayerArt {
+  std::vector<Sprite*> banners, fulls;
+  Sprite* shade = nullptr;
+  Sprite* close = nullptr;
+  Sprite* mark = nullptr;
+};
+
+LayerArt layerArt(AssetLibrary& assets) {
+  LayerArt art;
+  for (std::size_t i = 0; i < kCreatives.size(); ++i) {
+    art.banners.push_back(&spriteOnce(assets, bannerArt("adnet_banner_" + std::to_string(i), kCreatives[i])));
+    art.fulls.push_back(&spriteOnce(assets, fullArt("adnet_full_" + std::to_string(i), kCreatives[i])));
+  }
+  Sprite shade;
+  shade.name = "adnet_shade";
+  shade.size = {kScreenWidth, kScreenHeight};
+  shade.shapes = {rect(kScreenRect, rgb(0x0b0e12, 0.94f))};
+  art.shade = &spriteOnce(assets, std::move(shade));
+  Sprite cross;
+  cross.name = "adnet_close";
+  cross.size = {48, 48};
+  cross.shapes = {ellipse({-23, -23, 23, 23}, rgb(kCard), rgb(kInk, 0.35f), 2),
+                  line({-8, -8, 8, 8}, rgb(kInk), 4), line({-8, 8, 8, -8}, rgb(kInk), 4)};
+  art.close = &spriteOnce(assets, std::move(cross));
+  Sprite mark;
+  mark.name = "adnet_mark";
+  mark.size = {44, 26};
+  mark.shapes = {rect({-22, -13, 22, 13}, rgb(kAdMark), {0, 0, 0, 0}, 2, 4), text({-22, -13, 22, 13}, "Ad", 16, rgb(kInk), true)};
+  art.mark = &spriteOnce(assets, std::move(mark));
+  return art;
+}
+
+// The layer's objects, appended last to the scene so that they are drawn over
+// the whole scene and hit first; the banner and the full-screen advert start
+// hidden.
+struct LayerObjects {
+  SceneObject* root = nullptr;
+  SceneObject* banner = nullptr;
+  SceneObject* screen = nullptr;
+  SceneObject* creative = nullptr;
+  SceneObject* countdown = nullptr;
+  SceneObject* close = nullptr;
+};
+
+LayerObjects addLayerObjects(World& world, SceneBuild& out, const LayerArt& art) {
+  using namespace adlayer;
+  SceneObject& root = add(world, out, kRoot, nullptr, {0, 0}, {kScreenWidth, kScreenHeight});
+  SceneObject& banner = add(world, out, kBanner, &root, {0, kScreenRect.top - kBannerSize.height / 2},
+                            {kBannerSize.width, kBannerSize.height});
+  banner.addImage().setSprite(art.banners.front());
+  banner.setActive(false);
+  // A banner lies over the top of the game without taking its taps.
+
+  SceneObject& screen = add(world, out, kScreen, &root, {0, 0}, {kScreenWidth, kScreenHeight});
+  Image& shadeImage = screen.addImage();
+  shadeImage.setSprite(art.shade);
+  shadeImage.blocksTaps = true;  // nothing reaches the game while an advert covers it
+  screen.setActive(false);
+  SceneObject& creative = add(world, out, kCreative, &screen, {0, 20}, {kFullW, kFullH});
+  creative.addImage().setSprite(art.fulls.front());
+  SceneObject& badge = add(world, out, kBadge, &screen, {-156, 365}, {44, 26});
+  badge.addImage().setSprite(art.mark);
+  SceneObject& countdown = add(world, out, kCountdown, &screen, {0, -320}, kCountdownSize);
+  countdown.addImage();
+  SceneObject& close = add(world, out, kClose, &screen, {165, 365}, {48, 48});
+  close.addImage().setSprite(art.close);
+  return {&root, &banner, &screen, &creative, &countdown, &close};
+}
+
 // The game's scenes with the network's layer added on top of each.
 class LayeredScenes final : public SceneSource {
  public:
@@ -180,71 +259,26 @@ SceneSource& LocalAdNetwork::scenes(SceneSource& inner) {
 }
 
 void LocalAdNetwork::addLayer(World& world, SceneBuild& out) {
-  using namespace adlayer;
-  for (auto& o : out.objects)
-    for (const char* n : {kRoot, kBanner, kScreen, kCreative, kBadge, kCountdown, kClose})
-      if (o->name() == n)
-        throw std::runtime_error(std::string("object '") + n + "': the name belongs to the advert network's layer");
+  checkLayerNamesFree(out);
+  LayerArt art = layerArt(world.services().assets);
+  LayerObjects objects = addLayerObjects(world, out, art);
 
-  AssetLibrary& assets = world.services().assets;
-  std::vector<Sprite*> banners, fulls;
-  for (std::size_t i = 0; i < kCreatives.size(); ++i) {
-    banners.push_back(&spriteOnce(assets, bannerArt("adnet_banner_" + std::to_string(i), kCreatives[i])));
-    fulls.push_back(&spriteOnce(assets, fullArt("adnet_full_" + std::to_string(i), kCreatives[i])));
-  }
-  Sprite shade;
-  shade.name = "adnet_shade";
-  shade.size = {kScreenWidth, kScreenHeight};
-  shade.shapes = {rect(kScreenRect, rgb(0x0b0e12, 0.94f))};
-  Sprite& shadeArt = spriteOnce(assets, std::move(shade));
-  Sprite cross;
-  cross.name = "adnet_close";
-  cross.size = {48, 48};
-  cross.shapes = {ellipse({-23, -23, 23, 23}, rgb(kCard), rgb(kInk, 0.35f), 2),
-                  line({-8, -8, 8, 8}, rgb(kInk), 4), line({-8, 8, 8, -8}, rgb(kInk), 4)};
-  Sprite& crossArt = spriteOnce(assets, std::move(cross));
-  Sprite mark;
-  mark.name = "adnet_mark";
-  mark.size = {44, 26};
-  mark.shapes = {rect({-22, -13, 22, 13}, rgb(kAdMark), {0, 0, 0, 0}, 2, 4), text({-22, -13, 22, 13}, "Ad", 16, rgb(kInk), true)};
-  Sprite& markArt = spriteOnce(assets, std::move(mark));
-
-  // Appended last, so drawn over the whole scene and hit first.
-  SceneObject& root = add(world, out, kRoot, nullptr, {0, 0}, {kScreenWidth, kScreenHeight});
-  SceneObject& banner = add(world, out, kBanner, &root, {0, kScreenRect.top - kBannerSize.height / 2},
-                            {kBannerSize.width, kBannerSize.height});
-  banner.addImage().setSprite(banners.front());
-  banner.setActive(false);
-  // A banner lies over the top of the game without taking its taps.
-
-  SceneObject& screen = add(world, out, kScreen, &root, {0, 0}, {kScreenWidth, kScreenHeight});
-  Image& shadeImage = screen.addImage();
-  shadeImage.setSprite(&shadeArt);
-  shadeImage.blocksTaps = true;  // nothing reaches the game while an advert covers it
-  screen.setActive(false);
-  SceneObject& creative = add(world, out, kCreative, &screen, {0, 20}, {kFullW, kFullH});
-  creative.addImage().setSprite(fulls.front());
-  SceneObject& badge = add(world, out, kBadge, &screen, {-156, 365}, {44, 26});
-  badge.addImage().setSprite(&markArt);
-  SceneObject& countdown = add(world, out, kCountdown, &screen, {0, -320}, kCountdownSize);
-  countdown.addImage();
-  SceneObject& close = add(world, out, kClose, &screen, {165, 365}, {48, 48});
-  close.addImage().setSprite(&crossArt);
-
+  // The layer's behaviour sits on the root and closes the advert on a tap of
+  // the close button.
   auto layer = std::make_unique<AdLayer>(*this);
   AdLayer* l = layer.get();
-  detail::attachBehaviour(*layer, root, world, builtInClass<AdLayer>());
-  root.addBehaviour(std::move(layer));
+  detail::attachBehaviour(*layer, *objects.root, world, builtInClass<AdLayer>());
+  objects.root->addBehaviour(std::move(layer));
   out.behaviours.push_back(l);
-  close.addControl().onTap.push_back(Control::Binding{l, builtInClass<AdLayer>().handler("Close")});
+  objects.close->addControl().onTap.push_back(Control::Binding{l, builtInClass<AdLayer>().handler("Close")});
 
-  l->banner_ = &banner;
-  l->screen_ = &screen;
-  l->creative_ = &creative;
-  l->countdown_ = &countdown;
-  l->close_ = &close;
-  l->bannerArt_ = std::move(banners);
-  l->fullArt_ = std::move(fulls);
+  l->banner_ = objects.banner;
+  l->screen_ = objects.screen;
+  l->creative_ = objects.creative;
+  l->countdown_ = objects.countdown;
+  l->close_ = objects.close;
+  l->bannerArt_ = std::move(art.banners);
+  l->fullArt_ = std::move(art.fulls);
 }
 
 void LocalAdNetwork::layerStarted(AdLayer& layer) {

@@ -226,6 +226,36 @@ WindowOptions windowOptions(const Options& opt, const Settings& settings) {
   return wo;
 }
 
+// Starts SDL; a headless run uses its dummy video and audio drivers. The
+// mixer opens the audio device after the first frame (LateAudio in main) and
+// plays on silently when there is none. False, with the error printed, when
+// SDL cannot start.
+bool startSdl(bool headless) {
+  if (headless) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  if (SDL_Init(headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) != 0) {
+    std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Checks every scene, so that bad data stops the game here, with its file,
+// object and field, and not at a scene change during play; then loads the
+// first scene. False, with the error printed, when any of it fails.
+bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene) {
+  try {
+    for (const std::string& name : loader.sceneNames()) world.checkScene(name);
+    world.loadNow(scene);
+  } catch (const std::exception& e) {
+    std::cerr << "escape-room: " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,16 +283,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  if (opt.headless) {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
-  }
-  // The mixer opens the audio device after the first frame (LateAudio below)
-  // and plays on silently when there is none.
-  if (SDL_Init(opt.headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) != 0) {
-    std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
-    return 1;
-  }
+  if (!startSdl(opt.headless)) return 1;
 
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
@@ -281,15 +302,7 @@ int main(int argc, char** argv) {
   {
     World world(services, scenes, classes);
     adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
-    try {
-      // Every scene is checked now, so that bad data stops the game here, with
-      // its file, object and field, and not at a scene change during play.
-      for (const std::string& name : loader.sceneNames()) world.checkScene(name);
-      world.loadNow(opt.scene);
-    } catch (const std::exception& e) {
-      std::cerr << "escape-room: " << e.what() << "\n";
-      return 2;
-    }
+    if (!loadFirstScene(world, loader, opt.scene)) return 2;
 
     if (opt.headless) {
       status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);

@@ -6,6 +6,7 @@
 #include "content/assets.hpp"
 #include "save/pref_store.hpp"
 #include "core/scene_object.hpp"
+#include "support/load_error.hpp"
 #include "support/scene_fixture.hpp"
 
 namespace er::test {
@@ -21,12 +22,7 @@ class SceneSounds : public SceneFixture {
   // The load error of a scene with one clip, or "" when it loads.
   std::string loadError(const std::string& scene, const std::string& name, const std::string& clip) {
     writeScene(scene, "a.json", R"({"clips": {")" + name + R"(": )" + clip + R"(}, "objects": [{"name": "Radio"}]})");
-    try {
-      world().loadNow(scene);
-    } catch (const std::runtime_error& e) {
-      return e.what();
-    }
-    return "";
+    return test::loadError(world(), scene);
   }
 };
 
@@ -97,14 +93,10 @@ TEST_F(SceneSounds, MusicIsChosenBySaveDataAsTheSceneLoads) {
   }
   // The clip named instead must exist, whichever the save data picks.
   prefs.deleteAll();
-  try {
-    world().loadNow("Broken");
-    FAIL() << "expected an error";
-  } catch (const std::runtime_error& e) {
-    std::string what = e.what();
-    EXPECT_NE(what.find("no clip named 'nowhere'"), std::string::npos) << what;
-    EXPECT_NE(what.find("'BGM'"), std::string::npos) << what;
-  }
+  std::string what = test::loadError(world(), "Broken");
+  ASSERT_FALSE(what.empty()) << "expected an error";
+  EXPECT_NE(what.find("no clip named 'nowhere'"), std::string::npos) << what;
+  EXPECT_NE(what.find("'BGM'"), std::string::npos) << what;
 }
 
 }  // namespace

@@ -80,6 +80,66 @@ Color color(const json& j, const std::string& where) {
   fail(where, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a], got " + j.dump());
 }
 
+// A crop inside an svg picture's view box, in the picture's own units.
+SvgBox parseCrop(const json& c, const SvgBox& view, const std::string& w) {
+  if (!c.is_array() || c.size() != 4) fail(w, "expected [x, y, width, height], got " + c.dump());
+  SvgBox crop{num(c[0], w), num(c[1], w), num(c[2], w), num(c[3], w)};
+  const float slack = 0.001f * std::max(view.w, view.h);
+  if (crop.w <= 0 || crop.h <= 0) fail(w, "the crop needs a positive width and height, got " + c.dump());
+  if (crop.x < view.x - slack || crop.y < view.y - slack || crop.x + crop.w > view.x + view.w + slack ||
+      crop.y + crop.h > view.y + view.h + slack)
+    fail(w, "the crop " + c.dump() + " reaches outside the picture's view box");
+  return crop;
+}
+
+// A sprite drawn from an svg file: the file, and the camera on it (its view
+// box or a crop); without a size of its own the sprite takes the camera's.
+void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where) {
+  if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
+  const json& file = j["svg"];
+  if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
+  s.svg = contentDir / file.get<std::string>();
+  if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
+  SvgBox view;
+  try {
+    view = readSvgFileViewBox(s.svg);
+  } catch (const std::runtime_error& e) {
+    fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+  }
+  s.camera = j.contains("crop") ? parseCrop(j["crop"], view, where + ".crop") : view;
+  if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
+}
+
+// One shape of a sprite; a text without a box fills the sprite.
+Shape parseShape(const json& sh, Vec2 spriteSize, const std::string& w) {
+  Shape shape;
+  if (sh.contains("rect")) {
+    shape.kind = Shape::Kind::Rect;
+    shape.box = rect4(sh["rect"], w);
+  } else if (sh.contains("ellipse")) {
+    shape.kind = Shape::Kind::Ellipse;
+    shape.box = rect4(sh["ellipse"], w);
+  } else if (sh.contains("line")) {
+    shape.kind = Shape::Kind::Line;
+    shape.box = rect4(sh["line"], w);
+  } else if (sh.contains("text")) {
+    shape.kind = Shape::Kind::Text;
+    shape.text = sh["text"].get<std::string>();
+    shape.box = sh.contains("box") ? rect4(sh["box"], w)
+                                   : Rect{-spriteSize.x / 2, -spriteSize.y / 2, spriteSize.x / 2, spriteSize.y / 2};
+    if (sh.contains("size")) shape.size = num(sh["size"], w + ".size");
+  } else {
+    fail(w, "a shape needs one of rect, ellipse, line, text");
+  }
+  if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
+  if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
+  if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
+  if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
+  if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
+  return shape;
+}
+
+// A sprite is drawn from shapes, a png or an svg picture.
 Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where) {
   Sprite s;
   s.name = name;
@@ -89,64 +149,12 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
-  if (j.contains("svg")) {
-    if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
-    const json& file = j["svg"];
-    if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
-    s.svg = contentDir / file.get<std::string>();
-    if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
-    SvgBox view;
-    try {
-      view = readSvgFileViewBox(s.svg);
-    } catch (const std::runtime_error& e) {
-      fail(where + ".svg", file.get<std::string>() + ": " + e.what());
-    }
-    s.camera = view;
-    if (j.contains("crop")) {
-      const json& c = j["crop"];
-      const std::string w = where + ".crop";
-      if (!c.is_array() || c.size() != 4) fail(w, "expected [x, y, width, height], got " + c.dump());
-      SvgBox crop{num(c[0], w), num(c[1], w), num(c[2], w), num(c[3], w)};
-      const float slack = 0.001f * std::max(view.w, view.h);
-      if (crop.w <= 0 || crop.h <= 0) fail(w, "the crop needs a positive width and height, got " + c.dump());
-      if (crop.x < view.x - slack || crop.y < view.y - slack || crop.x + crop.w > view.x + view.w + slack ||
-          crop.y + crop.h > view.y + view.h + slack)
-        fail(w, "the crop " + c.dump() + " reaches outside the picture's view box");
-      s.camera = crop;
-    }
-    if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
-  } else if (j.contains("crop")) {
-    fail(where + ".crop", "a crop needs an svg picture");
-  }
+  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where);
+  else if (j.contains("crop")) fail(where + ".crop", "a crop needs an svg picture");
   if (j.contains("shapes")) {
     int i = 0;
-    for (const json& sh : j["shapes"]) {
-      std::string w = where + ".shapes[" + std::to_string(i++) + "]";
-      Shape shape;
-      if (sh.contains("rect")) {
-        shape.kind = Shape::Kind::Rect;
-        shape.box = rect4(sh["rect"], w);
-      } else if (sh.contains("ellipse")) {
-        shape.kind = Shape::Kind::Ellipse;
-        shape.box = rect4(sh["ellipse"], w);
-      } else if (sh.contains("line")) {
-        shape.kind = Shape::Kind::Line;
-        shape.box = rect4(sh["line"], w);
-      } else if (sh.contains("text")) {
-        shape.kind = Shape::Kind::Text;
-        shape.text = sh["text"].get<std::string>();
-        shape.box = sh.contains("box") ? rect4(sh["box"], w) : Rect{-s.size.x / 2, -s.size.y / 2, s.size.x / 2, s.size.y / 2};
-        if (sh.contains("size")) shape.size = num(sh["size"], w + ".size");
-      } else {
-        fail(w, "a shape needs one of rect, ellipse, line, text");
-      }
-      if (sh.contains("color")) shape.color = color(sh["color"], w + ".color");
-      if (sh.contains("outline")) shape.outline = color(sh["outline"], w + ".outline");
-      if (sh.contains("width")) shape.width = num(sh["width"], w + ".width");
-      if (sh.contains("radius")) shape.radius = num(sh["radius"], w + ".radius");
-      if (sh.contains("bold")) shape.bold = sh["bold"].get<bool>();
-      s.shapes.push_back(std::move(shape));
-    }
+    for (const json& sh : j["shapes"])
+      s.shapes.push_back(parseShape(sh, s.size, where + ".shapes[" + std::to_string(i++) + "]"));
   }
   return s;
 }
@@ -234,21 +242,7 @@ class Builder {
     if (decl.contains("active")) obj->setActive(decl["active"].get<bool>());
     if (decl.contains("clip")) obj->setClipsChildren(decl["clip"].get<bool>());
     if (decl.contains("label")) obj->setLabel(decl["label"].get<std::string>());
-    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
-                      decl.value("image", false) || decl.value("blocks_taps", false);
-    if (wantsImage) {
-      Image& img = obj->addImage();
-      if (decl.contains("sprite") && !decl["sprite"].is_null()) {
-        Sprite* s = assets_.sprite(decl["sprite"].get<std::string>());
-        if (!s) fail(where + ".sprite", "no sprite named '" + decl["sprite"].get<std::string>() + "'");
-        img.setSprite(s);
-        obj->setSize(s->size);
-      }
-      if (decl.contains("pressed_sprite") && !decl["pressed_sprite"].is_null())
-        img.pressedSprite = spriteNamed(decl["pressed_sprite"].get<std::string>(), where + ".pressed_sprite");
-      if (decl.contains("color")) img.setColor(color(decl["color"], where + ".color"));
-      img.blocksTaps = decl.value("blocks_taps", false);
-    }
+    addDeclaredImage(decl, *obj, where);
     if (decl.contains("size")) obj->setSize(vec2(decl["size"], where + ".size"));
     if (decl.contains("music")) obj->audio().loop = musicNamed(decl["music"].get<std::string>(), where + ".music");
     if (decl.contains("behaviours")) {
@@ -261,17 +255,42 @@ class Builder {
         fieldsLater_.push_back({&b, &fields, where + ", behaviour " + cls});
       }
     }
-    if (decl.contains("button") || decl.contains("button_type")) {
-      Control& c = obj->addControl();
-      std::string type = decl.value("button_type", "Button");
-      if (type == "IgnoreTouch") c.type = Control::Type::IgnoreTouch;
-      else if (type != "Button") fail(where + ".button_type", "expected Button or IgnoreTouch, got " + type);
-      if (decl.contains("button")) bindingsLater_.push_back({obj, &decl["button"], where + ".button"});
-    }
+    addDeclaredControl(decl, *obj, where);
     if (decl.contains("children")) {
       int i = 0;
       for (const json& ch : decl["children"]) createTree(ch, obj, file, name + "#" + std::to_string(i++), depth + 1);
     }
+  }
+
+  // The object's picture, when it shows one: its sprite (which gives the
+  // object its size), the sprite while pressed, a colour, and whether it
+  // stops taps.
+  void addDeclaredImage(const json& decl, SceneObject& obj, const std::string& where) {
+    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
+                      decl.value("image", false) || decl.value("blocks_taps", false);
+    if (!wantsImage) return;
+    Image& img = obj.addImage();
+    if (decl.contains("sprite") && !decl["sprite"].is_null()) {
+      Sprite* s = assets_.sprite(decl["sprite"].get<std::string>());
+      if (!s) fail(where + ".sprite", "no sprite named '" + decl["sprite"].get<std::string>() + "'");
+      img.setSprite(s);
+      obj.setSize(s->size);
+    }
+    if (decl.contains("pressed_sprite") && !decl["pressed_sprite"].is_null())
+      img.pressedSprite = spriteNamed(decl["pressed_sprite"].get<std::string>(), where + ".pressed_sprite");
+    if (decl.contains("color")) img.setColor(color(decl["color"], where + ".color"));
+    img.blocksTaps = decl.value("blocks_taps", false);
+  }
+
+  // The object's control, when it takes taps; its handlers are bound once
+  // every object exists.
+  void addDeclaredControl(const json& decl, SceneObject& obj, const std::string& where) {
+    if (!decl.contains("button") && !decl.contains("button_type")) return;
+    Control& c = obj.addControl();
+    std::string type = decl.value("button_type", "Button");
+    if (type == "IgnoreTouch") c.type = Control::Type::IgnoreTouch;
+    else if (type != "Button") fail(where + ".button_type", "expected Button or IgnoreTouch, got " + type);
+    if (decl.contains("button")) bindingsLater_.push_back({&obj, &decl["button"], where + ".button"});
   }
 
   void addFieldBlock(const std::string& target, const json* fields, const std::string& where) {

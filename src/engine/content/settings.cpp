@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "base/percent_encode.hpp"
+
 namespace er {
 
 void Settings::mergeFile(const std::filesystem::path& file) {
@@ -63,21 +65,6 @@ bool validHost(std::string_view host) {
     if (!ok) return false;
   }
   return host.front() != '.' && host.front() != '-';
-}
-
-void percentEncode(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789ABCDEF";
-  for (unsigned char c : s) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/percent_encode.hpp"
+
 namespace er::prefs_files {
 
 namespace fs = std::filesystem;
@@ -129,19 +131,8 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
 }
 
 std::string fileUri(const fs::path& file, const std::string& query) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out = "file:";
-  for (unsigned char c : file.string()) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                 c == '-' || c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
+  percentEncode(out, file.string(), "/");
   return out + "?" + query;
 }
 

@@ -215,8 +215,21 @@ class SqlitePrefStore final : public PrefStore {
     return true;
   }
 
+  // One try at opening the file for writing: the folder and file are made
+  // ready, the file is opened and checked, the log is set up, and the keys are
+  // read.
   Outcome tryConnect(bool reconnect) {
     ++opens_;
+    if (Outcome prepared = prepareFile(); prepared != Outcome::Ready) return prepared;
+    if (Outcome opened = openForWriting(); opened != Outcome::Ready) return opened;
+    if (Outcome checked = checkContents(); checked != Outcome::Ready) return checked;
+    if (Outcome logged = useWriteAheadLog(); logged != Outcome::Ready) return logged;
+    return readIntoMemory(reconnect);
+  }
+
+  // Creates the private folder and file, and finds damage that shows before
+  // SQLite opens the file.
+  Outcome prepareFile() {
     std::error_code ec;
     prefs_files::makePrivateFolders(dir_, ec);
     if (ec) {
@@ -227,7 +240,12 @@ class SqlitePrefStore final : public PrefStore {
     if (std::string damage = prefs_files::damageOf(file_); !damage.empty()) return damaged(damage);
     prefs_files::createPrivateFile(file_);
     prefs_files::alignSiblingModes(file_);
+    return Outcome::Ready;
+  }
 
+  // Opens the file for reading and writing; a file that opens read-only is
+  // unavailable.
+  Outcome openForWriting() {
     int rc = sqlite3_open_v2(file_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -242,21 +260,30 @@ class SqlitePrefStore final : public PrefStore {
       return unavailable("the file is read-only");
     }
     // Closing a file found damaged must not checkpoint its log into it: the
-    // moved-aside copy stays as it was found.
+    // moved-aside copy stays as it was found. `useWriteAheadLog` turns the
+    // checkpoint on close back on once the file has passed its checks.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return Outcome::Ready;
+  }
 
-    if (Outcome checked = checkContents(); checked != Outcome::Ready) return checked;
-
+  // Sets up the write-ahead log, its limits and the table.
+  Outcome useWriteAheadLog() {
     std::string mode;
     if (!rows(Stmt::JournalWal, [&](sqlite3_stmt* s) { mode = columnText(s, 0); })) return classify();
     if (mode != "wal") return unavailable("cannot use a write-ahead log (journal mode " + mode + ")");
-    if (!run(Stmt::SyncNormal) || !run(Stmt::JournalLimit) || !run(Stmt::AutoCheckpoint) || !run(Stmt::CreateTable)) return classify();
+    if (!run(Stmt::SyncNormal) || !run(Stmt::JournalLimit) || !run(Stmt::AutoCheckpoint) || !run(Stmt::CreateTable))
+      return classify();
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return Outcome::Ready;
+  }
 
+  // On a reconnect every key memory holds is written again; then the file's
+  // keys are read, unless a pending delete-all drops what the file holds.
+  Outcome readIntoMemory(bool reconnect) {
     if (reconnect)
       for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].present) markDirty(i);
-    if (!clearPending_ && !load(reconnect)) return classify();  // a pending delete-all drops what the file holds
+    if (!clearPending_ && !load(reconnect)) return classify();
     run(Stmt::Checkpoint);  // a long log left by an earlier run gives its space back
     return Outcome::Ready;
   }
