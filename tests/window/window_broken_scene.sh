@@ -33,9 +33,12 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
     sleep 0.1
   done
   wait "$game"
+  echo $? >"$1/status"
 ' "$bin" "$work"
-status=$?
 set -e
+# The game's own exit status: xvfb-run's may be its own (it can fail to clean
+# up its temporary folder when other virtual displays start and stop beside it).
+status=$(cat "$work/status" 2>/dev/null || echo "none")
 
 grep -v "^ALSA" "$work/log.txt" || true
 echo "exit status $status"

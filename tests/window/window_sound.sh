@@ -15,9 +15,22 @@ if ! command -v xvfb-run >/dev/null; then
   exit 1
 fi
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
-  xvfb-run -a -s "-screen 0 600x1000x24" "$bin" --frames 150 --save-dir "$work/save" --window 450x900 \
-  2>"$work/disk.txt"
+# The game's own exit status is kept in a file: xvfb-run's may be its own (it
+# can fail to clean up its temporary folder when other virtual displays start
+# and stop beside it).
+on_display() {
+  rm -f "$work/status"
+  xvfb-run -a -s "-screen 0 600x1000x24" bash -c '"$0" "$@"; echo $? >"'"$work"'/status"' "$@" >&2 || true
+  cat "$work/status" 2>/dev/null || echo "none"
+}
+
+status=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
+  on_display "$bin" --frames 150 --save-dir "$work/save" --window 450x900 2>"$work/disk.txt")
+if [ "$status" != 0 ]; then
+  grep -v "^ALSA" "$work/disk.txt" || true
+  echo "with the disk audio driver the game exited with $status"
+  exit 1
+fi
 # 16-bit stereo at 44.1 kHz: at least a second of it, and its RMS above
 # -40 dBFS (328 of 32768).
 bytes=$(stat -c %s "$work/mix.raw")
@@ -33,12 +46,10 @@ od -An -v -td2 -w2 "$work/mix.raw" | awk '
     exit !(rms > 328)
   }'
 
-status=0
-SDL_AUDIODRIVER=no-such-driver \
-  xvfb-run -a -s "-screen 0 600x1000x24" "$bin" --frames 60 --save-dir "$work/save" --window 450x900 \
-  2>"$work/silent.txt" || status=$?
+status=$(SDL_AUDIODRIVER=no-such-driver \
+  on_display "$bin" --frames 60 --save-dir "$work/save" --window 450x900 2>"$work/silent.txt")
 grep -v "^ALSA" "$work/silent.txt" || true
-if [ "$status" -ne 0 ]; then
+if [ "$status" != 0 ]; then
   echo "without a sound device the game exited with $status"
   exit 1
 fi

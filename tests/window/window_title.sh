@@ -22,11 +22,16 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
   # so it is at pixel (225, 450 + 200 * 1.125).
   xdotool mousemove --window "$id" 225 675 click 1
   wait "$game"
-' "$bin" "$work"
+  echo $? >"$1/status"
+' "$bin" "$work" || true
+# The game's own exit status: xvfb-run's may be its own (it can fail to clean
+# up its temporary folder when other virtual displays start and stop beside it).
+status=$(cat "$work/status" 2>/dev/null || echo "none")
 
 cat "$work/log.txt" | grep -v "^ALSA" || true
 grep -q "^first frame drawn after" "$work/log.txt"
 grep -q "^scene TitleScene" "$work/log.txt"
 grep -q "^scene GameScene" "$work/log.txt"
 test -s "$work/window.png"
+test "$status" = 0
 echo "window: title drawn, new game clicked, game scene loaded"
