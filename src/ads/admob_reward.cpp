@@ -1,8 +1,7 @@
 #include "ads/admob_reward.hpp"
 
-#include <charconv>
-
 #include "platform/log.hpp"
+#include "platform/number_text.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/world.hpp"
 #include "rooms/move_manager.hpp"
@@ -13,11 +12,7 @@ namespace {
 
 // A double as the log shows it: the shortest text that reads back the same
 // ("1", "2.5").
-std::string numberText(double d) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);
-  return std::string(buf, res.ptr);
-}
+std::string numberText(double d) { return shortestText(d); }
 
 }  // namespace
 

@@ -27,8 +27,15 @@ SceneSource& adScenes(AdNetwork* network, SceneSource& scenes) {
 }
 
 void attachAdNetwork(AdNetwork* network, World& world, bool headless) {
-  if (auto* local = dynamic_cast<LocalAdNetwork*>(network))
-    local->attach(world, headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
+  auto* local = dynamic_cast<LocalAdNetwork*>(network);
+  if (!local) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A build without threads: the network works on the main thread, in game time.
+  (void)headless;
+  local->attach(world, LocalAdNetwork::Timing::MainThread);
+#else
+  local->attach(world, headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
+#endif
 }
 
 void detachAdNetwork(AdNetwork* network) {

@@ -21,8 +21,9 @@ std::unique_ptr<AdNetwork> makeAdNetwork(const Settings& settings, Log& log);
 // itself when there is no network. The network owns the wrapper.
 SceneSource& adScenes(AdNetwork* network, SceneSource& scenes);
 // Connects the network to the running world (its events reach the main thread
-// through the world; headless runs count load delays in game time) and stops
-// it again before the world goes.
+// through the world; headless runs count load delays in game time, and so
+// does a build without threads, which has no worker) and stops it again
+// before the world goes.
 void attachAdNetwork(AdNetwork* network, World& world, bool headless);
 void detachAdNetwork(AdNetwork* network);
 // Adds the console commands that drive the network in headless runs.

@@ -10,6 +10,7 @@
 #include "platform/behaviour.hpp"
 #include "platform/browser.hpp"
 #include "platform/log.hpp"
+#include "platform/number_text.hpp"
 #include "platform/pref_store.hpp"
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
@@ -28,9 +29,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::string shortest(float f) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
-  std::string s(buf, res.ptr);
+  std::string s = shortestText(f);
   return s == "-0" ? "0" : s;
 }
 
