@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/frame_pacer.hpp"
 #include "platform/log.hpp"
 #include "platform/renderer.hpp"
 #include "platform/world.hpp"
@@ -31,7 +32,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     return static_cast<Ticks>(dt / freq) * kTicksPerSecond +
            static_cast<Ticks>((dt % freq) * static_cast<Uint64>(kTicksPerSecond) / freq);
   };
-  Ticks lag = 0;  // real time the game skipped after stalls
+  FramePacer pacer;
   std::int64_t framesRun = 0;
   bool running = true;
   bool firstDrawLogged = false;
@@ -65,19 +66,11 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
           break;
       }
     }
-    // Catch up on the frames the clock says are due, at most a few: after a
-    // stall the game resumes where it was instead of fast-forwarding.
-    Ticks due = elapsedTicks() - lag;
-    int steps = 0;
-    while (frameEndTime(world.frame() + 1) <= due) {
-      if (steps == 5) {
-        lag += due - frameEndTime(world.frame());
-        break;
-      }
+    // The frames the clock says are due; after a stall, only a few.
+    for (int due = pacer.due(world.frame(), elapsedTicks()); due > 0; --due) {
       world.step(taps);
       taps.clear();
       ++framesRun;
-      ++steps;
       if (options.shotAfterFrames && framesRun == options.shotAfterFrames) {
         renderer->draw(world);
         renderer->savePng(options.shotFile);
@@ -97,7 +90,7 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
       }
     }
     Ticks next = frameEndTime(world.frame() + 1);
-    Ticks now = elapsedTicks() - lag;
+    Ticks now = pacer.gameTime(elapsedTicks());
     if (next > now) SDL_Delay(static_cast<Uint32>(std::max<Ticks>(1, (next - now) / 1000)));
   }
   renderer.reset();

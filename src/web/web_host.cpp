@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/deferred_audio.hpp"
+#include "platform/frame_pacer.hpp"
 #include "platform/log.hpp"
 #include "platform/renderer.hpp"
 #include "platform/ticks.hpp"
@@ -30,7 +31,7 @@ struct WebHost {
   SDL_Window* window = nullptr;
   std::unique_ptr<Renderer> renderer;
   double startMs = 0;
-  Ticks lag = 0;  // time the game skipped after stalls (a hidden tab, a slow frame)
+  FramePacer pacer;
   bool firstDrawn = false;
   long framesDrawn = 0;
   // While the picture changes the loop follows the display's animation
@@ -84,20 +85,13 @@ struct WebHost {
 
   void frame() {
     const bool tapped = events();
-    // The frames the clock says are due, at most a few: after a stall (a
-    // hidden tab gets no animation frames) the game resumes where it was.
-    Ticks due = elapsed() - lag;
-    int steps = 0;
-    while (frameEndTime(world.frame() + 1) <= due) {
-      if (steps == 5) {
-        lag += due - frameEndTime(world.frame());
-        break;
-      }
+    // A hidden tab gets no animation frames: the pacer then skips the time.
+    const int due = pacer.due(world.frame(), elapsed());
+    for (int i = 0; i < due; ++i) {
       world.step(taps);
       taps.clear();
-      ++steps;
     }
-    if (steps > 0) er_page_frames_ran();
+    if (due > 0) er_page_frames_ran();
     if (world.sceneName() != scene) {
       scene = world.sceneName();
       log.line("scene " + scene);

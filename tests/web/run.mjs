@@ -3,12 +3,13 @@
 // ratio 3. Prints one line per check and "N passed, N failed" at the end;
 // exits 1 when a check failed.
 //
-//   node run.mjs --page DIR --title-shot FILE [--chromium PATH]
+//   node run.mjs --page DIR --title-shot FILE [--chromium PATH] [--shots OUT]
 //
 // DIR holds escape-room.html and its .js, .wasm and .data; FILE is the
 // desktop build's picture of the title screen at rest (the same frame), which
 // the page's title must match block by block. The game's state is read
-// through the page's test hook (er_query: read-only console queries).
+// through the page's test hook (er_query: read-only console queries). With
+// --shots, screenshots of the title and of the first view are written to OUT.
 import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
@@ -21,6 +22,7 @@ const args = Object.fromEntries(
 );
 const pageDir = path.resolve(args.page ?? "build-web");
 const titleShot = args["title-shot"] ? fs.readFileSync(args["title-shot"]) : null;
+const shotsDir = args.shots ? path.resolve(args.shots) : null;
 const chromium = args.chromium ?? findOnPath(["chromium", "chromium-browser", "google-chrome"]);
 
 function findOnPath(names) {
@@ -246,6 +248,10 @@ for (const profile of profiles) {
     check(`${tag} no sound device before the first touch`,
           await page.evaluate(() => !(Module.SDL2 && Module.SDL2.audioContext)));
     const shot = await page.screenshot({ encoding: "base64", type: "png" });
+    const keep = (name, b64) =>
+      shotsDir && fs.writeFileSync(path.join(shotsDir, `${profile.width}x${profile.height}-${name}.png`), b64, "base64");
+    if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
+    keep("title", shot);
     // The logical screen inside the canvas, in screenshot pixels.
     const W = profile.width * profile.dpr, H = profile.height * profile.dpr;
     const scale = Math.min(W / 400, H / 800);
@@ -302,6 +308,8 @@ for (const profile of profiles) {
       return v !== before ? v : null;
     }, 5000).catch(() => before);
     check(`${tag} a tap on a hotspot changes the view`, after !== before, `${before} -> ${after}`);
+    await sleep(500);
+    keep("view", await page.screenshot({ encoding: "base64", type: "png" }));
     await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
     figures.push(`${tag} still game view: the browser's processes use ${((await cpuShare(5)) * 100).toFixed(1)} % of a core`);
 
