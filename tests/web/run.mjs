@@ -102,7 +102,9 @@ async function until(what, fn, timeoutMs = 20000) {
 }
 
 // The game's state through the page's hook.
-const query = (page, q) => page.evaluate((s) => Module.ccall("er_query", "string", ["string"], [s]), q);
+// Empty until the game runs.
+const query = (page, q) =>
+  page.evaluate((s) => (window.Module?.calledRun ? Module.ccall("er_query", "string", ["string"], [s]) : ""), q);
 
 // The centre of a shown object, in CSS pixels of the page: the logical screen
 // (400 x 800, origin at its centre, y up) letterboxed into the canvas.
@@ -113,6 +115,15 @@ async function pagePoint(page, name) {
   const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
   const scale = Math.min(w / 400, h / 800);
   return { x: w / 2 + Number(x) * scale, y: h / 2 - Number(y) * scale };
+}
+
+// Closes the full-screen advert that may come up on the way into the game.
+async function closeAdvert(page, profile) {
+  await sleep(700); // it comes up half a second after the tap that leads in
+  if ((await query(page, "where AdScreen")).endsWith(" hidden")) return;
+  await until("the advert's close control", async () => (await query(page, "where AdClose")).endsWith(" shown"));
+  await tap(page, profile, "AdClose");
+  await until("the advert closed", async () => (await query(page, "where AdScreen")).endsWith(" hidden"));
 }
 
 async function tap(page, profile, name) {
@@ -195,27 +206,30 @@ async function cpuShare(seconds) {
 for (const profile of profiles) {
   await startBrowser();
   const context = browser.defaultBrowserContext();
-  const page = await context.newPage();
   // Errors fail the run at any time; warnings before the first touch too
   // (after it, the browser's word on its sound interface is only reported).
   const errors = [];
   const laterWarnings = new Set();
   let touched = false;
-  page.on("console", (m) => {
-    if (m.type() === "error") errors.push(`error: ${m.text()}`);
-    else if (m.type() === "warn" || m.type() === "warning") {
-      if (touched) laterWarnings.add(m.text());
-      else errors.push(`warning before the first touch: ${m.text()}`);
-    }
-  });
-  page.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
-  page.on("requestfailed", (r) => errors.push(`request failed: ${r.url()}`));
-  await page.setViewport({ width: profile.width, height: profile.height, deviceScaleFactor: profile.dpr,
-                           hasTouch: profile.touch, isMobile: !!profile.mobile });
-  // The interstitial offers its close control after 1 s instead of 5.
-  await page.evaluateOnNewDocument(() => {
-    window.erArguments = ["--set", "ads.interstitial_seconds=1", "--set", "privacy.host=127.0.0.1:9"];
-  });
+  async function watch(p) {
+    p.on("console", (m) => {
+      if (m.type() === "error") errors.push(`error: ${m.text()}`);
+      else if (m.type() === "warn" || m.type() === "warning") {
+        if (touched) laterWarnings.add(m.text());
+        else errors.push(`warning before the first touch: ${m.text()}`);
+      }
+    });
+    p.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+    p.on("requestfailed", (r) => errors.push(`request failed: ${r.url()}`));
+    await p.setViewport({ width: profile.width, height: profile.height, deviceScaleFactor: profile.dpr,
+                          hasTouch: profile.touch, isMobile: !!profile.mobile });
+    // The interstitial offers its close control after 1 s instead of 5.
+    await p.evaluateOnNewDocument(() => {
+      window.erArguments = ["--set", "ads.interstitial_seconds=1", "--set", "privacy.host=127.0.0.1:9"];
+    });
+  }
+  let page = await context.newPage();
+  await watch(page);
   const tag = `[${profile.name}]`;
   try {
     await page.goto(pageUrl, { waitUntil: "load" });
@@ -296,9 +310,7 @@ for (const profile of profiles) {
     check(`${tag} New game reaches the game scene`, true);
     const audio = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
     check(`${tag} sound runs after the first touch`, audio === "running", audio);
-    await until("the advert's close control", async () => (await query(page, "where AdClose")).endsWith(" shown"));
-    await tap(page, profile, "AdClose");
-    await until("the advert closed", async () => (await query(page, "where AdScreen")).endsWith(" hidden"));
+    await closeAdvert(page, profile);
 
     // A tap on a hotspot changes the view.
     const before = await query(page, "get MoveManager.wallNo");
@@ -325,6 +337,41 @@ for (const profile of profiles) {
     await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
     check(`${tag} Continue restores the save: the item picked up before the reload`,
           (await query(page, "get ItemManager.haveItem1")) === "1");
+    check(`${tag} the save folder holds the store`,
+          (await page.evaluate(() => Module.erSave.files())).some((f) => f.startsWith("prefs.sqlite ")),
+          (await page.evaluate(() => Module.erSave.files())).join(", "));
+
+    // Writes asked for while one is in flight fold into one more write.
+    const writes = await page.evaluate(async () => {
+      const s = Module.erSave.state;
+      await new Promise((ok) => (function wait() { s.busy ? setTimeout(wait, 10) : ok(); })());
+      const before = s.writes;
+      for (let i = 0; i < 5; i++) Module.erSave.persist();
+      await new Promise((ok) => (function wait() { s.busy || s.again ? setTimeout(wait, 10) : ok(); })());
+      return s.writes - before;
+    });
+    check(`${tag} five writes asked for at once make two writes`, writes === 2, `${writes}`);
+
+    // The tab is closed one second after a pickup; a new tab continues.
+    await closeAdvert(page, profile);
+    await tap(page, profile, "Hot_AATukue");
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+    await tap(page, profile, "Hot_AAKohi");
+    await until("the coffee cup", async () => (await query(page, "get MoveManager.wallNo")) !== "TUKUE", 5000);
+    await sleep(300); // the view canvas moves to it a moment later
+    await tap(page, profile, "Item2_Ari");
+    await until("the bulb picked up", async () => (await query(page, "get ItemManager.haveItem2")) === "1", 5000);
+    await sleep(1000);
+    await page.close();
+    page = await context.newPage();
+    await watch(page);
+    await page.goto(pageUrl, { waitUntil: "load" });
+    await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
+    await tap(page, profile, "ContinueButton");
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    check(`${tag} after the tab was closed, Continue restores both items`,
+          (await query(page, "get ItemManager.haveItem1")) === "1" &&
+            (await query(page, "get ItemManager.haveItem2")) === "1");
     check(`${tag} no error on the page, and no warning before the first touch`, errors.length === 0,
           errors.slice(0, 3).join(" | "));
   } catch (e) {

@@ -60,6 +60,18 @@
       }
     },
     persist: persist,
+    // The folder's files and their sizes (for tests and a look from the
+    // browser's console).
+    files: function () {
+      try {
+        var node = FS.lookupPath(SAVE_DIR).node;
+        return Object.keys(node.contents).sort().map(function (n) {
+          return n + " " + (node.contents[n].usedBytes || 0);
+        });
+      } catch (e) {
+        return [];
+      }
+    },
   };
 
   Module.arguments = (Module.arguments || []).concat(["--save-dir", SAVE_DIR]);
