@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "ads/admob_banner.hpp"
-#include "ads/admob_interstitial.hpp"
-#include "ads/admob_reward.hpp"
+#include "model/admob_banner.hpp"
+#include "model/admob_interstitial.hpp"
+#include "model/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.hpp"
-#include "platform/deferred_audio.hpp"
-#include "platform/scene_object.hpp"
+#include "content/assets.hpp"
+#include "audio/deferred_audio.hpp"
+#include "core/scene_object.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/frame_pacer.hpp"
+#include "base/frame_pacer.hpp"
 
 namespace er {
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "platform/number_text.hpp"
+#include "base/number_text.hpp"
 
 namespace er {
 namespace {
