@@ -44,7 +44,11 @@ const server = http.createServer((req, res) => {
     res.writeHead(404).end("not found");
     return;
   }
-  res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
+  res.writeHead(200, {
+    "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+    "Content-Length": fs.statSync(file).size,
+    "Cache-Control": "no-store",
+  });
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
@@ -204,6 +208,7 @@ async function cpuShare(seconds) {
 }
 
 for (const profile of profiles) {
+  const tag = `[${profile.name}]`;
   await startBrowser();
   const context = browser.defaultBrowserContext();
   // Errors fail the run at any time; warnings before the first touch too
@@ -220,7 +225,12 @@ for (const profile of profiles) {
       }
     });
     p.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
-    p.on("requestfailed", (r) => errors.push(`request failed: ${r.url()}`));
+    // A request the browser itself cancels while the page reloads or closes
+    // (net::ERR_ABORTED) is no failure of the page's.
+    p.on("requestfailed", (r) => {
+      const why = r.failure()?.errorText ?? "";
+      if (why !== "net::ERR_ABORTED") errors.push(`request failed: ${r.url()} (${why})`);
+    });
     await p.setViewport({ width: profile.width, height: profile.height, deviceScaleFactor: profile.dpr,
                           hasTouch: profile.touch, isMobile: !!profile.mobile });
     // The interstitial offers its close control after 1 s instead of 5.
@@ -228,9 +238,37 @@ for (const profile of profiles) {
       window.erArguments = ["--set", "ads.interstitial_seconds=1", "--set", "privacy.host=127.0.0.1:9"];
     });
   }
+  // On a slow line the loading bar fills as the code and the data arrive (a
+  // context of its own, so that this load leaves nothing behind).
+  if (!profile.touch) {
+    const slow = await browser.createBrowserContext();
+    const p = await slow.newPage();
+    const cdp = await p.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 20, downloadThroughput: 2e6, uploadThroughput: 1e6 });
+    const loading = p.goto(pageUrl, { waitUntil: "load" }).catch(() => {});
+    const widths = [];
+    for (let i = 0; i < 100; i++) {
+      await sleep(100);
+      const w = await p.evaluate(() => {
+        const el = document.getElementById("fill");
+        const gone = document.getElementById("loading")?.className === "gone";
+        return el ? (gone ? "gone" : parseFloat(el.style.width || "0")) : null;
+      }).catch(() => null);
+      if (w === "gone") break;
+      if (w !== null) widths.push(w);
+    }
+    await loading;
+    const between = widths.filter((w) => w > 5 && w < 95).length;
+    const rising = widths.every((w, i) => i === 0 || w >= widths[i - 1]);
+    check(`${tag} the loading bar fills as the page downloads`, between >= 3 && rising,
+          widths.map((w) => Math.round(w)).join(" "));
+    await slow.close();
+  }
+
   let page = await context.newPage();
   await watch(page);
-  const tag = `[${profile.name}]`;
   try {
     await page.goto(pageUrl, { waitUntil: "load" });
     const firstFrame = await until("the first drawn frame", () => page.evaluate(() => Module.erFirstFrameAt));
