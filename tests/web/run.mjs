@@ -390,6 +390,20 @@ for (const profile of profiles) {
     });
     check(`${tag} five writes asked for at once make two writes`, writes === 2, `${writes}`);
 
+    // When the page is hidden (another tab, the phone's home screen), the
+    // folder is written at once.
+    const onHide = await page.evaluate(async () => {
+      const s = Module.erSave.state;
+      const before = s.writes;
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+      const asked = s.busy;
+      delete document.visibilityState;
+      await new Promise((ok) => (function wait() { s.busy || s.again ? setTimeout(wait, 10) : ok(); })());
+      return { asked, written: s.writes - before };
+    });
+    check(`${tag} hiding the page writes the save folder`, onHide.asked && onHide.written === 1, JSON.stringify(onHide));
+
     // The tab is closed one second after a pickup; a new tab continues.
     await closeAdvert(page, profile);
     await tap(page, profile, "Hot_AATukue");
