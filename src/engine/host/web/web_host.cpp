@@ -122,8 +122,11 @@ struct WebHost {
       onTimer = true;
     }
   }
+  // Still for half a second: a timer every 50 ms (three frames a call). A
+  // tap on a still screen waits at most that long; the animation frames are
+  // back for the answer to it.
   static constexpr Ticks kStillAfter = kTicksPerSecond / 2;
-  static constexpr int kStillIntervalMs = 33;
+  static constexpr int kStillIntervalMs = 50;
 };
 
 void runFrame(void* host) { static_cast<WebHost*>(host)->frame(); }
