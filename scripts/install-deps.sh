@@ -11,10 +11,20 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# Tests also use a virtual display for the windowed run.
-if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth xdotool)
-fi
+# Tests also use a virtual display for the windowed run. The web build needs
+# emscripten, and Debian's source packages of its libraries (dpkg-dev unpacks
+# them, tclsh makes SQLite's single-file source); its tests drive Chromium
+# from node.
+case "${1:-}" in
+  --test) packages+=(xvfb xauth xdotool) ;;
+  --web | --web-test)
+    packages+=(emscripten dpkg-dev tcl python3)
+    if [ "$1" = "--web-test" ]; then
+      packages+=(chromium)
+      command -v npm >/dev/null || packages+=(nodejs npm)
+    fi
+    ;;
+esac
 # Regenerating the sounds (tools/render_sounds.py, tools/sounds/compose.py);
 # neither building nor playing needs these.
 if [ "${1:-}" = "--sound" ]; then

@@ -155,7 +155,7 @@ void LocalAdNetwork::attach(World& world, Timing timing) {
   timing_ = timing;
   stop_ = false;
   std::weak_ptr<int> token = alive_;
-  worker_ = std::thread([this, &world, token] { workerLoop(world, token); });
+  if (timing_ != Timing::MainThread) worker_ = std::thread([this, &world, token] { workerLoop(world, token); });
   if (timing_ == Timing::RealTime) {
     // Answers asked for before the world was there wait their full delay now.
     auto early = std::move(notDue_);
@@ -299,7 +299,7 @@ void LocalAdNetwork::frame() {
     rewardEarned_ = true;
     raise(showing_, Event::EarnedReward);
   }
-  if (timing_ == Timing::GameTime && world_ && releaseDue()) settle();
+  if (gameTime() && world_ && releaseDue()) settle();
   syncLayer();
 }
 
@@ -349,6 +349,14 @@ void LocalAdNetwork::schedule(Job job, double delaySeconds) {
 }
 
 void LocalAdNetwork::handOver(Job job) {
+  if (timing_ == Timing::MainThread && world_) {
+    // No worker: raised here and handed over at once, as the worker would.
+    std::weak_ptr<int> token = alive_;
+    world_->post([this, token, job = std::move(job)] {
+      if (token.lock()) deliver(job);
+    });
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));

@@ -7,6 +7,7 @@
 
 #include "content/assets.hpp"
 #include "audio/audio.hpp"
+#include "base/number_text.hpp"
 #include "core/behaviour.hpp"
 #include "core/checked_index.hpp"
 #include "core/field_access.hpp"
@@ -31,9 +32,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::string shortest(float f) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, f);
-  std::string s(buf, res.ptr);
+  std::string s = shortestText(f);
   return s == "-0" ? "0" : s;
 }
 

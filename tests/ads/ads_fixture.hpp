@@ -1,6 +1,6 @@
 #pragma once
-// A small world with the local advert network attached (game-time timing, so
-// every run is exactly repeatable), the advert behaviours and the real
+// A small world with the local advert network attached (game-time timing by
+// default, so every run is exactly repeatable), the advert behaviours and the real
 // MoveManager registered, and the network's layer on top of each scene.
 #include <string>
 #include <vector>
@@ -31,7 +31,7 @@ class AdsFixture : public SceneFixture {
     if (!world_) {
       net_ = std::make_unique<LocalAdNetwork>(config_);
       world_ = std::make_unique<World>(services(net_.get()), net_->scenes(loader()), classes_);
-      net_->attach(*world_, LocalAdNetwork::Timing::GameTime);
+      net_->attach(*world_, timing_);
     }
     return *world_;
   }
@@ -57,6 +57,7 @@ class AdsFixture : public SceneFixture {
   std::vector<std::string> log() { return log_.drain(); }
 
   LocalAdConfig config_;
+  LocalAdNetwork::Timing timing_ = LocalAdNetwork::Timing::GameTime;
   std::unique_ptr<LocalAdNetwork> net_;
 };
 

@@ -46,7 +46,7 @@ std::vector<std::int16_t> synthesizeClip(const Clip& clip, int sampleRate) {
     auto end = static_cast<std::size_t>(std::llround(elapsed * rate));
     std::size_t count = end > begin ? end - begin : 0;
     out.reserve(end);
-    const double f0 = note.freq;
+    const double f0 = static_cast<double>(note.freq);
     const double f1 = note.freqEnd > 0 ? static_cast<double>(note.freqEnd) : f0;
     const double volume = std::clamp(static_cast<double>(note.volume), 0.0, 1.0);
     const double fade = std::min(kNoteFadeSeconds * rate, static_cast<double>(count) / 2);

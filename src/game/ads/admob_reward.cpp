@@ -1,8 +1,7 @@
 #include "model/admob_reward.hpp"
 
-#include <charconv>
-
 #include "base/log.hpp"
+#include "base/number_text.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "model/move_manager.hpp"
@@ -13,11 +12,7 @@ namespace {
 
 // A double as the log shows it: the shortest text that reads back the same
 // ("1", "2.5").
-std::string numberText(double d) {
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);
-  return std::string(buf, res.ptr);
-}
+std::string numberText(double d) { return shortestText(d); }
 
 }  // namespace
 

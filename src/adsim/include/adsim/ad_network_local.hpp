@@ -59,10 +59,14 @@ enum class AdFormat { Banner, Interstitial, Rewarded };
 // Timing::GameTime: a load answered at frame N is handed over by the worker
 // within frame N (the main thread waits for it), so headless runs are exactly
 // repeatable. With Timing::RealTime the worker sleeps for the load delay on
-// the wall clock, as a real network would keep the game waiting.
+// the wall clock, as a real network would keep the game waiting. With
+// Timing::MainThread there is no worker at all (a build without threads, such
+// as the web page's): events are posted from the main thread itself and load
+// delays follow game time, with the same events on the same frames as
+// Timing::GameTime.
 class LocalAdNetwork final : public AdNetwork {
  public:
-  enum class Timing { GameTime, RealTime };
+  enum class Timing { GameTime, RealTime, MainThread };
 
   explicit LocalAdNetwork(LocalAdConfig config);
   ~LocalAdNetwork() override;
@@ -189,6 +193,7 @@ class LocalAdNetwork final : public AdNetwork {
   void syncLayer();
   void prune();
   Ticks now() const;
+  bool gameTime() const { return timing_ != Timing::RealTime; }
 };
 
 // The network's layer in one scene: keeps its objects in step with the

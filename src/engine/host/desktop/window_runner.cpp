@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/frame_pacer.hpp"
 #include "base/log.hpp"
 #include "core/press.hpp"
 #include "core/world.hpp"
@@ -59,7 +60,7 @@ class WindowLoop {
 
   const Uint64 freq_ = SDL_GetPerformanceFrequency();
   const Uint64 start_ = SDL_GetPerformanceCounter();
-  Ticks lag_ = 0;  // real time the game skipped after stalls
+  FramePacer pacer_;
   std::int64_t framesRun_ = 0;
   bool running_ = true;
   bool firstDrawLogged_ = false;
@@ -120,20 +121,12 @@ class WindowLoop {
     }
   }
 
-  // Catch up on the frames the clock says are due, at most a few: after a
-  // stall the game resumes where it was instead of fast-forwarding.
+  // The frames the clock says are due; after a stall, only a few.
   void runDueFrames() {
-    Ticks due = elapsedTicks() - lag_;
-    int steps = 0;
-    while (frameEndTime(world_.frame() + 1) <= due) {
-      if (steps == 5) {
-        lag_ += due - frameEndTime(world_.frame());
-        break;
-      }
+    for (int due = pacer_.due(world_.frame(), elapsedTicks()); due > 0; --due) {
       world_.step(taps_);
       taps_.clear();
       ++framesRun_;
-      ++steps;
       if (options_.shotAfterFrames && framesRun_ == options_.shotAfterFrames) {
         renderer_.draw(world_);
         renderer_.savePng(options_.shotFile);
@@ -171,7 +164,7 @@ class WindowLoop {
 
   void sleepUntilNextFrame() const {
     Ticks next = frameEndTime(world_.frame() + 1);
-    Ticks now = elapsedTicks() - lag_;
+    Ticks now = pacer_.gameTime(elapsedTicks());
     if (next > now) SDL_Delay(static_cast<Uint32>(std::max<Ticks>(1, (next - now) / 1000)));
   }
 };

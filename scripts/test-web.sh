@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the web page and drives it in headless Chromium (tests/web/run.mjs):
+# the title (matched against the desktop build's picture of it), New game,
+# a hotspot, a reload that keeps the save, and the links, with a mouse and
+# with touch at pixel ratio 3. Prints "N passed, N failed".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --web-test
+scripts/web-deps.sh
+cmake --preset web >/dev/null
+cmake --build --preset web
+# The desktop build's title at rest (4 s in: faded in, banner shown).
+[ -x build/escape-room ] || { scripts/install-deps.sh && scripts/build.sh; }
+build/escape-room --headless --frames 240 --shot build-web/title-desktop.png --save-dir :memory:
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/run.mjs --page build-web --title-shot build-web/title-desktop.png

@@ -1,0 +1,443 @@
+// Drives the web build in headless Chromium, as a player would: with a mouse
+// on a desktop-sized page, and with touch on a phone-sized page at pixel
+// ratio 3. Prints one line per check and "N passed, N failed" at the end;
+// exits 1 when a check failed.
+//
+//   node run.mjs --page DIR --title-shot FILE [--chromium PATH] [--shots OUT]
+//
+// DIR holds escape-room.html and its .js, .wasm and .data; FILE is the
+// desktop build's picture of the title screen at rest (the same frame), which
+// the page's title must match block by block. The game's state is read
+// through the page's test hook (er_query: read-only console queries). With
+// --shots, screenshots of the title and of the first view are written to OUT.
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { execFileSync } from "node:child_process";
+import puppeteer from "puppeteer-core";
+
+const args = Object.fromEntries(
+  process.argv.slice(2).reduce((acc, a, i, all) => (a.startsWith("--") ? [...acc, [a.slice(2), all[i + 1]]] : acc), []),
+);
+const pageDir = path.resolve(args.page ?? "build-web");
+const titleShot = args["title-shot"] ? fs.readFileSync(args["title-shot"]) : null;
+const shotsDir = args.shots ? path.resolve(args.shots) : null;
+const chromium = args.chromium ?? findOnPath(["chromium", "chromium-browser", "google-chrome"]);
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
+    for (const n of names) {
+      const p = path.join(dir, n);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error(`no ${names.join(" or ")} on PATH (or give --chromium)`);
+}
+
+// ---- A static server for the page, on the loopback address only. ----------
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, "http://127.0.0.1");
+  const file = path.join(pageDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
+  if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404).end("not found");
+    return;
+  }
+  res.writeHead(200, {
+    "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
+    "Content-Length": fs.statSync(file).size,
+    "Cache-Control": "no-store",
+  });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const pageUrl = `${origin}/escape-room.html`;
+
+// ---- The browser: a fresh one for each profile, so that no state and no
+// process of one run is seen by the next. -------------------------------------
+const flags = [
+  "--headless=new",
+  "--use-angle=swiftshader",
+  "--enable-unsafe-swiftshader",
+  "--disable-gpu-sandbox",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--disable-quic",
+  "--autoplay-policy=user-gesture-required",
+  // Nothing leaves this machine: every name but the loopback one fails here.
+  "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+];
+if (process.getuid?.() === 0) flags.push("--no-sandbox");
+let browser = null;
+let userDataDir = null;
+async function startBrowser() {
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "escape-web-"));
+  browser = await puppeteer.launch({ executablePath: chromium, args: flags, userDataDir, headless: true });
+}
+async function stopBrowser() {
+  await browser.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+
+let passed = 0;
+let failed = 0;
+const figures = [];
+function check(name, ok, detail = "") {
+  if (ok) passed++;
+  else failed++;
+  console.log(`${ok ? "ok  " : "FAIL"} ${name}${detail ? ` (${detail})` : ""}`);
+  return ok;
+}
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+async function until(what, fn, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < end) {
+    last = await fn();
+    if (last) return last;
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// The game's state through the page's hook.
+// Empty until the game runs.
+const query = (page, q) =>
+  page.evaluate((s) => (window.Module?.calledRun ? Module.ccall("er_query", "string", ["string"], [s]) : ""), q);
+
+// The centre of a shown object, in CSS pixels of the page: the logical screen
+// (400 x 800, origin at its centre, y up) letterboxed into the canvas.
+async function pagePoint(page, name) {
+  const where = await query(page, `where ${name}`);
+  const [x, y, shown] = where.split(" ");
+  if (shown !== "shown") throw new Error(`${name} is not shown (${where})`);
+  const { w, h } = await page.evaluate(() => ({ w: innerWidth, h: innerHeight }));
+  const scale = Math.min(w / 400, h / 800);
+  return { x: w / 2 + Number(x) * scale, y: h / 2 - Number(y) * scale };
+}
+
+// Closes the full-screen advert that may come up on the way into the game.
+async function closeAdvert(page, profile) {
+  await sleep(700); // it comes up half a second after the tap that leads in
+  if ((await query(page, "where AdScreen")).endsWith(" hidden")) return;
+  await until("the advert's close control", async () => (await query(page, "where AdClose")).endsWith(" shown"));
+  await tap(page, profile, "AdClose");
+  await until("the advert closed", async () => (await query(page, "where AdScreen")).endsWith(" hidden"));
+}
+
+async function tap(page, profile, name) {
+  const p = await pagePoint(page, name);
+  if (profile.touch) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
+}
+
+// Average colours of a grid of blocks over a rectangle of a PNG, decoded by
+// the browser itself.
+async function blocks(page, pngBase64, rect, cols, rows) {
+  return page.evaluate(
+    async (b64, r, c, n) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${b64}`;
+      await img.decode();
+      const cv = document.createElement("canvas");
+      cv.width = img.width;
+      cv.height = img.height;
+      const g = cv.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const rr = r ?? { x: 0, y: 0, w: img.width, h: img.height };
+      const d = g.getImageData(0, 0, img.width, img.height).data;
+      const out = [];
+      for (let by = 0; by < n; by++)
+        for (let bx = 0; bx < c; bx++) {
+          const x0 = Math.round(rr.x + (bx * rr.w) / c), x1 = Math.round(rr.x + ((bx + 1) * rr.w) / c);
+          const y0 = Math.round(rr.y + (by * rr.h) / n), y1 = Math.round(rr.y + ((by + 1) * rr.h) / n);
+          let s = [0, 0, 0], k = 0;
+          for (let y = y0; y < y1; y++)
+            for (let x = x0; x < x1; x++) {
+              const i = (y * img.width + x) * 4;
+              s[0] += d[i];
+              s[1] += d[i + 1];
+              s[2] += d[i + 2];
+              k++;
+            }
+          out.push(s.map((v) => v / Math.max(1, k)));
+        }
+      return { width: img.width, height: img.height, blocks: out };
+    },
+    pngBase64,
+    rect,
+    cols,
+    rows,
+  );
+}
+
+// CPU time of every process of this browser, in seconds (Linux /proc).
+function browserCpuSeconds() {
+  const tick = 100; // USER_HZ
+  let total = 0;
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      if (!cmd.includes(userDataDir)) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, "utf8");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      total += (Number(f[11]) + Number(f[12])) / tick;
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  return total;
+}
+
+const profiles = [
+  { name: "desktop 450x900, mouse", width: 450, height: 900, dpr: 1, touch: false },
+  { name: "phone 390x844 at pixel ratio 3, touch", width: 390, height: 844, dpr: 3, touch: true, mobile: true },
+];
+
+// CPU share of the browser's processes over a few seconds.
+async function cpuShare(seconds) {
+  const cpu0 = browserCpuSeconds();
+  const t0 = Date.now();
+  await sleep(seconds * 1000);
+  return (browserCpuSeconds() - cpu0) / ((Date.now() - t0) / 1000);
+}
+
+for (const profile of profiles) {
+  const tag = `[${profile.name}]`;
+  await startBrowser();
+  const context = browser.defaultBrowserContext();
+  // Errors fail the run at any time; warnings before the first touch too
+  // (after it, the browser's word on its sound interface is only reported).
+  const errors = [];
+  const laterWarnings = new Set();
+  let touched = false;
+  async function watch(p) {
+    p.on("console", (m) => {
+      if (m.type() === "error") errors.push(`error: ${m.text()}`);
+      else if (m.type() === "warn" || m.type() === "warning") {
+        if (touched) laterWarnings.add(m.text());
+        else errors.push(`warning before the first touch: ${m.text()}`);
+      }
+    });
+    p.on("pageerror", (e) => errors.push(`page error: ${e.message}`));
+    // A request the browser itself cancels while the page reloads or closes
+    // (net::ERR_ABORTED) is no failure of the page's.
+    p.on("requestfailed", (r) => {
+      const why = r.failure()?.errorText ?? "";
+      if (why !== "net::ERR_ABORTED") errors.push(`request failed: ${r.url()} (${why})`);
+    });
+    await p.setViewport({ width: profile.width, height: profile.height, deviceScaleFactor: profile.dpr,
+                          hasTouch: profile.touch, isMobile: !!profile.mobile });
+    // The interstitial offers its close control after 1 s instead of 5.
+    await p.evaluateOnNewDocument(() => {
+      window.erArguments = ["--set", "ads.interstitial_seconds=1", "--set", "privacy.host=127.0.0.1:9"];
+    });
+  }
+  // On a slow line the loading bar fills as the code and the data arrive (a
+  // context of its own, so that this load leaves nothing behind).
+  if (!profile.touch) {
+    const slow = await browser.createBrowserContext();
+    const p = await slow.newPage();
+    const cdp = await p.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions",
+                   { offline: false, latency: 20, downloadThroughput: 2e6, uploadThroughput: 1e6 });
+    const loading = p.goto(pageUrl, { waitUntil: "load" }).catch(() => {});
+    const widths = [];
+    for (let i = 0; i < 100; i++) {
+      await sleep(100);
+      const w = await p.evaluate(() => {
+        const el = document.getElementById("fill");
+        const gone = document.getElementById("loading")?.className === "gone";
+        return el ? (gone ? "gone" : parseFloat(el.style.width || "0")) : null;
+      }).catch(() => null);
+      if (w === "gone") break;
+      if (w !== null) widths.push(w);
+    }
+    await loading;
+    const between = widths.filter((w) => w > 5 && w < 95).length;
+    const rising = widths.every((w, i) => i === 0 || w >= widths[i - 1]);
+    check(`${tag} the loading bar fills as the page downloads`, between >= 3 && rising,
+          widths.map((w) => Math.round(w)).join(" "));
+    await slow.close();
+  }
+
+  let page = await context.newPage();
+  await watch(page);
+  try {
+    await page.goto(pageUrl, { waitUntil: "load" });
+    const firstFrame = await until("the first drawn frame", () => page.evaluate(() => Module.erFirstFrameAt));
+    figures.push(`${tag} page load to first drawn frame: ${Math.round(firstFrame)} ms`);
+    check(`${tag} the loading bar is gone once the game draws`,
+          await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display === "none"));
+
+    // The canvas fills the page at the device's pixel ratio, and the page
+    // neither scrolls nor selects text.
+    const layout = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return { cw: c.width, ch: c.height, w: innerWidth, h: innerHeight,
+               scroll: document.scrollingElement.scrollHeight, select: getComputedStyle(document.body).userSelect,
+               touch: getComputedStyle(c).touchAction,
+               viewport: document.querySelector("meta[name=viewport]").content };
+    });
+    check(`${tag} the canvas has one pixel per device pixel of the page`,
+          layout.cw === profile.width * profile.dpr && layout.ch === profile.height * profile.dpr,
+          `${layout.cw}x${layout.ch}`);
+    check(`${tag} no page scroll, text selection or pinch-zoom`,
+          layout.scroll <= layout.h && layout.select === "none" && layout.touch === "none" &&
+            /user-scalable=no/.test(layout.viewport),
+          JSON.stringify(layout));
+
+    // The title at rest: its fade-in done (2.5 s) and the banner loaded.
+    await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
+    await until("the banner", async () => (await query(page, "where AdBannerStrip")).endsWith(" shown"));
+    await sleep(300);
+    check(`${tag} no sound device before the first touch`,
+          await page.evaluate(() => !(Module.SDL2 && Module.SDL2.audioContext)));
+    const shot = await page.screenshot({ encoding: "base64", type: "png" });
+    const keep = (name, b64) =>
+      shotsDir && fs.writeFileSync(path.join(shotsDir, `${profile.width}x${profile.height}-${name}.png`), b64, "base64");
+    if (shotsDir) fs.mkdirSync(shotsDir, { recursive: true });
+    keep("title", shot);
+    // The logical screen inside the canvas, in screenshot pixels.
+    const W = profile.width * profile.dpr, H = profile.height * profile.dpr;
+    const scale = Math.min(W / 400, H / 800);
+    const screen = { x: (W - 400 * scale) / 2, y: (H - 800 * scale) / 2, w: 400 * scale, h: 800 * scale };
+    const web = await blocks(page, shot, screen, 9, 18);
+    const distinct = new Set(web.blocks.map((b) => b.map((v) => Math.round(v / 16)).join(","))).size;
+    check(`${tag} the title is drawn (a picture, not a plain fill)`, distinct >= 12, `${distinct} distinct blocks`);
+    if (screen.y >= 4) {
+      const bars = await blocks(page, shot, { x: 0, y: 0, w: W, h: Math.floor(screen.y) }, 4, 1);
+      check(`${tag} the letterbox bars are black`, bars.blocks.every((b) => b.every((v) => v < 8)));
+    }
+    if (titleShot) {
+      const desk = await blocks(page, titleShot.toString("base64"), null, 9, 18);
+      let worst = 0;
+      for (let i = 0; i < web.blocks.length; i++)
+        for (let c = 0; c < 3; c++) worst = Math.max(worst, Math.abs(web.blocks[i][c] - desk.blocks[i][c]));
+      check(`${tag} the title matches the desktop build's, block by block`, worst < 24,
+            `largest difference ${worst.toFixed(1)} of 255`);
+    }
+
+    // A still screen draws nothing and costs almost nothing.
+    await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
+    const drawn0 = await query(page, "drawn");
+    const share = await cpuShare(5);
+    const drawn1 = await query(page, "drawn");
+    check(`${tag} a still screen draws nothing`, drawn0 === drawn1 && drawn1.endsWith(" still"), `${drawn0} -> ${drawn1}`);
+    figures.push(`${tag} still title: the browser's processes use ${(share * 100).toFixed(1)} % of a core`);
+    touched = true;
+
+    // The privacy page opens in a new tab; the game stays.
+    const opened = new Promise((ok) => browser.once("targetcreated", (t) => ok(t)));
+    await tap(page, profile, "PrivacyButton");
+    const target = await Promise.race([opened, sleep(5000).then(() => null)]);
+    check(`${tag} the privacy page opens in a new tab`,
+          target && target.url().endsWith("/blog-entry-115.html") && page.url() === pageUrl,
+          target ? target.url() : "no tab");
+    if (target) await (await target.page())?.close();
+
+    // New game reaches the game scene; the first touch opened the sound.
+    await tap(page, profile, "NewGameButton");
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    check(`${tag} New game reaches the game scene`, true);
+    const audio = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
+    check(`${tag} sound runs after the first touch`, audio === "running", audio);
+    await closeAdvert(page, profile);
+
+    // A tap on a hotspot changes the view.
+    const before = await query(page, "get MoveManager.wallNo");
+    await tap(page, profile, "Hot_AATukue");
+    const after = await until("a new view", async () => {
+      const v = await query(page, "get MoveManager.wallNo");
+      return v !== before ? v : null;
+    }, 5000).catch(() => before);
+    check(`${tag} a tap on a hotspot changes the view`, after !== before, `${before} -> ${after}`);
+    await sleep(500);
+    keep("view", await page.screenshot({ encoding: "base64", type: "png" }));
+    await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
+    figures.push(`${tag} still game view: the browser's processes use ${((await cpuShare(5)) * 100).toFixed(1)} % of a core`);
+
+    // Pick up the matchbox; one second later the page is reloaded.
+    await tap(page, profile, "Item1_Ari");
+    await until("the item picked up", async () => (await query(page, "get ItemManager.haveItem1")) === "1", 5000);
+    await sleep(1000);
+    await page.reload({ waitUntil: "load" });
+    await until("the first drawn frame after the reload", () => page.evaluate(() => Module.erFirstFrameAt));
+    await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
+    check(`${tag} after a reload the title knows the saved game`, (await query(page, "get TitleManager.Date2")) === "1");
+    await tap(page, profile, "ContinueButton");
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    check(`${tag} Continue restores the save: the item picked up before the reload`,
+          (await query(page, "get ItemManager.haveItem1")) === "1");
+    check(`${tag} the save folder holds the store`,
+          (await page.evaluate(() => Module.erSave.files())).some((f) => f.startsWith("prefs.sqlite ")),
+          (await page.evaluate(() => Module.erSave.files())).join(", "));
+
+    // Writes asked for while one is in flight fold into one more write.
+    const writes = await page.evaluate(async () => {
+      const s = Module.erSave.state;
+      await new Promise((ok) => (function wait() { s.busy ? setTimeout(wait, 10) : ok(); })());
+      const before = s.writes;
+      for (let i = 0; i < 5; i++) Module.erSave.persist();
+      await new Promise((ok) => (function wait() { s.busy || s.again ? setTimeout(wait, 10) : ok(); })());
+      return s.writes - before;
+    });
+    check(`${tag} five writes asked for at once make two writes`, writes === 2, `${writes}`);
+
+    // When the page is hidden (another tab, the phone's home screen), the
+    // folder is written at once.
+    const onHide = await page.evaluate(async () => {
+      const s = Module.erSave.state;
+      const before = s.writes;
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+      const asked = s.busy;
+      delete document.visibilityState;
+      await new Promise((ok) => (function wait() { s.busy || s.again ? setTimeout(wait, 10) : ok(); })());
+      return { asked, written: s.writes - before };
+    });
+    check(`${tag} hiding the page writes the save folder`, onHide.asked && onHide.written === 1, JSON.stringify(onHide));
+
+    // The tab is closed one second after a pickup; a new tab continues.
+    await closeAdvert(page, profile);
+    await tap(page, profile, "Hot_AATukue");
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+    await tap(page, profile, "Hot_AAKohi");
+    await until("the coffee cup", async () => (await query(page, "get MoveManager.wallNo")) !== "TUKUE", 5000);
+    await sleep(300); // the view canvas moves to it a moment later
+    await tap(page, profile, "Item2_Ari");
+    await until("the bulb picked up", async () => (await query(page, "get ItemManager.haveItem2")) === "1", 5000);
+    await sleep(1000);
+    await page.close();
+    page = await context.newPage();
+    await watch(page);
+    await page.goto(pageUrl, { waitUntil: "load" });
+    await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
+    await tap(page, profile, "ContinueButton");
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    check(`${tag} after the tab was closed, Continue restores both items`,
+          (await query(page, "get ItemManager.haveItem1")) === "1" &&
+            (await query(page, "get ItemManager.haveItem2")) === "1");
+    check(`${tag} no error on the page, and no warning before the first touch`, errors.length === 0,
+          errors.slice(0, 3).join(" | "));
+  } catch (e) {
+    check(`${tag} ${e.message}`, false, errors.slice(0, 3).join(" | "));
+  }
+  for (const w of laterWarnings) figures.push(`${tag} the browser warned after the first touch: ${w}`);
+  await stopBrowser();
+}
+
+const wasm = fs.statSync(path.join(pageDir, "escape-room.wasm")).size;
+const gz = execFileSync("gzip", ["-9", "-c", path.join(pageDir, "escape-room.wasm")], { maxBuffer: 1 << 26 }).length;
+figures.push(`escape-room.wasm: ${(wasm / 1e6).toFixed(2)} MB, ${(gz / 1e6).toFixed(2)} MB gzipped`);
+for (const f of figures) console.log(f);
+
+server.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
