@@ -131,6 +131,7 @@ class World {
   void objectReparented(SceneObject& obj, SceneObject* oldParent);
 
  private:
+  friend class Snapshotter;  // world_snapshot.hpp: whole-world capture and restore
   struct Call {
     Ticks due;
     std::int64_t seq;
