@@ -47,6 +47,7 @@ class PrefStore {
   virtual void commit() = 0;
 
  protected:
+  friend class Snapshotter;  // world_snapshot.hpp reads and restores every value at once
   struct Slot {
     bool present = false;
     int value = 0;

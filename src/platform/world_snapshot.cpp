@@ -179,7 +179,12 @@ WorldSnapshot Snapshotter::take() {
     if (it == l.behaviourIndex.end()) throw std::logic_error("snapshot: a scheduled call of a behaviour not in the world");
     s.calls.push_back(CallState{c.due, c.seq, c.firstFrame, it->second, c.handler});
   }
-  s.prefs = world_.services().prefs.dump();
+  const PrefStore& prefs = world_.services().prefs;
+  if (!prefNames_ || prefNames_->size() != prefs.names_.size())
+    prefNames_ = std::make_shared<const std::vector<std::string>>(prefs.names_);
+  s.prefNames = prefNames_;
+  s.prefValues.reserve(prefs.slots_.size());
+  for (const auto& slot : prefs.slots_) s.prefValues.push_back(slot.present ? slot.value : WorldSnapshot::kNoValue);
   return s;
 }
 
@@ -189,7 +194,7 @@ void Snapshotter::restore(const WorldSnapshot& s) {
     world_.posted_.clear();
   }
   world_.pendingLoad_.clear();
-  if (world_.loads() != s.load || world_.sceneName() != s.scene) world_.loadNow(s.scene);
+  if (world_.sceneName() != s.scene || layout().hash != s.layout) world_.loadNow(s.scene);
   const Layout& l = layout();
   if (l.hash != s.layout || l.objects.size() != s.objects.size())
     throw std::runtime_error("snapshot: scene " + s.scene + " has other objects than the snapshot");
@@ -280,8 +285,15 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   world_.nextSeq_ = s.nextSeq;
 
   PrefStore& prefs = world_.services().prefs;
+  if (restoredNames_ != s.prefNames) {
+    restoredKeys_.clear();
+    if (s.prefNames)
+      for (const auto& name : *s.prefNames) restoredKeys_.push_back(prefs.key(name).index);
+    restoredNames_ = s.prefNames;
+  }
   prefs.deleteAll();
-  for (const auto& [key, value] : s.prefs) prefs.set(prefs.key(key), value);
+  for (std::size_t i = 0; i < s.prefValues.size() && i < restoredKeys_.size(); ++i)
+    if (s.prefValues[i] != WorldSnapshot::kNoValue) prefs.set(PrefKey{restoredKeys_[i]}, static_cast<int>(s.prefValues[i]));
   world_.markDirty();
 }
 
@@ -296,8 +308,20 @@ std::string WorldSnapshot::differenceFrom(const WorldSnapshot& o) const {
   if (latentFields != o.latentFields) return "the set-apart fields";
   if (started != o.started) return "which behaviours started";
   if (calls != o.calls) return "the scheduled calls";
-  if (prefs != o.prefs) return "the preference store";
+  auto names = [](const WorldSnapshot& w) { return w.prefNames ? *w.prefNames : std::vector<std::string>{}; };
+  std::vector<std::string> all = names(*this);
+  for (const auto& n : names(o))
+    if (std::find(all.begin(), all.end(), n) == all.end()) all.push_back(n);
+  for (const auto& n : all)
+    if (pref(n) != o.pref(n)) return "the preference " + n;
   return "";
+}
+
+std::int64_t WorldSnapshot::pref(const std::string& name) const {
+  if (!prefNames) return kNoValue;
+  for (std::size_t i = 0; i < prefNames->size() && i < prefValues.size(); ++i)
+    if ((*prefNames)[i] == name) return prefValues[i];
+  return kNoValue;
 }
 
 WorldSnapshot takeSnapshot(World& world) { return Snapshotter(world).take(); }

@@ -16,6 +16,7 @@
 // state, which lives outside the world.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -65,9 +66,15 @@ struct WorldSnapshot {
   std::string latentFields;          // the fields a Snapshotter's filter set apart
   std::vector<std::uint8_t> started; // per behaviour: 1 awoken, 2 started
   std::vector<CallState> calls;
-  std::vector<std::pair<std::string, int>> prefs;  // sorted by key
+  // The preference store: every key name it knew when taken (shared while the
+  // store learns no new name) and each key's value, absent ones as kNoValue.
+  static constexpr std::int64_t kNoValue = INT64_MIN;
+  std::shared_ptr<const std::vector<std::string>> prefNames;
+  std::vector<std::int64_t> prefValues;
 
-  friend bool operator==(const WorldSnapshot&, const WorldSnapshot&) = default;
+  friend bool operator==(const WorldSnapshot& a, const WorldSnapshot& b) { return a.differenceFrom(b).empty() && a.load == b.load; }
+  // The value of a key of the store, or kNoValue.
+  std::int64_t pref(const std::string& name) const;
   // The first difference from `o` in words ("" when equal), for test messages.
   std::string differenceFrom(const WorldSnapshot& o) const;
 };
@@ -83,8 +90,9 @@ class Snapshotter {
   explicit Snapshotter(World& world, FieldFilter latent = {});
 
   WorldSnapshot take();
-  // Throws std::runtime_error when the world's scene, once loaded, has other
-  // objects than the snapshot's.
+  // A snapshot of the scene the world runs, with the same objects, restores
+  // in place; otherwise its scene is loaded first. Throws std::runtime_error
+  // when the scene, once loaded, has other objects than the snapshot's.
   void restore(const WorldSnapshot& s);
 
   // The world's objects in drawing order and its behaviours in snapshot order.
@@ -106,6 +114,9 @@ class Snapshotter {
     std::unordered_map<const Behaviour*, int> behaviourIndex;
     std::vector<std::vector<bool>> latent;  // per behaviour, per field
   } layout_;
+  std::shared_ptr<const std::vector<std::string>> prefNames_;  // the names of the last snapshot taken
+  std::shared_ptr<const std::vector<std::string>> restoredNames_;  // and of the last one restored,
+  std::vector<std::uint32_t> restoredKeys_;                        // with their keys in this store
   const Layout& layout();
 };
 

@@ -79,7 +79,7 @@ TEST_F(SnapshotTest, RestoringIntoAFreshWorldOfTheSameSceneMatches) {
   EXPECT_EQ(otherLater.differenceFrom(later), "");
 }
 
-TEST_F(SnapshotTest, ASnapshotOfAnEarlierSceneLoadReloadsItsScene) {
+TEST_F(SnapshotTest, ASnapshotOfAnEarlierLoadOfTheSameSceneRestoresOverTheNewLoad) {
   playSome();
   WorldSnapshot before = takeSnapshot(world());
   world().requestLoad("GameScene");

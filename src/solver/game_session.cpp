@@ -1,0 +1,391 @@
+#include "solver/game_session.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "ads/ads.hpp"
+#include "items/items.hpp"
+#include "locks/locks.hpp"
+#include "platform/scene_object.hpp"
+#include "rooms/rooms.hpp"
+#include "shell/shell.hpp"
+
+namespace er::solver {
+
+namespace {
+
+// The behaviour whose input positions are merged: the lock panels.
+constexpr const char* kLockClass = "ButtonPassManager";
+// The title's behaviour and its two ways into the game.
+constexpr const char* kTitleClass = "TitleManager";
+constexpr const char* kNewGame = "PushNewGame";
+constexpr const char* kContinue = "PushLoadGame";
+constexpr const char* kTitleScene = "TitleScene";
+constexpr const char* kGameScene = "GameScene";
+// Frames a scripted stretch may run before the solver calls it stuck.
+constexpr int kMaxFrames = 60 * 600;
+
+bool latentField(const ClassInfo& c, const FieldInfo& f) { return c.name == kLockClass && f.kind == FieldKind::IntArray; }
+
+std::uint64_t hashBytes(const std::string& s, std::uint64_t seed) {
+  // 64-bit multiply-mix over 8-byte words.
+  std::uint64_t h = seed ^ (s.size() * 0x9e3779b97f4a7c15ull);
+  std::size_t i = 0;
+  auto mix = [&](std::uint64_t w) {
+    w *= 0xbf58476d1ce4e5b9ull;
+    w ^= w >> 31;
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    h ^= h >> 29;
+  };
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    mix(w);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  mix(tail ^ 0xff);
+  return h;
+}
+
+template <class T>
+void put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
+// The first frame after `frame` at whose end `t` has come.
+std::int64_t frameReaching(Ticks t, std::int64_t frame) {
+  std::int64_t f = std::max<std::int64_t>(frame + 1, t * kFramesPerSecond / kTicksPerSecond);
+  while (frameEndTime(f) < t) ++f;
+  return f;
+}
+
+}  // namespace
+
+GameSession::GameSession(const std::filesystem::path& contentDir) {
+  registerShellBehaviours(classes_);
+  registerRoomBehaviours(classes_);
+  registerItemBehaviours(classes_);
+  registerLockBehaviours(classes_);
+  registerAdBehaviours(classes_);
+  if (std::filesystem::exists(contentDir / "settings.json")) settings_.mergeFile(contentDir / "settings.json");
+  prefs_ = makeMemoryPrefStore();
+  loader_ = std::make_unique<SceneLoader>(contentDir, classes_, assets_, settings_);
+  ads_ = std::make_unique<ModelAdNetwork>(LocalAdConfig::fromSettings(settings_, log_));
+  Services services{*prefs_, audio_, browser_, log_, settings_, assets_, ads_.get()};
+  world_ = std::make_unique<World>(services, *loader_, classes_);
+  ads_->attach(*world_);
+  snap_ = std::make_unique<Snapshotter>(*world_, latentField);
+}
+
+GameSession::~GameSession() {
+  snap_.reset();
+  world_.reset();
+}
+
+GameState GameSession::save() { return GameState{snap_->take(), ads_->save()}; }
+
+void GameSession::load(const GameState& s) {
+  snap_->restore(s.world);
+  ads_->load(s.ads);
+  audio_.drain();
+  log_.drain();
+}
+
+const std::vector<bool>& GameSession::latentObjects() {
+  if (latentLoad_ == world_->loads() && latentObjects_.size() == snap_->objects().size()) return latentObjects_;
+  const auto& objects = snap_->objects();
+  std::vector<int> lockRefs(objects.size(), 0), otherRefs(objects.size(), 0);
+  for (Behaviour* b : snap_->behaviours()) {
+    bool lock = b->classInfo().name == kLockClass;
+    auto mark = [&](const SceneObject* o) {
+      int i = snap_->indexOf(o);
+      if (i >= 0) (lock ? lockRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
+    };
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (f.kind == FieldKind::Object) mark(*static_cast<SceneObject**>(f.address(*b)));
+      if (f.kind == FieldKind::ObjectArray)
+        for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(f.address(*b))) mark(o);
+    }
+  }
+  latentObjects_.assign(objects.size(), false);
+  for (std::size_t i = 0; i < objects.size(); ++i) latentObjects_[i] = lockRefs[i] && !otherRefs[i];
+  latentLoad_ = world_->loads();
+  return latentObjects_;
+}
+
+StateKey GameSession::key(const GameState& s, bool merged) {
+  const WorldSnapshot& w = s.world;
+  std::string& k = keyBytes_;
+  k.clear();
+  k += w.scene;
+  put(k, '\0');
+  put(k, w.layout);
+  k += w.fields;
+  k.append(reinterpret_cast<const char*>(w.started.data()), w.started.size());
+  const auto& latent = latentObjects();
+  for (std::size_t i = 0; i < w.objects.size(); ++i) {
+    if (merged && i < latent.size() && latent[i]) continue;
+    const ObjectState& o = w.objects[i];
+    put(k, o.pos);
+    put(k, o.color);
+    put(k, o.sprite);
+    put(k, o.active);
+  }
+  // Pending calls by their time from now, in the order they will run.
+  std::vector<CallState> calls = w.calls;
+  std::sort(calls.begin(), calls.end(),
+            [](const CallState& a, const CallState& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  for (const CallState& c : calls) {
+    put(k, c.due - w.now);
+    put(k, std::max<std::int64_t>(0, c.firstFrame - w.frame));
+    put(k, c.behaviour);
+    put(k, c.handler);
+  }
+  put(k, '\1');
+  for (std::size_t i = 0; i < w.prefValues.size(); ++i)
+    if (w.prefValues[i] != WorldSnapshot::kNoValue) {
+      put(k, static_cast<std::uint32_t>(i));
+      put(k, w.prefValues[i]);
+    }
+  ModelAdNetwork::appendKey(s.ads, w.now, k);
+  if (!merged) k += w.latentFields;
+  return StateKey{hashBytes(k, 0x1234567), hashBytes(k, 0x7654321fedcbull)};
+}
+
+void GameSession::frame() {
+  world_->step();
+  ads_->frame();
+}
+
+int GameSession::settle() {
+  int n = 0;
+  while (ads_->inFlight() > 0 || world_->loadPending()) {
+    frame();
+    if (++n > kMaxFrames) throw std::runtime_error("advert events never arrive");
+  }
+  return n;
+}
+
+std::optional<std::int64_t> GameSession::nextChangeFrame() {
+  GameState s{snap_->take(), ads_->save()};
+  std::optional<std::int64_t> best;
+  for (const CallState& c : s.world.calls) {
+    std::int64_t f = std::max(c.firstFrame, frameReaching(c.due, s.world.frame));
+    if (!best || f < *best) best = f;
+  }
+  if (auto t = ads_->nextChange()) {
+    std::int64_t f = frameReaching(*t, s.world.frame);
+    if (!best || f < *best) best = f;
+  }
+  return best;
+}
+
+std::optional<Vec2> GameSession::reachPoint(SceneObject& o) {
+  Rect r = o.worldRect().intersect(kScreenRect);
+  if (r.empty()) return std::nullopt;
+  Vec2 centre = o.worldPosition();
+  if (kScreenRect.contains(centre) && world_->hitTest(centre) == &o) return centre;
+  for (int n : {3, 5, 9}) {
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        Vec2 p{r.left + (r.right - r.left) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n),
+               r.bottom + (r.top - r.bottom) * (static_cast<float>(j) + 0.5f) / static_cast<float>(n)};
+        if (world_->hitTest(p) == &o) return p;
+      }
+  }
+  return std::nullopt;
+}
+
+std::string GameSession::tapLine(SceneObject& o, Vec2 at) {
+  Vec2 c = o.worldPosition();
+  if (kScreenRect.contains(c) && world_->hitTest(c) == &o && world_->find(o.name()) == &o) return "tap " + o.name();
+  return "tapxy " + number(at.x) + " " + number(at.y) + "  # " + o.name();
+}
+
+std::vector<Move> GameSession::moves() {
+  std::vector<Move> out;
+  if (ads_->showing()) {
+    // A full-screen advert takes every tap: its close control, or watching on.
+    if (ads_->closeOffered()) out.push_back(Move{Move::Kind::CloseAdvert, {}, {}, false});
+    if (ads_->showingRewarded() && !ads_->rewardEarned()) out.push_back(Move{Move::Kind::WatchAdvert, {}, {}, false});
+  } else {
+    for (SceneObject* o : snap_->objects()) {
+      Control* c = o->control();
+      if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
+      auto p = reachPoint(*o);
+      if (!p) continue;
+      bool input = std::any_of(c->onTap.begin(), c->onTap.end(),
+                               [](const Control::Binding& b) { return b.target && b.target->classInfo().name == kLockClass; });
+      out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
+    }
+    out.push_back(Move{Move::Kind::Relaunch, {}, {}, false});
+  }
+  if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
+  return out;
+}
+
+Played GameSession::tapControl(SceneObject& o, Vec2 at) {
+  Played p;
+  p.lines.push_back(tapLine(o, at));
+  p.taps = 1;
+  world_->tap(at);
+  frame();
+  int n = 1 + settle();
+  p.lines.push_back("frames " + std::to_string(n));
+  return p;
+}
+
+SceneObject* GameSession::controlCalling(const std::string& className, const std::string& handler) {
+  for (SceneObject* o : snap_->objects()) {
+    Control* c = o->control();
+    if (!c || !o->activeInHierarchy()) continue;
+    for (const auto& b : c->onTap)
+      if (b.target && b.target->classInfo().name == className &&
+          b.target->classInfo().handlers.at(static_cast<std::size_t>(b.handler)).name == handler)
+        return o;
+  }
+  return nullptr;
+}
+
+Played GameSession::play(const Move& m) {
+  switch (m.kind) {
+    case Move::Kind::Tap: {
+      SceneObject* o = world_->find(m.control);
+      if (!o) throw std::logic_error("no control " + m.control);
+      return tapControl(*o, m.at);
+    }
+    case Move::Kind::Wait: {
+      Played p;
+      auto target = nextChangeFrame();
+      if (!target) return p;
+      int n = 0;
+      while (world_->frame() < *target) {
+        frame();
+        ++n;
+      }
+      n += settle();
+      p.lines.push_back("frames " + std::to_string(n));
+      return p;
+    }
+    case Move::Kind::CloseAdvert: {
+      Played p;
+      ads_->close();
+      frame();
+      int n = 1 + settle();
+      p.lines = {"ads close", "frames " + std::to_string(n)};
+      p.taps = 1;
+      return p;
+    }
+    case Move::Kind::WatchAdvert: {
+      Played p;
+      ads_->finish();
+      frame();
+      int n = 1 + settle();
+      p.lines = {"ads finish", "frames " + std::to_string(n)};
+      return p;
+    }
+    case Move::Kind::Relaunch: {
+      Played p;
+      p.lines.push_back("# quit, start again and continue");
+      p.lines.push_back("load " + std::string(kTitleScene));
+      ads_->dropShowing();
+      world_->loadNow(kTitleScene);
+      SceneObject* cont = controlCalling(kTitleClass, kContinue);
+      auto at = cont ? reachPoint(*cont) : std::nullopt;
+      if (!at) throw std::runtime_error("the title has no continue control a tap reaches");
+      p.lines.push_back(tapLine(*cont, *at));
+      p.taps = 1;
+      world_->tap(*at);
+      int n = 0;
+      while (world_->sceneName() != kGameScene) {
+        frame();
+        if (++n > kMaxFrames) throw std::runtime_error("continuing never reaches the game scene");
+      }
+      n += settle();
+      p.lines.push_back("frames " + std::to_string(n));
+      return p;
+    }
+  }
+  return {};
+}
+
+Played GameSession::newGame() {
+  world_->loadNow(kTitleScene);
+  SceneObject* ng = controlCalling(kTitleClass, kNewGame);
+  auto at = ng ? reachPoint(*ng) : std::nullopt;
+  if (!at) throw std::runtime_error("the title has no new-game control a tap reaches");
+  Played p;
+  p.lines.push_back(tapLine(*ng, *at));
+  p.taps = 1;
+  world_->tap(*at);
+  int n = 0;
+  while (world_->sceneName() != kGameScene) {
+    frame();
+    if (++n > kMaxFrames) throw std::runtime_error("a new game never reaches the game scene");
+  }
+  n += settle();
+  p.lines.push_back("frames " + std::to_string(n));
+  return p;
+}
+
+Behaviour* GameSession::behaviour(const std::string& className) const {
+  for (Behaviour* b : snap_->behaviours())
+    if (b->classInfo().name == className) return b;
+  return nullptr;
+}
+
+SceneObject* GameSession::referencedObject(const std::string& className, const std::string& field) const {
+  Behaviour* b = behaviour(className);
+  const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
+  if (!f || f->kind != FieldKind::Object) return nullptr;
+  return *static_cast<SceneObject**>(f->address(*b));
+}
+
+int GameSession::intField(const std::string& className, const std::string& field) const {
+  Behaviour* b = behaviour(className);
+  const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
+  if (!f || f->kind != FieldKind::Int) return 0;
+  return *static_cast<int*>(f->address(*b));
+}
+
+std::vector<std::string> GameSession::expectLines() {
+  std::vector<std::string> out;
+  out.push_back("expect scene = " + world_->sceneName());
+  out.push_back(std::string("expect ads showing = ") +
+                (ads_->showing() ? (ads_->showingRewarded() ? "rewarded" : "interstitial") : "none"));
+  for (Behaviour* b : snap_->behaviours()) {
+    const std::string& on = b->object().name();
+    if (on != b->classInfo().name || world_->find(on) != &b->object()) continue;
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (f.kind == FieldKind::Int) {
+        int v = *static_cast<int*>(f.address(*b));
+        if (v != 0) out.push_back("expect get " + on + "." + f.name + " = " + std::to_string(v));
+      } else if (f.kind == FieldKind::Text) {
+        const auto& t = *static_cast<std::string*>(f.address(*b));
+        if (!t.empty()) out.push_back("expect get " + on + "." + f.name + " = " + t);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace er::solver
+
+namespace er::solver {
+std::string GameSession::debugLine() {
+  Behaviour* m = behaviour("MoveManager");
+  const FieldInfo* f = m ? m->classInfo().field("wallNo") : nullptr;
+  std::string v = f ? *static_cast<std::string*>(f->address(*m)) : "?";
+  return world_->sceneName() + " view " + v + " frame " + std::to_string(world_->frame()) + " calls " +
+         std::to_string(world_->pendingCalls()) + (ads_->showing() ? " advert" : "");
+}
+}  // namespace er::solver
