@@ -9,6 +9,8 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# The solver keeps the states it has still to explore compressed.
+packages+=(libzstd-dev)
 # Tests also use a virtual display for the windowed run.
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool)

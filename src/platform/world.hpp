@@ -111,6 +111,11 @@ class World {
   // Scheduled calls.
   void schedule(Behaviour& target, int handler, double delaySeconds);
   std::size_t pendingCalls() const { return calls_.size(); }
+  // Calls scheduled from now on outside a scheduled call carry `origin`; a
+  // call scheduled from inside a scheduled call carries that call's origin.
+  // Tools use it to follow everything one tap set going (0: none).
+  void setCallOrigin(std::int64_t origin) { origin_ = origin; }
+  bool callsPendingFrom(std::int64_t origin) const;
 
   // Runs a bound handler of a behaviour now (controls and the console).
   void callHandler(Behaviour& target, int handler);
@@ -138,6 +143,7 @@ class World {
     std::int64_t firstFrame;
     Behaviour* target;
     int handler;
+    std::int64_t origin = 0;
   };
 
   Services services_;
@@ -160,6 +166,7 @@ class World {
   std::int64_t nextSeq_ = 0;
   bool inScheduledCall_ = false;
   Ticks currentCallDue_ = 0;
+  std::int64_t origin_ = 0, currentCallOrigin_ = 0;
 
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

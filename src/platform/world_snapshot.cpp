@@ -177,7 +177,7 @@ WorldSnapshot Snapshotter::take() {
   for (const auto& c : world_.calls_) {
     auto it = l.behaviourIndex.find(c.target);
     if (it == l.behaviourIndex.end()) throw std::logic_error("snapshot: a scheduled call of a behaviour not in the world");
-    s.calls.push_back(CallState{c.due, c.seq, c.firstFrame, it->second, c.handler});
+    s.calls.push_back(CallState{c.due, c.seq, c.firstFrame, it->second, c.handler, c.origin});
   }
   const PrefStore& prefs = world_.services().prefs;
   if (!prefNames_ || prefNames_->size() != prefs.names_.size())
@@ -279,7 +279,7 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   world_.calls_.clear();
   for (const CallState& c : s.calls)
     world_.calls_.push_back(World::Call{c.due, c.seq, c.firstFrame, l.behaviours.at(static_cast<std::size_t>(c.behaviour)),
-                                        c.handler});
+                                        c.handler, c.origin});
   world_.frame_ = s.frame;
   world_.now_ = s.now;
   world_.nextSeq_ = s.nextSeq;

@@ -51,6 +51,7 @@ struct CallState {
   std::int64_t firstFrame = 0;
   int behaviour = -1;
   int handler = -1;
+  std::int64_t origin = 0;
   friend bool operator==(const CallState&, const CallState&) = default;
 };
 

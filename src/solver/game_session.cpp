@@ -26,6 +26,8 @@ constexpr const char* kTitleScene = "TitleScene";
 constexpr const char* kGameScene = "GameScene";
 // Frames a scripted stretch may run before the solver calls it stuck.
 constexpr int kMaxFrames = 60 * 600;
+// The longest a tap's own sequence is played out before the next move.
+constexpr int kTapPlayout = 60 * 20;
 
 bool latentField(const ClassInfo& c, const FieldInfo& f) { return c.name == kLockClass && f.kind == FieldKind::IntArray; }
 
@@ -70,7 +72,7 @@ std::int64_t frameReaching(Ticks t, std::int64_t frame) {
 
 }  // namespace
 
-GameSession::GameSession(const std::filesystem::path& contentDir) {
+GameSession::GameSession(const std::filesystem::path& contentDir, bool atomicTaps) : atomicTaps_(atomicTaps) {
   registerShellBehaviours(classes_);
   registerRoomBehaviours(classes_);
   registerItemBehaviours(classes_);
@@ -149,6 +151,7 @@ StateKey GameSession::key(const GameState& s, bool merged) {
     put(k, std::max<std::int64_t>(0, c.firstFrame - w.frame));
     put(k, c.behaviour);
     put(k, c.handler);
+    put(k, c.origin != 0);
   }
   put(k, '\1');
   for (std::size_t i = 0; i < w.prefValues.size(); ++i)
@@ -159,6 +162,45 @@ StateKey GameSession::key(const GameState& s, bool merged) {
   ModelAdNetwork::appendKey(s.ads, w.now, k);
   if (!merged) k += w.latentFields;
   return StateKey{hashBytes(k, 0x1234567), hashBytes(k, 0x7654321fedcbull)};
+}
+
+StateKey GameSession::inputsKey() {
+  std::string& k = keyBytes_;
+  k.clear();
+  for (Behaviour* b : snap_->behaviours()) {
+    const ClassInfo& c = b->classInfo();
+    bool lock = c.name == kLockClass;
+    for (const FieldInfo& f : c.fields) {
+      if (f.kind == FieldKind::Computed) continue;
+      void* p = f.address(*b);
+      bool guard = f.kind == FieldKind::Int && f.name.size() > 5 && f.name[0] == 't' &&
+                   f.name.compare(f.name.size() - 4, 4, "open") == 0;
+      bool read = lock || guard || f.name == "item_Flame_Set" || f.name == "wallNo";
+      if (!read) continue;
+      k += f.name;
+      if (f.kind == FieldKind::Int) put(k, *static_cast<int*>(p));
+      else if (f.kind == FieldKind::Text) k += *static_cast<std::string*>(p);
+      else if (f.kind == FieldKind::IntArray)
+        for (int v : *static_cast<std::vector<int>*>(p)) put(k, v);
+      else if (f.kind == FieldKind::Object || f.kind == FieldKind::ObjectArray) {
+        std::vector<SceneObject*> objs = f.kind == FieldKind::Object
+                                             ? std::vector<SceneObject*>{*static_cast<SceneObject**>(p)}
+                                             : *static_cast<std::vector<SceneObject*>*>(p);
+        for (SceneObject* o : objs)
+          if (o) {
+            put(k, o->activeSelf());
+            put(k, o->image() ? o->image()->sprite() : nullptr);
+          }
+      }
+    }
+  }
+  GameState s{snap_->take(), ads_->save()};
+  for (const CallState& c : s.world.calls) {
+    put(k, c.due - s.world.now);
+    put(k, c.handler);
+    put(k, c.behaviour);
+  }
+  return StateKey{hashBytes(k, 0x51), hashBytes(k, 0x15)};
 }
 
 void GameSession::frame() {
@@ -237,9 +279,19 @@ Played GameSession::tapControl(SceneObject& o, Vec2 at) {
   Played p;
   p.lines.push_back(tapLine(o, at));
   p.taps = 1;
+  std::int64_t origin = ++lastOrigin_;
+  world_->setCallOrigin(origin);
   world_->tap(at);
+  world_->setCallOrigin(0);
   frame();
-  int n = 1 + settle();
+  int n = 1;
+  // A tap's own sequence plays out before the next move (an endless one
+  // for a while only).
+  while (atomicTaps_ && world_->callsPendingFrom(origin) && n < kTapPlayout) {
+    frame();
+    ++n;
+  }
+  n += settle();
   p.lines.push_back("frames " + std::to_string(n));
   return p;
 }
@@ -385,7 +437,18 @@ std::string GameSession::debugLine() {
   Behaviour* m = behaviour("MoveManager");
   const FieldInfo* f = m ? m->classInfo().field("wallNo") : nullptr;
   std::string v = f ? *static_cast<std::string*>(f->address(*m)) : "?";
-  return world_->sceneName() + " view " + v + " frame " + std::to_string(world_->frame()) + " calls " +
-         std::to_string(world_->pendingCalls()) + (ads_->showing() ? " advert" : "");
+  std::string ints;
+  for (Behaviour* b : snap_->behaviours())
+    for (const FieldInfo& fi : b->classInfo().fields)
+      if (fi.kind == FieldKind::Int && *static_cast<int*>(fi.address(*b)) != 0 && fi.name.rfind("haveItem", 0) != 0)
+        ints += " " + fi.name + "=" + std::to_string(*static_cast<int*>(fi.address(*b)));
+  int items = 0;
+  for (int i = 1; i <= 45; ++i) items += intField("ItemManager", "haveItem" + std::to_string(i));
+  std::string calls;
+  for (const CallState& c : snap_->take().calls)
+    calls += " " + snap_->behaviours()[static_cast<std::size_t>(c.behaviour)]->classInfo().handlers[static_cast<std::size_t>(c.handler)].name +
+             "@" + std::to_string(c.due - world_->now());
+  return world_->sceneName() + " view " + v + " calls" + calls +
+         (ads_->showing() ? " advert" : "") + " items " + std::to_string(items) + ints;
 }
 }  // namespace er::solver

@@ -58,7 +58,9 @@ struct Played {
 
 class GameSession {
  public:
-  explicit GameSession(const std::filesystem::path& contentDir);
+  // With `atomicTaps`, a tap's own scheduled calls all run before the next
+  // move (docs/solver.md); without, taps are tried between any two calls.
+  explicit GameSession(const std::filesystem::path& contentDir, bool atomicTaps = true);
   ~GameSession();
 
   World& world() { return *world_; }
@@ -70,6 +72,12 @@ class GameSession {
   // The identity of a state. `merged` leaves out the lock panels' input
   // positions (docs/solver.md says why that is sound).
   StateKey key(const GameState& s, bool merged);
+
+  // What the lock panels' input handlers read in the running state: the
+  // panels' own fields and pictures, the open flags that guard them, the
+  // selected item, the view and the pending calls. States alike in this play
+  // their panels alike.
+  StateKey inputsKey();
 
   // From a fresh launch: the title, then a new game, until the game scene
   // runs. Throws when the title has no reachable new-game control.
@@ -104,6 +112,8 @@ class GameSession {
   std::string keyBytes_;
   std::vector<bool> latentObjects_;
   std::int64_t latentLoad_ = -1;
+  bool atomicTaps_ = true;
+  std::int64_t lastOrigin_ = 0;
 
   void frame();
   int settle();  // frames until no advert event is on its way

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   fs::path outDir = "solver-out";
   SearchOptions opt;
   bool mainOnly = false;
+  bool interleave = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     else if (a == "--out") outDir = value();
     else if (a == "--max-states") opt.maxStates = std::stoul(value());
     else if (a == "--main-only") mainOnly = true;
+    else if (a == "--interleave") interleave = true;
     else if (a == "--progress") opt.progress = &std::cerr;
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
   try {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
-    GameSession game(content);
+    GameSession game(content, !interleave);
     Search search(game, opt);
     Played ng = game.newGame();
     std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE.",

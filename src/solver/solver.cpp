@@ -1,5 +1,7 @@
 #include "solver/solver.hpp"
 
+#include "solver/packed_state.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,18 +27,71 @@ struct Edge {
 
 bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
                      const std::function<bool(Exit&)>& onExit) {
+  game_.load(s);
+  const bool usePanels = !wantLines;
+  StateKey panelKey = usePanels ? game_.inputsKey() : StateKey{};
+  auto known = usePanels ? panels_.find(panelKey) : panels_.end();
+
+  // Plays `m` from the running state and hands on a state of another key.
+  // Returns 1 for a state of the same key, 2 when onExit asked to stop.
+  auto step = [&](const Move& m, Exit& e, const std::vector<std::string>& linesBefore, int tapsBefore) {
+    Played p = game_.play(m);
+    ++movesPlayed_;
+    e.state = game_.save();
+    e.goal = goal(game_);
+    e.key = game_.key(e.state, true);
+    e.taps = tapsBefore + p.taps;
+    if (wantLines) {
+      e.lines = linesBefore;
+      e.lines.insert(e.lines.end(), p.lines.begin(), p.lines.end());
+    }
+    if (e.key == key && !e.goal) return 1;
+    return onExit(e) ? 2 : 0;
+  };
+
+  if (known != panels_.end()) {
+    // This panel in this situation was explored before: the moves from this
+    // state, then each way its inputs led elsewhere.
+    ++panelReuses_;
+    std::vector<Move> moves = game_.moves();
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+      if (m > 0) game_.load(s);
+      Exit e;
+      if (step(moves[m], e, {}, 0) == 2) return true;
+    }
+    for (const auto& way : known->second.ways) {
+      game_.load(s);
+      int taps = 0;
+      for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+        taps += game_.play(way[i]).taps;
+        ++movesPlayed_;
+      }
+      Exit e;
+      if (step(way.back(), e, {}, taps) == 2) return true;
+    }
+    return known->second.safe;
+  }
+
   struct Inner {
     GameState state;
+    int parent = -1;  // the inner state this one was reached from, by `move`
+    Move move;
     std::vector<std::string> lines;
     int taps = 0;
   };
   std::vector<Inner> inner;
-  std::vector<std::vector<int>> back;  // inner edges, reversed
+  std::vector<std::vector<int>> back;  // back[j]: the inner states with a move into j
   std::unordered_map<StateKey, int, StateKeyHash> seen;
-  inner.push_back(Inner{s, {}, 0});
+  std::unordered_map<StateKey, std::vector<Move>, StateKeyHash> ways;
+  inner.push_back(Inner{s, -1, {}, {}, 0});
   back.emplace_back();
-  game_.load(s);
   seen.emplace(game_.key(s, false), 0);
+  auto pathTo = [&](int i, const Move& last) {
+    std::vector<Move> path{last};
+    for (int j = i; j > 0; j = inner[static_cast<std::size_t>(j)].parent) path.push_back(inner[static_cast<std::size_t>(j)].move);
+    std::reverse(path.begin(), path.end());
+    return path;
+  };
   for (std::size_t i = 0; i < inner.size(); ++i) {
     game_.load(inner[i].state);
     std::vector<Move> moves = game_.moves();
@@ -47,42 +102,29 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
       if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait) continue;
       if (!first) game_.load(inner[i].state);
       first = false;
-      Played p = game_.play(moves[m]);
-      ++movesPlayed_;
-      GameState next = game_.save();
-      bool atGoal = goal(game_);
-      StateKey k = game_.key(next, true);
-      if (k == key && !atGoal) {
-        StateKey full = game_.key(next, false);
-        auto [it, fresh] = seen.emplace(full, static_cast<int>(inner.size()));
-        if (fresh) {
-          Inner n{std::move(next), {}, inner[i].taps + p.taps};
-          if (wantLines) {
-            n.lines = inner[i].lines;
-            n.lines.insert(n.lines.end(), p.lines.begin(), p.lines.end());
-          }
-          inner.push_back(std::move(n));
-          back.emplace_back();
-        }
-        back[static_cast<std::size_t>(it->second)].push_back(static_cast<int>(i));
+      Exit e;
+      int r = step(moves[m], e, inner[i].lines, inner[i].taps);
+      if (r == 2) return true;
+      if (r == 0) {
+        if (i > 0 && usePanels) ways.emplace(e.key, pathTo(static_cast<int>(i), moves[m]));
         continue;
       }
-      Exit e{k, {}, inner[i].taps + p.taps, std::move(next), atGoal};
-      if (wantLines) {
-        e.lines = inner[i].lines;
-        e.lines.insert(e.lines.end(), p.lines.begin(), p.lines.end());
+      StateKey full = game_.key(e.state, false);
+      auto [it, fresh] = seen.emplace(full, static_cast<int>(inner.size()));
+      if (fresh) {
+        inner.push_back(Inner{std::move(e.state), static_cast<int>(i), moves[m], std::move(e.lines), e.taps});
+        back.emplace_back();
       }
-      if (onExit(e)) return true;
+      back[static_cast<std::size_t>(it->second)].push_back(static_cast<int>(i));
     }
   }
   if (std::getenv("ER_SOLVER_DEBUG") && inner.size() > 20) {
     game_.load(s);
     std::fprintf(stderr, "closure of %zu at %s\n", inner.size(), game_.debugLine().c_str());
   }
+  if (inner.size() == 1) return true;
   // Every merged state must lead back to the first: then what one of them
   // can reach, all can.
-  if (inner.size() == 1) return true;
-  // back[j] lists the states with a move into j: walk them from the first.
   std::vector<char> reaches(inner.size(), 0);
   std::deque<int> q{0};
   reaches[0] = 1;
@@ -95,7 +137,14 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
         q.push_back(i);
       }
   }
-  return std::all_of(reaches.begin(), reaches.end(), [](char c) { return c != 0; });
+  bool safe = std::all_of(reaches.begin(), reaches.end(), [](char c) { return c != 0; });
+  if (usePanels) {
+    PanelWays pw;
+    pw.safe = safe;
+    for (auto& [k, w] : ways) pw.ways.push_back(std::move(w));
+    panels_.emplace(panelKey, std::move(pw));
+  }
+  return safe;
 }
 
 SearchReport Search::run(const std::string& name, const GameState& start, const std::vector<std::string>& prefix,
@@ -110,7 +159,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   std::vector<char> isGoal, expanded;
   std::vector<std::vector<Edge>> edges;
   std::unordered_map<StateKey, int, StateKeyHash> index;
-  std::deque<std::pair<int, GameState>> frontier;
+  std::deque<std::pair<int, StatePacker::Packed>> frontier;
+  StatePacker packer(start);
 
   game_.load(start);
   auto addNode = [&](const StateKey& k, int from, bool atGoal) {
@@ -124,21 +174,27 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     return id;
   };
   addNode(game_.key(start, true), -1, goal(game_));
-  if (!isGoal[0]) frontier.emplace_back(0, start);
+  if (!isGoal[0]) frontier.emplace_back(0, packer.pack(start));
 
   while (!frontier.empty()) {
     if (options_.maxStates && keys.size() >= options_.maxStates) {
       r.complete = false;
       break;
     }
-    auto [id, state] = std::move(frontier.front());
+    auto [id, packed] = std::move(frontier.front());
     frontier.pop_front();
+    GameState state = packer.unpack(packed);
+    packed = {};
     bool safe = closure(state, keys[static_cast<std::size_t>(id)], goal, false, [&](Exit& e) {
       auto it = index.find(e.key);
       int to;
       if (it == index.end()) {
+        if (std::getenv("ER_SOLVER_DEBUG") && keys.size() % 997 == 0) {
+          game_.load(e.state);
+          std::fprintf(stderr, "state %zu: %s\n", keys.size(), game_.debugLine().c_str());
+        }
         to = addNode(e.key, id, e.goal);
-        if (!e.goal) frontier.emplace_back(to, std::move(e.state));
+        if (!e.goal) frontier.emplace_back(to, packer.pack(e.state));
       } else {
         to = it->second;
       }

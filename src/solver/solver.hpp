@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "solver/game_session.hpp"
@@ -56,6 +57,15 @@ class Search {
   GameSession& game_;
   SearchOptions options_;
   std::size_t movesPlayed_ = 0;
+  // What a lock panel's inputs led to, by GameSession::inputsKey: the moves
+  // from the panel's first state to each distinct state of another key, and
+  // whether every input position could be undone.
+  struct PanelWays {
+    std::vector<std::vector<Move>> ways;
+    bool safe = true;
+  };
+  std::unordered_map<StateKey, PanelWays, StateKeyHash> panels_;
+  std::size_t panelReuses_ = 0;
 
   struct Exit {
     StateKey key;
