@@ -29,7 +29,51 @@ constexpr int kMaxFrames = 60 * 600;
 // The longest a tap's own sequence is played out before the next move.
 constexpr int kTapPlayout = 60 * 20;
 
-bool latentField(const ClassInfo& c, const FieldInfo& f) { return c.name == kLockClass && f.kind == FieldKind::IntArray; }
+// Besides the lock panels' inputs, choices that nothing but their own
+// controls, the inventory and the music and hint pictures read: the music
+// switch, the hint page and the selected slot (docs/solver.md).
+struct Named {
+  const char* className;
+  const char* name;
+};
+constexpr Named kMergedFields[] = {{"MoveManager", "BGMOFF_In"},
+                                   {"MoveManager", "BGM_In"},
+                                   {"MoveManager", "KouryakuPage_In"},
+                                   {"ItemManager", "item_Flame_Set"}};
+// Objects whose shown state and picture follow only merged fields.
+constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
+                                    {"MoveManager", "BGMON_Go"},
+                                    {"MoveManager", "BGMOFF_Go"},
+                                    {"MoveManager", "KouryakuPageButton1_Go"},
+                                    {"MoveManager", "KouryakuPageButton2_Go"},
+                                    {"ItemManager", "Item_Flame"}};
+// Objects whose picture (not their shown state) follows only merged fields.
+constexpr Named kMergedPictures[] = {{"MoveManager", "Kouryaku_Go"}};
+// Handlers that change or read merged fields, besides every handler of the
+// lock panels and of the inventory (which reads the selected slot): their
+// controls are played from every merged state.
+constexpr Named kInputHandlers[] = {{"MoveManager", "AAAABGM_ONOFF"},     {"MoveManager", "AABgmOnOff"},
+                                    {"MoveManager", "AAAAKouryakuPage1"}, {"MoveManager", "AAAAKouryakuPage2"},
+                                    {"MoveManager", "AApushButton_Door"}, {"MoveManager", "AAAApushButton_Door2"}};
+constexpr const char* kInventoryClass = "ItemManager";
+
+template <std::size_t N>
+bool listed(const Named (&list)[N], const std::string& cls, const std::string& name) {
+  for (const Named& n : list)
+    if (cls == n.className && name == n.name) return true;
+  return false;
+}
+
+bool latentField(const ClassInfo& c, const FieldInfo& f) {
+  return (c.name == kLockClass && f.kind == FieldKind::IntArray) || listed(kMergedFields, c.name, f.name);
+}
+
+bool inputBinding(const Control::Binding& b) {
+  if (!b.target) return false;
+  const ClassInfo& c = b.target->classInfo();
+  return c.name == kLockClass || c.name == kInventoryClass ||
+         listed(kInputHandlers, c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
+}
 
 std::uint64_t hashBytes(const std::string& s, std::uint64_t seed) {
   // 64-bit multiply-mix over 8-byte words.
@@ -119,7 +163,18 @@ const std::vector<bool>& GameSession::latentObjects() {
     }
   }
   latentObjects_.assign(objects.size(), false);
+  latentPictures_.assign(objects.size(), false);
   for (std::size_t i = 0; i < objects.size(); ++i) latentObjects_[i] = lockRefs[i] && !otherRefs[i];
+  for (Behaviour* b : snap_->behaviours())
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (f.kind != FieldKind::Object) continue;
+      bool whole = listed(kMergedObjects, b->classInfo().name, f.name);
+      bool picture = listed(kMergedPictures, b->classInfo().name, f.name);
+      int i = (whole || picture) ? snap_->indexOf(*static_cast<SceneObject**>(f.address(*b))) : -1;
+      if (i < 0) continue;
+      if (whole) latentObjects_[static_cast<std::size_t>(i)] = true;
+      if (picture) latentPictures_[static_cast<std::size_t>(i)] = true;
+    }
   latentLoad_ = world_->loads();
   return latentObjects_;
 }
@@ -139,7 +194,7 @@ StateKey GameSession::key(const GameState& s, bool merged) {
     const ObjectState& o = w.objects[i];
     put(k, o.pos);
     put(k, o.color);
-    put(k, o.sprite);
+    if (!merged || !latentPictures_[i]) put(k, o.sprite);
     put(k, o.active);
   }
   // Pending calls by their time from now, in the order they will run.
@@ -175,7 +230,8 @@ StateKey GameSession::inputsKey() {
       void* p = f.address(*b);
       bool guard = f.kind == FieldKind::Int && f.name.size() > 5 && f.name[0] == 't' &&
                    f.name.compare(f.name.size() - 4, 4, "open") == 0;
-      bool read = lock || guard || f.name == "item_Flame_Set" || f.name == "wallNo";
+      bool read = lock || guard || f.name == "item_Flame_Set" || f.name == "wallNo" || listed(kMergedFields, c.name, f.name) ||
+                  listed(kMergedObjects, c.name, f.name) || listed(kMergedPictures, c.name, f.name);
       if (!read) continue;
       k += f.name;
       if (f.kind == FieldKind::Int) put(k, *static_cast<int*>(p));
@@ -265,8 +321,9 @@ std::vector<Move> GameSession::moves() {
       if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
       auto p = reachPoint(*o);
       if (!p) continue;
-      bool input = std::any_of(c->onTap.begin(), c->onTap.end(),
-                               [](const Control::Binding& b) { return b.target && b.target->classInfo().name == kLockClass; });
+      // A control that may read or change a merged choice (a lock panel's,
+      // the inventory's, the music switch, the hint pages, the final doors).
+      bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
     }
     out.push_back(Move{Move::Kind::Relaunch, {}, {}, false});
@@ -368,6 +425,24 @@ Played GameSession::play(const Move& m) {
     }
   }
   return {};
+}
+
+Played GameSession::continueFrom(const std::vector<std::pair<std::string, int>>& save) {
+  // As a script does it: the title is up, the save is written, the title
+  // loads again to read it.
+  Played p;
+  world_->loadNow(kTitleScene);
+  for (const auto& [key, value] : save) {
+    prefs_->set(prefs_->key(key), value);
+    p.lines.push_back("pref set " + key + " " + std::to_string(value));
+  }
+  p.lines.push_back("load " + std::string(kTitleScene));
+  Played cont = play(Move{Move::Kind::Relaunch, {}, {}, false});
+  // The relaunch's own first lines load the title again.
+  for (const auto& l : cont.lines)
+    if (l.rfind("load ", 0) != 0 && l.rfind("# quit", 0) != 0) p.lines.push_back(l);
+  p.taps = cont.taps;
+  return p;
 }
 
 Played GameSession::newGame() {

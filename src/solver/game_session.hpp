@@ -82,6 +82,9 @@ class GameSession {
   // From a fresh launch: the title, then a new game, until the game scene
   // runs. Throws when the title has no reachable new-game control.
   Played newGame();
+  // From a fresh launch with `save` in the store: the title, then Continue,
+  // until the game scene runs.
+  Played continueFrom(const std::vector<std::pair<std::string, int>>& save);
   // The moves of the current state.
   std::vector<Move> moves();
   Played play(const Move& m);
@@ -110,7 +113,7 @@ class GameSession {
   std::unique_ptr<World> world_;
   std::unique_ptr<Snapshotter> snap_;
   std::string keyBytes_;
-  std::vector<bool> latentObjects_;
+  std::vector<bool> latentObjects_, latentPictures_;
   std::int64_t latentLoad_ = -1;
   bool atomicTaps_ = true;
   std::int64_t lastOrigin_ = 0;

@@ -54,6 +54,12 @@ Options:
   --max-states N     stop each search after N states (a bounded search: it
                      still reports any dead end it can prove)
   --main-only        do not go on into the bonus area
+  --save FILE        start from this save (KEY=VALUE lines, as the console's
+                     `pref dump` prints them; '#' starts a comment) with
+                     Continue, instead of from a new game
+  --interleave       also tap while a tap's own sequence still runs (by
+                     default a tap's scheduled calls play out before the next
+                     move; see docs/solver.md)
   --out DIR          write the scripts here (default: solver-out)
   --progress         report progress on standard error
   --help             this text
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
   SearchOptions opt;
   bool mainOnly = false;
   bool interleave = false;
+  fs::path saveFile;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
     else if (a == "--max-states") opt.maxStates = std::stoul(value());
     else if (a == "--main-only") mainOnly = true;
     else if (a == "--interleave") interleave = true;
+    else if (a == "--save") saveFile = value();
     else if (a == "--progress") opt.progress = &std::cerr;
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
@@ -120,15 +128,34 @@ int main(int argc, char** argv) {
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
     Search search(game, opt);
-    Played ng = game.newGame();
-    std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE.",
-                                    "# A new game from the title."};
+    std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE."};
+    Played ng;
+    if (saveFile.empty()) {
+      prefix.push_back("# A new game from the title.");
+      ng = game.newGame();
+    } else {
+      std::ifstream in(saveFile);
+      if (!in) throw std::runtime_error("cannot read " + saveFile.string());
+      std::vector<std::pair<std::string, int>> save;
+      for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) throw std::runtime_error(saveFile.string() + ": not KEY=VALUE: " + line);
+        save.emplace_back(line.substr(0, eq), std::stoi(line.substr(eq + 1)));
+      }
+      prefix.push_back("# A saved game, continued from the title.");
+      ng = game.continueFrom(save);
+    }
     prefix.insert(prefix.end(), ng.lines.begin(), ng.lines.end());
     GameState start = game.save();
 
     int status = 0;
-    SearchReport main =
-        search.run("new game", start, prefix, [](GameSession& g) { return endShown(g, "OPENURL_Gamen"); });
+    // A save in the bonus area plays to the bonus area's end screen.
+    const bool inBonus = game.intField("ItemManager", "omk_In") == 1;
+    const char* endField = inBonus ? "OPENURL_Gamen2" : "OPENURL_Gamen";
+    if (inBonus) mainOnly = true;
+    SearchReport main = search.run(saveFile.empty() ? "new game" : inBonus ? "saved game, bonus area" : "saved game",
+                                   start, prefix, [endField](GameSession& g) { return endShown(g, endField); });
     printReport(main);
     if (!main.solution.empty()) writeScript(outDir / "solution_main.txt", main.solution);
     if (!main.deadEnd.empty()) {

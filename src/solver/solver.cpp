@@ -185,11 +185,12 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     frontier.pop_front();
     GameState state = packer.unpack(packed);
     packed = {};
-    bool safe = closure(state, keys[static_cast<std::size_t>(id)], goal, false, [&](Exit& e) {
+    const StateKey here = keys[static_cast<std::size_t>(id)];  // a copy: new states grow `keys`
+    bool safe = closure(state, here, goal, false, [&](Exit& e) {
       auto it = index.find(e.key);
       int to;
       if (it == index.end()) {
-        if (std::getenv("ER_SOLVER_DEBUG") && keys.size() % 997 == 0) {
+        if (std::getenv("ER_SOLVER_DEBUG") && keys.size() % 97 == 0) {
           game_.load(e.state);
           std::fprintf(stderr, "state %zu: %s\n", keys.size(), game_.debugLine().c_str());
         }
@@ -274,9 +275,10 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     std::vector<std::string> lines = prefix;
     GameState at = start;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      const StateKey& target = keys[static_cast<std::size_t>(path[i + 1])];
+      const StateKey target = keys[static_cast<std::size_t>(path[i + 1])];
       bool found = false;
-      closure(at, keys[static_cast<std::size_t>(path[i])], goal, true, [&](Exit& e) {
+      const StateKey from = keys[static_cast<std::size_t>(path[i])];
+      closure(at, from, goal, true, [&](Exit& e) {
         if (!(e.key == target)) return false;
         lines.insert(lines.end(), e.lines.begin(), e.lines.end());
         at = std::move(e.state);
