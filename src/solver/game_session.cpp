@@ -30,32 +30,30 @@ constexpr int kMaxFrames = 60 * 600;
 constexpr int kTapPlayout = 60 * 20;
 
 // Besides the lock panels' inputs, choices that nothing but their own
-// controls, the inventory and the music and hint pictures read: the music
-// switch, the hint page and the selected slot (docs/solver.md).
+// controls and the music and hint pictures read: the music switch and the
+// hint page (docs/solver.md). (The selected slot is not one of them: once a
+// slot is selected, no tap selects none again.)
 struct Named {
   const char* className;
   const char* name;
 };
 constexpr Named kMergedFields[] = {{"MoveManager", "BGMOFF_In"},
                                    {"MoveManager", "BGM_In"},
-                                   {"MoveManager", "KouryakuPage_In"},
-                                   {"ItemManager", "item_Flame_Set"}};
+                                   {"MoveManager", "KouryakuPage_In"}};
 // Objects whose shown state and picture follow only merged fields.
 constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
                                     {"MoveManager", "BGMON_Go"},
                                     {"MoveManager", "BGMOFF_Go"},
                                     {"MoveManager", "KouryakuPageButton1_Go"},
-                                    {"MoveManager", "KouryakuPageButton2_Go"},
-                                    {"ItemManager", "Item_Flame"}};
+                                    {"MoveManager", "KouryakuPageButton2_Go"}};
 // Objects whose picture (not their shown state) follows only merged fields.
 constexpr Named kMergedPictures[] = {{"MoveManager", "Kouryaku_Go"}};
-// Handlers that change or read merged fields, besides every handler of the
-// lock panels and of the inventory (which reads the selected slot): their
-// controls are played from every merged state.
-constexpr Named kInputHandlers[] = {{"MoveManager", "AAAABGM_ONOFF"},     {"MoveManager", "AABgmOnOff"},
-                                    {"MoveManager", "AAAAKouryakuPage1"}, {"MoveManager", "AAAAKouryakuPage2"},
-                                    {"MoveManager", "AApushButton_Door"}, {"MoveManager", "AAAApushButton_Door2"}};
-constexpr const char* kInventoryClass = "ItemManager";
+// Handlers that change merged fields, besides every handler of the lock
+// panels: their controls are played from every merged state.
+constexpr Named kInputHandlers[] = {{"MoveManager", "AAAABGM_ONOFF"},
+                                    {"MoveManager", "AABgmOnOff"},
+                                    {"MoveManager", "AAAAKouryakuPage1"},
+                                    {"MoveManager", "AAAAKouryakuPage2"}};
 
 template <std::size_t N>
 bool listed(const Named (&list)[N], const std::string& cls, const std::string& name) {
@@ -71,8 +69,7 @@ bool latentField(const ClassInfo& c, const FieldInfo& f) {
 bool inputBinding(const Control::Binding& b) {
   if (!b.target) return false;
   const ClassInfo& c = b.target->classInfo();
-  return c.name == kLockClass || c.name == kInventoryClass ||
-         listed(kInputHandlers, c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
+  return c.name == kLockClass || listed(kInputHandlers, c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
 }
 
 std::uint64_t hashBytes(const std::string& s, std::uint64_t seed) {
@@ -322,11 +319,11 @@ std::vector<Move> GameSession::moves() {
       auto p = reachPoint(*o);
       if (!p) continue;
       // A control that may read or change a merged choice (a lock panel's,
-      // the inventory's, the music switch, the hint pages, the final doors).
+      // the music switch, the hint pages).
       bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
     }
-    out.push_back(Move{Move::Kind::Relaunch, {}, {}, false});
+    if (canContinue_) out.push_back(Move{Move::Kind::Relaunch, {}, {}, false});
   }
   if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
   return out;
@@ -447,6 +444,9 @@ Played GameSession::continueFrom(const std::vector<std::pair<std::string, int>>&
 
 Played GameSession::newGame() {
   world_->loadNow(kTitleScene);
+  // Quitting and continuing is a move only where the title can continue.
+  SceneObject* cont = controlCalling(kTitleClass, kContinue);
+  canContinue_ = cont && reachPoint(*cont).has_value();
   SceneObject* ng = controlCalling(kTitleClass, kNewGame);
   auto at = ng ? reachPoint(*ng) : std::nullopt;
   if (!at) throw std::runtime_error("the title has no new-game control a tap reaches");

@@ -116,6 +116,7 @@ class GameSession {
   std::vector<bool> latentObjects_, latentPictures_;
   std::int64_t latentLoad_ = -1;
   bool atomicTaps_ = true;
+  bool canContinue_ = true;
   std::int64_t lastOrigin_ = 0;
 
   void frame();

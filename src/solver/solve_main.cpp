@@ -21,7 +21,8 @@ const char* kUsage = R"(usage: escape-solve [OPTIONS]
 Explores, on the real engine and behaviours, every state a player can reach
 from a new game (and from the start of the bonus area), and proves that the end
 screen can be reached from each. Exit status: 0 no dead end, 1 a dead end (or
-an unsafe merge) was found, 2 an error.
+an unsafe merge) was found or a complete search found no solution, 2 an
+error. A bounded search (--max-states) reports only the dead ends it proves.
 
 The moves of a state are those of a player: a tap on each shown control that
 the hit test reaches (at a point where it reaches it); while a full-screen
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
       std::cout << "  a dead end, as a script (" << (outDir / "dead_end_main.txt").string() << "):\n";
       for (const auto& l : main.deadEnd) std::cout << "    " << l << "\n";
     }
-    if (main.deadStates || main.unsafeMerges || main.solutionTaps < 0) status = 1;
+    if (main.deadStates || main.unsafeMerges || (main.complete && main.solutionTaps < 0)) status = 1;
 
     if (!mainOnly && main.endState) {
       std::int64_t endLoads = 0;
@@ -191,11 +192,14 @@ int main(int argc, char** argv) {
           std::cout << "  a dead end, as a script (" << (outDir / "dead_end_bonus.txt").string() << "):\n";
           for (const auto& l : bonus.deadEnd) std::cout << "    " << l << "\n";
         }
-        if (bonus.deadStates || bonus.unsafeMerges || bonus.solutionTaps < 0) status = 1;
+        if (bonus.deadStates || bonus.unsafeMerges || (bonus.complete && bonus.solutionTaps < 0)) status = 1;
       }
     }
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::cout << "total: " << total << " s; " << (status == 0 ? "no dead end" : "NOT PROVEN: see above") << "\n";
+    bool bounded = !main.complete;
+    std::cout << "total: " << total << " s; "
+              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "no dead end")
+              << "\n";
     return status;
   } catch (const std::exception& e) {
     std::cerr << "escape-solve: " << e.what() << "\n";

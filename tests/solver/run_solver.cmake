@@ -1,0 +1,42 @@
+# Runs escape-solve as a test; MODE bounded: it must pass; MODE planted: on a
+# copy of the content with a planted soft-lock it must fail with a dead end
+# whose script then replays without a failed check.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(content ${CONTENT})
+if(MODE STREQUAL "planted")
+  set(content ${WORK}/content)
+  file(COPY ${CONTENT}/ DESTINATION ${content})
+  # The title can no longer continue a game...
+  set(title ${content}/scenes/TitleScene/10_title.json)
+  file(READ ${title} text)
+  string(REPLACE "\"TitleManager.PushLoadGame\"" "" text "${text}")
+  file(WRITE ${title} "${text}")
+  # ...and a tap-blocking cover lies over the back control.
+  file(WRITE ${content}/scenes/GameScene/99_planted.json
+       "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
+endif()
+set(args --content ${content} --out ${WORK}/out --main-only)
+if(DEFINED SAVE)
+  list(APPEND args --save ${HERE}/${SAVE})
+endif()
+if(DEFINED ARGS)
+  string(REPLACE "=" ";" extra "${ARGS}")
+  list(APPEND args ${extra})
+endif()
+execute_process(COMMAND ${SOLVE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(MODE STREQUAL "bounded")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "escape-solve exited with ${rc}")
+  endif()
+  return()
+endif()
+if(NOT rc EQUAL 1 OR NOT out MATCHES "dead ends: [1-9]" OR NOT EXISTS ${WORK}/out/dead_end_main.txt)
+  message(FATAL_ERROR "the planted soft-lock was not reported (status ${rc})")
+endif()
+execute_process(COMMAND ${BIN} --content ${content} --script ${WORK}/out/dead_end_main.txt --save-dir ${WORK}/save
+                RESULT_VARIABLE replay OUTPUT_VARIABLE rout ERROR_VARIABLE rerr)
+if(NOT replay EQUAL 0)
+  message(FATAL_ERROR "the dead end's script does not replay (status ${replay}):\n${rout}${rerr}")
+endif()
