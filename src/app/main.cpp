@@ -10,24 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads.hpp"
+#include "adsim/ad_network_local.hpp"
+#include "app/behaviours.hpp"
+#include "adsim/ads_console.hpp"
 #include "console/console.hpp"
-#include "platform/ad_network.hpp"
-#include "items/items.hpp"
-#include "locks/locks.hpp"
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_loader.hpp"
-#include "platform/settings.hpp"
-#include "platform/window_runner.hpp"
-#include "platform/world.hpp"
-#include "rooms/rooms.hpp"
-#include "shell/shell.hpp"
+#include "ads_sdk/ad_network.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "host/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "render/renderer.hpp"
+#include "content/scene_loader.hpp"
+#include "content/settings.hpp"
+#include "host/window_runner.hpp"
+#include "core/world.hpp"
 
 namespace fs = std::filesystem;
 using namespace er;
@@ -53,7 +51,7 @@ Options:
   --settings FILE       settings merged over content/settings.json
   --set KEY=VALUE       one setting, merged last (repeatable)
   --content DIR         the game's data folder (default: content/ beside the
-                        binary or in the source tree)
+                        binary or one folder up, or the installed one)
   --scene NAME          the first scene (default: TitleScene)
   --window WxH          window size in pixels (default 450x900)
   --verbose             echo the log to standard error
@@ -121,20 +119,101 @@ fs::path findContent(const Options& o, const char* argv0) {
     SDL_free(base);
     candidates.push_back(exeDir / "content");
     candidates.push_back(exeDir / ".." / "content");
+    candidates.push_back(exeDir / ER_CONTENT_FROM_BINARY);  // the installed layout
   }
   (void)argv0;
-  candidates.push_back(ER_CONTENT_DIR);
   for (auto& c : candidates)
     if (fs::is_directory(c / "scenes")) return fs::weakly_canonical(c);
-  return ER_CONTENT_DIR;
+  return candidates.empty() ? fs::path("content") : candidates.front();
 }
 
-void registerAll(ClassRegistry& r) {
-  registerShellBehaviours(r);
-  registerRoomBehaviours(r);
-  registerItemBehaviours(r);
-  registerLockBehaviours(r);
-  registerAdBehaviours(r);
+// content/settings.json, then --settings, then each --set. False (reported)
+// on a bad file or assignment.
+bool mergeSettings(const fs::path& content, const Options& opt, Settings& settings) {
+  try {
+    if (fs::exists(content / "settings.json")) settings.mergeFile(content / "settings.json");
+    if (!opt.settingsFile.empty()) settings.mergeFile(opt.settingsFile);
+    for (auto& s : opt.sets) settings.mergeAssignment(s);
+  } catch (const std::exception& e) {
+    std::cerr << "escape-room: " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The options, then the console's own list of commands, so the help never
+// disagrees with it.
+void printHelp(const fs::path& content, const ClassRegistry& classes, AssetLibrary& assets, const Settings& settings,
+               Log& log) {
+  RecordingAudio recordedAudio;
+  RecordingBrowser recordedUrls;
+  std::cout << kUsage;
+  auto store = makeMemoryPrefStore();
+  SceneLoader loader(content, classes, assets, settings);
+  Services services{*store, recordedAudio, recordedUrls, log, settings, assets, nullptr};
+  World world(services, loader, classes);
+  auto renderer = makeOffscreenRenderer(8, 16, log);
+  Console console({world, recordedAudio, recordedUrls, *renderer});
+  extendConsoleWithAds(console, nullptr);
+  std::cout << console.help()
+            << "  expect QUERY... = VALUE   (the query's lines, joined by \" | \", must equal VALUE)\n";
+}
+
+// The save data: in memory for ":memory:", else SQLite in --save-dir or the
+// per-user data folder.
+std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& settings, Log& log) {
+  if (opt.saveDir == ":memory:") return makeMemoryPrefStore();
+  fs::path dir = opt.saveDir;
+  if (dir.empty()) {
+    char* p = SDL_GetPrefPath(settings.text("app.org", "escape-room").c_str(),
+                              settings.text("app.name", "escape-room").c_str());
+    if (p) {
+      dir = p;
+      SDL_free(p);
+    } else {
+      dir = ".";
+    }
+  }
+  return openSqlitePrefStore(dir, log);
+}
+
+// A headless run: a script, the console on standard input, or a number of
+// frames (and a picture of the last). Returns the exit status.
+int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio, RecordingBrowser& recordedUrls,
+                LocalAdNetwork& adNetwork, Log& log) {
+  auto renderer = makeOffscreenRenderer(450, 900, log);
+  Console console({world, recordedAudio, recordedUrls, *renderer});
+  extendConsoleWithAds(console, &adNetwork);
+  if (!opt.script.empty()) {
+    std::ifstream in(opt.script);
+    if (!in) {
+      std::cerr << "escape-room: cannot read script " << opt.script << "\n";
+      return 2;
+    }
+    return console.run(in, std::cout, std::cerr, true);
+  }
+  if (opt.console) return console.run(std::cin, std::cout, std::cerr, false);
+  for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames); ++i) world.step();
+  if (!opt.shot.empty()) {
+    renderer->draw(world);
+    if (!renderer->savePng(opt.shot)) return 1;
+  }
+  return 0;
+}
+
+WindowOptions windowOptions(const Options& opt, const Settings& settings) {
+  WindowOptions wo;
+  wo.width = opt.width;
+  wo.height = opt.height;
+  wo.title = settings.text("app.title", "Escape");
+  if (opt.frames > 0) {
+    wo.quitAfterFrames = opt.frames;
+    if (!opt.shot.empty()) {
+      wo.shotAfterFrames = opt.frames / 2 > 0 ? opt.frames / 2 : 1;
+      wo.shotFile = opt.shot;
+    }
+  }
+  return wo;
 }
 
 }  // namespace
@@ -151,34 +230,16 @@ int main(int argc, char** argv) {
   log.setEcho(opt.verbose);
   Settings settings;
   ClassRegistry classes;
-  registerAll(classes);
+  registerGameBehaviours(classes);
   AssetLibrary assets;
   RecordingAudio recordedAudio;
   RecordingBrowser recordedUrls;
   SystemBrowser systemBrowser;
 
   fs::path content = findContent(opt, argv[0]);
-  try {
-    if (fs::exists(content / "settings.json")) settings.mergeFile(content / "settings.json");
-    if (!opt.settingsFile.empty()) settings.mergeFile(opt.settingsFile);
-    for (auto& s : opt.sets) settings.mergeAssignment(s);
-  } catch (const std::exception& e) {
-    std::cerr << "escape-room: " << e.what() << "\n";
-    return 2;
-  }
-
+  if (!mergeSettings(content, opt, settings)) return 2;
   if (opt.help) {
-    std::cout << kUsage;
-    // The console's own list, so the help never disagrees with it.
-    auto store = makeMemoryPrefStore();
-    SceneLoader loader(content, classes, assets, settings);
-    Services services{*store, recordedAudio, recordedUrls, log, settings, assets, nullptr};
-    World world(services, loader, classes);
-    auto renderer = makeOffscreenRenderer(8, 16, log);
-    Console console({world, recordedAudio, recordedUrls, *renderer});
-    extendConsoleWithAds(console, world);
-    std::cout << console.help()
-              << "  expect QUERY... = VALUE   (the query's lines, joined by \" | \", must equal VALUE)\n";
+    printHelp(content, classes, assets, settings, log);
     return 0;
   }
 
@@ -191,23 +252,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<PrefStore> prefs;
-  if (opt.saveDir == ":memory:") {
-    prefs = makeMemoryPrefStore();
-  } else {
-    fs::path dir = opt.saveDir;
-    if (dir.empty()) {
-      char* p = SDL_GetPrefPath(settings.text("app.org", "escape-room").c_str(),
-                                settings.text("app.name", "escape-room").c_str());
-      if (p) {
-        dir = p;
-        SDL_free(p);
-      } else {
-        dir = ".";
-      }
-    }
-    prefs = openSqlitePrefStore(dir, log);
-  }
+  std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
   std::unique_ptr<AudioOut> mixer;
   AudioOut* audio = &recordedAudio;
@@ -218,13 +263,15 @@ int main(int argc, char** argv) {
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
   SceneLoader loader(content, classes, assets, settings);
-  auto adNetwork = makeAdNetwork(settings, log);
-  SceneSource& scenes = adScenes(adNetwork.get(), loader);  // the scenes with the advert layer on top
+  // The advert network of this build: the local one, configured by the "ads.*"
+  // settings, which needs no network access.
+  auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
+  SceneSource& scenes = adNetwork->scenes(loader);  // the scenes with the advert layer on top
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
     World world(services, scenes, classes);
-    attachAdNetwork(adNetwork.get(), world, opt.headless);
+    adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
     try {
       world.loadNow(opt.scene);
     } catch (const std::exception& e) {
@@ -232,41 +279,9 @@ int main(int argc, char** argv) {
       return 2;
     }
 
-    if (opt.headless) {
-      auto renderer = makeOffscreenRenderer(450, 900, log);
-      Console console({world, recordedAudio, recordedUrls, *renderer});
-      extendConsoleWithAds(console, world);
-      if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-          std::cerr << "escape-room: cannot read script " << opt.script << "\n";
-          return 2;
-        }
-        status = console.run(in, std::cout, std::cerr, true);
-      } else if (opt.console) {
-        status = console.run(std::cin, std::cout, std::cerr, false);
-      } else {
-        for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames); ++i) world.step();
-        if (!opt.shot.empty()) {
-          renderer->draw(world);
-          if (!renderer->savePng(opt.shot)) status = 1;
-        }
-      }
-    } else {
-      WindowOptions wo;
-      wo.width = opt.width;
-      wo.height = opt.height;
-      wo.title = settings.text("app.title", "Escape");
-      if (opt.frames > 0) {
-        wo.quitAfterFrames = opt.frames;
-        if (!opt.shot.empty()) {
-          wo.shotAfterFrames = opt.frames / 2 > 0 ? opt.frames / 2 : 1;
-          wo.shotFile = opt.shot;
-        }
-      }
-      status = runWindow(world, log, wo);
-    }
-    detachAdNetwork(adNetwork.get());
+    status = opt.headless ? runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log)
+                          : runWindow(world, log, windowOptions(opt, settings));
+    adNetwork->detach();
   }
   prefs->commit();
   SDL_Quit();

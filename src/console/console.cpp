@@ -5,15 +5,18 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "core/checked_index.hpp"
+#include "core/field_access.hpp"
+#include "core/handler_name.hpp"
+#include "core/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "render/renderer.hpp"
+#include "core/scene_object.hpp"
+#include "core/world.hpp"
 
 namespace er {
 
@@ -87,9 +90,9 @@ FieldRef resolveField(World& world, const std::string& ref) {
 
 template <class V>
 auto& element(V& v, const FieldRef& r) {
-  if (r.index < 0 || static_cast<std::size_t>(r.index) >= v.size())
-    throw ConsoleError(r.text + ": index out of range (length " + std::to_string(v.size()) + ")");
-  return v[static_cast<std::size_t>(r.index)];
+  auto* e = entry(v, r.index);
+  if (!e) throw ConsoleError(r.text + ": index out of range (length " + std::to_string(v.size()) + ")");
+  return *e;
 }
 
 std::string objName(const SceneObject* o) { return o ? o->name() : "null"; }
@@ -106,70 +109,67 @@ std::string joinAll(const V& v, F f) {
   return out;
 }
 
-std::string readField(const FieldRef& r) {
-  void* p = r.field->kind == FieldKind::Computed ? nullptr : r.field->address(*r.behaviour);
-  bool whole = r.index < 0;
-  switch (r.field->kind) {
-    case FieldKind::Int:
-      return std::to_string(*static_cast<int*>(p));
-    case FieldKind::Float:
-      return shortest(*static_cast<float*>(p));
-    case FieldKind::Bool:
-      return *static_cast<bool*>(p) ? "true" : "false";
-    case FieldKind::Text:
-      return textForm(*static_cast<std::string*>(p));
-    case FieldKind::IntArray: {
-      auto& v = *static_cast<std::vector<int>*>(p);
-      return whole ? joinAll(v, [](int i) { return std::to_string(i); }) : std::to_string(element(v, r));
-    }
-    case FieldKind::Object:
-      return objName(*static_cast<SceneObject**>(p));
-    case FieldKind::ObjectArray: {
-      auto& v = *static_cast<std::vector<SceneObject*>*>(p);
-      return whole ? joinAll(v, objName) : objName(element(v, r));
-    }
-    case FieldKind::Sprite:
-      return AssetLibrary::nameOf(*static_cast<Sprite**>(p));
-    case FieldKind::SpriteArray: {
-      auto& v = *static_cast<std::vector<Sprite*>*>(p);
-      return whole ? joinAll(v, [](Sprite* s) { return AssetLibrary::nameOf(s); }) : AssetLibrary::nameOf(element(v, r));
-    }
-    case FieldKind::Clip:
-      return clipName(*static_cast<Clip**>(p));
-    case FieldKind::Computed:
-      return r.field->compute(*r.behaviour);
+// A field's value as `get` shows it (with [I], one entry of an array).
+struct FieldText {
+  const FieldRef& r;
+  bool whole() const { return r.index < 0; }
+  std::string operator()(int& v) const { return std::to_string(v); }
+  std::string operator()(float& v) const { return shortest(v); }
+  std::string operator()(bool& v) const { return v ? "true" : "false"; }
+  std::string operator()(std::string& v) const { return textForm(v); }
+  std::string operator()(std::vector<int>& v) const {
+    return whole() ? joinAll(v, [](int i) { return std::to_string(i); }) : std::to_string(element(v, r));
   }
-  return {};
-}
+  std::string operator()(SceneObject*& o) const { return objName(o); }
+  std::string operator()(std::vector<SceneObject*>& v) const { return whole() ? joinAll(v, objName) : objName(element(v, r)); }
+  std::string operator()(Sprite*& s) const { return AssetLibrary::nameOf(s); }
+  std::string operator()(std::vector<Sprite*>& v) const {
+    return whole() ? joinAll(v, [](Sprite* s) { return AssetLibrary::nameOf(s); }) : AssetLibrary::nameOf(element(v, r));
+  }
+  std::string operator()(Clip*& c) const { return clipName(c); }
+  std::string operator()(const ComputedField& c) const { return c.text(); }
+};
+
+std::string readField(const FieldRef& r) { return withField(*r.field, *r.behaviour, FieldText{r}); }
+
+// A value given to `set`: integers, numbers, true/false and texts, and
+// entries of integer arrays.
+struct FieldWrite {
+  const FieldRef& r;
+  const std::string& v;
+  void scalar() const {
+    if (r.index >= 0) throw ConsoleError(r.text + ": not an array");
+  }
+  void operator()(int& f) const {
+    scalar();
+    f = parseInt(v, r.text);
+  }
+  void operator()(float& f) const {
+    scalar();
+    f = static_cast<float>(parseNumber(v, r.text));
+  }
+  void operator()(bool& f) const {
+    scalar();
+    if (v != "true" && v != "false" && v != "1" && v != "0") throw ConsoleError("expected true or false for " + r.text);
+    f = v == "true" || v == "1";
+  }
+  void operator()(std::string& f) const {
+    scalar();
+    f = v;
+  }
+  void operator()(std::vector<int>& f) const {
+    if (r.index < 0) throw ConsoleError(r.text + ": give an index, FIELD[I]");
+    element(f, r) = parseInt(v, r.text);
+  }
+  template <class Other>
+  void operator()(const Other&) const {
+    throw ConsoleError(r.text + ": only integers and texts can be set");
+  }
+};
 
 void writeField(const FieldRef& r, const std::string& value) {
   std::string v = value == "\"\"" ? std::string() : value;
-  switch (r.field->kind) {
-    case FieldKind::Int:
-      if (r.index >= 0) break;
-      *static_cast<int*>(r.field->address(*r.behaviour)) = parseInt(v, r.text);
-      return;
-    case FieldKind::Float:
-      if (r.index >= 0) break;
-      *static_cast<float*>(r.field->address(*r.behaviour)) = static_cast<float>(parseNumber(v, r.text));
-      return;
-    case FieldKind::Bool:
-      if (r.index >= 0) break;
-      if (v != "true" && v != "false" && v != "1" && v != "0") throw ConsoleError("expected true or false for " + r.text);
-      *static_cast<bool*>(r.field->address(*r.behaviour)) = v == "true" || v == "1";
-      return;
-    case FieldKind::Text:
-      if (r.index >= 0) break;
-      *static_cast<std::string*>(r.field->address(*r.behaviour)) = v;
-      return;
-    case FieldKind::IntArray:
-      if (r.index < 0) throw ConsoleError(r.text + ": give an index, FIELD[I]");
-      element(*static_cast<std::vector<int>*>(r.field->address(*r.behaviour)), r) = parseInt(v, r.text);
-      return;
-    default:
-      throw ConsoleError(r.text + ": only integers and texts can be set");
-  }
-  throw ConsoleError(r.text + ": not an array");
+  withField(*r.field, *r.behaviour, FieldWrite{r, v});
 }
 
 // NAME, or OBJECT.FIELD / OBJECT.FIELD[I] naming the object a field references.
@@ -202,6 +202,14 @@ std::string Console::help() const {
 }
 
 void Console::addBuiltins() {
+  addFlowCommands();
+  addInspectCommands();
+  addPrefCommands();
+  addOutputCommands();
+}
+
+// Scene loads, frames, handlers and taps.
+void Console::addFlowCommands() {
   World& w = p_.world;
   using Lines = std::vector<std::string>;
   using Args = const std::vector<std::string>&;
@@ -232,20 +240,16 @@ void Console::addBuiltins() {
   });
   addCommand("call", "call OBJECT.HANDLER", [&w](Args a) {
     need(a, 1, "call OBJECT.HANDLER");
-    auto dot = a[0].rfind('.');
-    if (dot == std::string::npos) throw ConsoleError("expected OBJECT.HANDLER, got " + a[0]);
-    std::string on = a[0].substr(0, dot), hn = a[0].substr(dot + 1);
+    auto name = splitHandlerName(a[0]);
+    if (!name) throw ConsoleError("expected OBJECT.HANDLER, got " + a[0]);
+    const std::string &on = name->object, &hn = name->handler;
     SceneObject* o = w.find(on);
     if (!o) throw ConsoleError("no object named " + on);
-    for (auto& b : o->behaviours()) {
-      int h = b->classInfo().handler(hn);
-      if (h < 0) continue;
-      if (!b->classInfo().handlers[static_cast<std::size_t>(h)].isPublic)
-        throw ConsoleError(hn + " of " + on + " is not a public handler");
-      w.callHandler(*b, h);
-      return Lines{};
-    }
-    throw ConsoleError("no handler " + hn + " on " + on);
+    HandlerLookup found = findHandler(*o, hn);
+    if (found.result == HandlerLookup::Result::NoHandler) throw ConsoleError("no handler " + hn + " on " + on);
+    if (found.result == HandlerLookup::Result::NotPublic) throw ConsoleError(hn + " of " + on + " is not a public handler");
+    w.callHandler(*found.behaviour, found.handler);
+    return Lines{};
   });
   addCommand("tap", "tap NAME", [&w](Args a) {
     need(a, 1, "tap NAME");
@@ -261,6 +265,14 @@ void Console::addBuiltins() {
     w.tap(Vec2{static_cast<float>(parseNumber(a[0], "X")), static_cast<float>(parseNumber(a[1], "Y"))});
     return Lines{};
   });
+}
+
+// Fields and objects of the running scene.
+void Console::addInspectCommands() {
+  World& w = p_.world;
+  using Lines = std::vector<std::string>;
+  using Args = const std::vector<std::string>&;
+
   addCommand("get", "get OBJECT.FIELD[I]", [&w](Args a) {
     need(a, 1, "get OBJECT.FIELD[I]");
     return Lines{readField(resolveField(w, a[0]))};
@@ -290,6 +302,14 @@ void Console::addBuiltins() {
     if (!o->image()) throw ConsoleError(a[0] + " has no image");
     return Lines{shortest(o->image()->color().a)};
   });
+}
+
+// The preference store.
+void Console::addPrefCommands() {
+  World& w = p_.world;
+  using Lines = std::vector<std::string>;
+  using Args = const std::vector<std::string>&;
+
   addCommand("pref", "pref get KEY | pref set KEY VALUE | pref count | pref dump | pref clear", [&w](Args a) {
     PrefStore& prefs = w.services().prefs;
     if (a.empty()) throw ConsoleError("usage: pref get|set|count|dump|clear");
@@ -317,6 +337,14 @@ void Console::addBuiltins() {
     }
     throw ConsoleError("unknown pref command " + a[0]);
   });
+}
+
+// What the run played, logged, opened and shows.
+void Console::addOutputCommands() {
+  World& w = p_.world;
+  using Lines = std::vector<std::string>;
+  using Args = const std::vector<std::string>&;
+
   addCommand("sounds", "sounds", [this](Args) {
     auto played = p_.audio.drain();
     if (played.empty()) return Lines{"-"};

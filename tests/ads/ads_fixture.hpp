@@ -7,8 +7,8 @@
 
 #include "ads/ads.hpp"
 #include "support/scene_fixture.hpp"
-#include "platform/ad_network_local.hpp"
-#include "platform/scene_object.hpp"
+#include "adsim/ad_network_local.hpp"
+#include "core/scene_object.hpp"
 #include "rooms/rooms.hpp"
 #include "shell/shell.hpp"
 

@@ -1,8 +1,8 @@
 // The local network's layer: the banner strip, full-screen adverts that cover
 // the game, their countdowns and close control, and load answers in game time.
-#include "ads/admob_banner.hpp"
-#include "ads/admob_interstitial.hpp"
-#include "ads/admob_reward.hpp"
+#include "model/admob_banner.hpp"
+#include "model/admob_interstitial.hpp"
+#include "model/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {
@@ -22,7 +22,7 @@ class NetworkTest : public AdsFixture {
   }
   AdmobReward& reward() { return *obj("AdmobReward")->behaviour<AdmobReward>(); }
   AdMobBanner& banner() { return *obj("AdMobBanner")->behaviour<AdMobBanner>(); }
-  std::string countdown() { return shown(adlayer::kCountdown) ? obj(adlayer::kCountdown)->label : "-"; }
+  std::string countdown() { return shown(adlayer::kCountdown) ? obj(adlayer::kCountdown)->label() : "-"; }
   void tapClose() { adWorld().tap(obj(adlayer::kClose)->worldPosition()); }
 };
 

@@ -2,7 +2,7 @@
 // three on the later ones, and what a closed advert unlocks.
 #include <optional>
 
-#include "ads/admob_reward.hpp"
+#include "model/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {

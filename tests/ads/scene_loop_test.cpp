@@ -3,16 +3,35 @@
 // memory does not grow.
 #include <malloc.h>
 
-#include "ads/admob_banner.hpp"
-#include "ads/admob_interstitial.hpp"
-#include "ads/admob_reward.hpp"
+#include <cstddef>
+#include <memory>
+
+#include "model/admob_banner.hpp"
+#include "model/admob_interstitial.hpp"
+#include "model/admob_reward.hpp"
 #include "ads_fixture.hpp"
-#include "platform/pref_store.hpp"
-#include "shell/save_keys.hpp"
-#include "shell/title_manager.hpp"
+#include "save/pref_store.hpp"
+#include "model/save_keys.hpp"
+#include "model/title_manager.hpp"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// From the sanitizer runtime (sanitizer/allocator_interface.h, which g++ 12
+// does not install).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace er::test {
 namespace {
+
+// Bytes of the heap in use. Under a sanitizer its own allocator serves the
+// heap and glibc's counters stay 0, so it is asked instead.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 class SceneLoopTest : public AdsFixture {
  protected:
@@ -65,7 +84,13 @@ TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
   const int objects = objectCount();
   const int adverts = net().liveAdverts();
   const std::size_t waiting = net().eventsInFlight();  // the next rewarded advert's load
-  const std::size_t heap = mallinfo2().uordblks;
+  const std::size_t heap = heapInUse();
+  {
+    // The measure sees what this build allocates (it would see a leak).
+    auto block = std::make_unique<char[]>(64 * 1024);
+    block[0] = 1;
+    ASSERT_GE(heapInUse(), heap + 64 * 1024) << "the heap measure does not see allocations in this build";
+  }
 
   for (int i = 0; i < 100; ++i) ASSERT_NO_FATAL_FAILURE(roundTrip());
 
@@ -79,7 +104,8 @@ TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
   EXPECT_EQ(adverts, 2);
   EXPECT_EQ(net().eventsInFlight(), waiting);
   // A leak of one advert, layer or scene per trip would show as kilobytes a trip.
-  const std::size_t grown = mallinfo2().uordblks > heap ? mallinfo2().uordblks - heap : 0;
+  const std::size_t now = heapInUse();
+  const std::size_t grown = now > heap ? now - heap : 0;
   EXPECT_LT(grown, 16u * 1024u) << grown << " bytes more after 100 round trips";
   RecordProperty("heap_growth_bytes", static_cast<int>(grown));
 }

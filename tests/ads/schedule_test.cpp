@@ -1,9 +1,9 @@
 // What the title's interstitial and the review hook schedule.
-#include "ads/admob_interstitial.hpp"
-#include "ads/review_manager.hpp"
+#include "model/admob_interstitial.hpp"
+#include "model/review_manager.hpp"
 #include "ads_fixture.hpp"
-#include "rooms/move_manager.hpp"
-#include "shell/title_manager.hpp"
+#include "model/move_manager.hpp"
+#include "model/title_manager.hpp"
 
 namespace er::test {
 namespace {

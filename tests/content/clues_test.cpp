@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "core/behaviour.hpp"
+#include "core/scene_object.hpp"
+#include "core/world.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

@@ -2,9 +2,9 @@
 // fresh one, and play from a restored snapshot goes on exactly as it did.
 #include <gtest/gtest.h>
 
-#include "items/item_manager.hpp"
-#include "platform/world_snapshot.hpp"
-#include "rooms/move_manager.hpp"
+#include "model/item_manager.hpp"
+#include "core/world_snapshot.hpp"
+#include "model/move_manager.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

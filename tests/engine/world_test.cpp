@@ -1,9 +1,10 @@
 // The frame loop, scheduled calls, scene loads and the hit test.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/scene_fixture.hpp"
-#include "platform/scene_object.hpp"
+#include "core/scene_object.hpp"
 
 namespace er::test {
 namespace {
@@ -18,12 +19,16 @@ class Probe : public Behaviour {
   int chainLeft = 0;
   double chainDelay = 0;
   std::string tag;
+  std::vector<std::int64_t> pingFrames;  // the frame each Ping ran in
 
   void awake() override { note("awake"); }
   void start() override { note("start"); }
   void update() override { ++steps; }
 
-  void Ping() { note("ping"); }
+  void Ping() {
+    note("ping");
+    pingFrames.push_back(world().frame());
+  }
   void Chain() {
     note("chain");
     if (--chainLeft > 0) invoke("Chain", chainDelay);
@@ -107,6 +112,36 @@ TEST_F(WorldTest, CallsDueInOneFrameRunInDueOrderAndZeroDelayWaits) {
   ASSERT_EQ(events.size(), 1u);  // the next frame, not the one it was scheduled in
 }
 
+// `Now` schedules Ping with no delay. Run from inside a frame, before that
+// frame's scheduled calls (posted work, a tap, a scheduled call), its Ping
+// still waits for the next frame.
+TEST_F(WorldTest, AZeroDelayCallScheduledDuringAFrameRunsInTheNextFrame) {
+  writeScene("A", "a.json", R"({"objects": [
+      {"name": "P", "size": [100, 100], "button": ["P.Now"], "behaviours": {"Probe": {}}}]})");
+  struct Case {
+    const char* during;
+    std::function<void(World&, Probe&, int now)> arm;  // sets up the call, outside a frame
+    std::vector<Vec2> taps;                           // the frame's taps
+  };
+  const std::vector<Case> cases = {
+      {"posted work", [](World& w, Probe& p, int now) { w.post([&w, &p, now] { w.callHandler(p, now); }); }, {}},
+      {"a tap", [](World&, Probe&, int) {}, {Vec2{0, 0}}},
+      {"a scheduled call", [](World& w, Probe& p, int now) { w.schedule(p, now, 0.005); }, {}},
+      {"a zero-delay scheduled call", [](World& w, Probe& p, int now) { w.schedule(p, now, 0); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.during);
+    world().loadNow("A");
+    Probe& p = probe("P");
+    const std::int64_t first = world().frame() + 1;  // the frame Now runs in
+    c.arm(world(), p, p.classInfo().handler("Now"));
+    world().step(c.taps);
+    EXPECT_TRUE(p.pingFrames.empty()) << "Ping ran in frame " << p.pingFrames.front() << ", with Now";
+    world().step();
+    EXPECT_EQ(p.pingFrames, (std::vector<std::int64_t>{first + 1}));
+  }
+}
+
 TEST_F(WorldTest, FrameOrderStartsBeforeStepsAndLoadsWaitForTheEndOfTheFrame) {
   writeScene("A", "a.json", R"({"objects": [
       {"name": "P", "behaviours": {"Probe": {"tag": "p"}}},
@@ -188,6 +223,67 @@ TEST_F(WorldTest, LoadErrorsNameTheFileObjectAndField) {
   writeScene("C", "c.json", R"({"objects": [{"name": "X", "button": ["Nobody.Ping"]}]})");
   EXPECT_THROW(world().loadNow("C"), std::runtime_error);
   EXPECT_THROW(world().loadNow("../A"), std::runtime_error);
+}
+
+// A control names "Object.Handler": a public handler of one of the object's
+// behaviours. Anything else is an error saying what is wrong.
+TEST_F(WorldTest, AControlsHandlerMustBeAPublicHandlerOfItsObject) {
+  struct Case {
+    const char* binding;
+    const char* error;  // "" binds
+  };
+  const Case cases[] = {
+      {"P.Ping", ""},
+      {"P.Later", ""},
+      {"P", "expected Object.Handler, got 'P'"},
+      {"P.Nope", "'P' has no handler Nope"},
+      {"P.Chain", "Chain of 'P' is not a public handler"},
+      {"Q.Ping", "'Q'"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binding);
+    const std::string scene = "Bind" + std::to_string(n++);
+    writeScene(scene, "a.json", std::string(R"({"objects": [{"name": "P", "behaviours": {"Probe": {}}},
+        {"name": "B", "size": [10, 10], "button": [")") + c.binding + R"("]}]})");
+    if (!*c.error) {
+      world().loadNow(scene);
+      ASSERT_EQ(world().find("B")->control()->onTap.size(), 1u);
+      EXPECT_EQ(world().find("B")->control()->onTap[0].target, world().find("P")->behaviours()[0].get());
+      continue;
+    }
+    try {
+      world().loadNow(scene);
+      ADD_FAILURE() << "expected an error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A picture or sound defined a second time, in the same scene or a later one,
+// is an error naming the file that repeats it.
+TEST_F(WorldTest, APictureOrSoundDefinedTwiceNamesTheFileThatRepeatsIt) {
+  struct Case {
+    const char* section;
+    const char* definition;
+  };
+  for (const Case& c : {Case{"sprites", R"({"Dot": {"size": [9, 9]}})"},
+                        Case{"clips", R"({"Dot": {"notes": [{"freq": 440, "seconds": 0.1}]}})"}}) {
+    SCOPED_TRACE(c.section);
+    const std::string scene = std::string("Twice_") + c.section;
+    const std::string file = std::string("{\"") + c.section + "\": " + c.definition + "}";
+    writeScene(scene, "10_first.json", file);
+    writeScene(scene, "20_again.json", file);
+    try {
+      world().loadNow(scene);
+      FAIL() << "expected an error";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind("scenes/" + scene + "/20_again.json: ", 0), 0u) << what;
+      EXPECT_NE(what.find("defined twice: Dot"), std::string::npos) << what;
+    }
+  }
 }
 
 }  // namespace

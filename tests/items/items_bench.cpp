@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "item_scene.hpp"
-#include "items/item_manager.hpp"
+#include "model/item_manager.hpp"
 #include "items/items.hpp"
-#include "platform/scene_object.hpp"
+#include "core/scene_object.hpp"
 #include "rooms/rooms.hpp"
 #include "support/game_world.hpp"
 

@@ -9,10 +9,10 @@
 
 #include "support/scene_fixture.hpp"
 #include "item_scene.hpp"
-#include "items/item_manager.hpp"
+#include "model/item_manager.hpp"
 #include "items/items.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/move_manager.hpp"
+#include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 #include "rooms/rooms.hpp"
 
 namespace er::test {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "items_fixture.hpp"
-#include "shell/save_keys.hpp"
+#include "model/save_keys.hpp"
 
 namespace er::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "locks/button_pass_manager.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/move_manager.hpp"
+#include "model/button_pass_manager.hpp"
+#include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

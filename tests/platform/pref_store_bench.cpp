@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
 
 namespace {
 

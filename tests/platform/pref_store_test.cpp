@@ -1,4 +1,4 @@
-#include "platform/pref_store.hpp"
+#include "save/pref_store.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -19,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.hpp"
+#include "base/log.hpp"
 #include "prefs_crash_plan.hpp"
 
 extern char** environ;
@@ -547,10 +549,15 @@ ChildRun runAndKill(const fs::path& dir, std::chrono::microseconds delay, bool a
   return run;
 }
 
+// The kill moments are random; the seed is printed, and PREFS_KILL_SEED=N
+// plays the same moments again.
 TEST_F(SqlitePrefs, KilledAtAnyMomentReopensAtACompletedFrame) {
-  std::random_device device;
-  unsigned seed = device();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const char* given = std::getenv("PREFS_KILL_SEED");
+  const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+  std::printf("kill moments from seed %u (PREFS_KILL_SEED=%u repeats them)\n", seed, seed);
+  std::fflush(stdout);
+  RecordProperty("seed", std::to_string(seed));
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (PREFS_KILL_SEED repeats it)");
   std::mt19937 rng(seed);
   // One run in four is killed early, while the child starts, opens the store
   // and recovers the log the last one left; the others while it plays.

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
 #include "prefs_crash_plan.hpp"
 
 namespace {

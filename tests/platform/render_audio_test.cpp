@@ -19,17 +19,17 @@
 
 #include <unistd.h>
 
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/renderer.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
-#include "platform/synth.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "core/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "render/renderer.hpp"
+#include "core/scene_object.hpp"
+#include "content/settings.hpp"
+#include "audio/synth.hpp"
+#include "core/world.hpp"
 
 namespace er {
 namespace {
@@ -302,8 +302,8 @@ TEST(Render, AlphaIsClampedToClearAndOpaque) {
 TEST(Render, LabelledPanelWithoutSprite) {
   Stage s;
   s.load([&](World& w, SceneBuild& b) {
-    addImage(w, b, "panel", nullptr, {0, 0}, {200, 100}, nullptr, Color{1, 1, 1, 1}).label = "Drawer";
-    addImage(w, b, "tinted", nullptr, {0, -200}, {200, 100}, nullptr, Color{1, 0, 0, 1}).label = "Drawer";
+    addImage(w, b, "panel", nullptr, {0, 0}, {200, 100}, nullptr, Color{1, 1, 1, 1}).setLabel("Drawer");
+    addImage(w, b, "tinted", nullptr, {0, -200}, {200, 100}, nullptr, Color{1, 0, 0, 1}).setLabel("Drawer");
     addImage(w, b, "blank", nullptr, {0, 200}, {200, 100}, nullptr, Color{1, 1, 1, 1});  // no sprite, no label
   });
   auto r = makeOffscreenRenderer(400, 800, s.log);

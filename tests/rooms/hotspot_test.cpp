@@ -1,7 +1,7 @@
 // The hotspots into close-ups and lock panels.
 #include <set>
 
-#include "rooms/hotspots.hpp"
+#include "hotspots.hpp"
 #include "rooms/rooms_fixture.hpp"
 
 namespace er::test {

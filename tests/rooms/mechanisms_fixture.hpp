@@ -12,16 +12,16 @@
 #include <utility>
 #include <vector>
 
-#include "ads/admob_reward.hpp"
+#include "model/admob_reward.hpp"
 #include "support/scene_fixture.hpp"
-#include "items/item_manager.hpp"
+#include "model/item_manager.hpp"
 #include "items/items.hpp"
-#include "locks/button_pass_manager.hpp"
+#include "model/button_pass_manager.hpp"
 #include "locks/locks.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/move_manager.hpp"
+#include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 #include "rooms/rooms.hpp"
-#include "rooms/view_table.hpp"
+#include "view_table.hpp"
 
 namespace er::test {
 

@@ -1,9 +1,10 @@
 // MoveManager's scene start, per-frame step and save data.
 #include <set>
 
-#include "rooms/hotspots.hpp"
+#include "hotspots.hpp"
+#include "navigation.hpp"
 #include "rooms/rooms_fixture.hpp"
-#include "shell/save_keys.hpp"
+#include "model/save_keys.hpp"
 
 namespace er::test {
 namespace {
@@ -170,27 +171,55 @@ TEST_F(MoveManagerTest, GameSceneLoadsTheGameSceneAgainFromItsSchedule) {
 }
 
 // A MoveManager without a single reference from the scene: every operation
-// of the views and navigation runs and does what it can.
+// of the views and navigation runs, and the view still follows the back
+// table, the turning rings and the hotspots.
 class BareMoveManagerTest : public SceneFixture {
  protected:
   BareMoveManagerTest() { registerRoomBehaviours(classes_); }
 };
 
-TEST_F(BareMoveManagerTest, RunsWithoutAnyReference) {
+TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation) {
   writeScene("G", "g.json", R"({"objects": [{"name": "MoveManager", "behaviours": {"MoveManager": {}}}]})");
   world().loadNow("G");
   auto& m = *world().find("MoveManager")->behaviour<MoveManager>();
+  auto call = [&](std::string_view h) { world().callHandler(m, m.classInfo().handler(std::string(h))); };
   m.kakure_In = 1;
   m.NoBack_In = 1;
   m.t13open = 1;
   for (const char* id : {"MAE", "UE", "CANDLE", "WALL_LEFT", ""}) {
     m.wallNo = id;
-    for (const char* h : {"PushButtonBack", "PushButtonRight", "PushButtonLeft", "AAABack2", "Display", "All"})
-      world().callHandler(m, m.classInfo().handler(h));
-    for (const auto& hs : rooms::kHotspots) world().callHandler(m, m.classInfo().handler(hs.name));
+    for (const char* h : {"PushButtonBack", "PushButtonRight", "PushButtonLeft", "AAABack2", "Display", "All"}) call(h);
+    for (const auto& hs : rooms::kHotspots) call(hs.name);
     world().step();
   }
   EXPECT_EQ(m.Back2_In, 1);
+
+  for (const auto& rule : rooms::kBackRules) {
+    if (rule.kind != rooms::BackRule::Kind::Parent) continue;
+    for (std::string_view from : rule.from) {
+      if (from.empty()) break;
+      m.wallNo = from;
+      call("PushButtonBack");
+      EXPECT_EQ(m.wallNo, rule.to) << "back from " << from;
+    }
+  }
+  for (const auto& ring : rooms::kWallRings)
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      m.wallNo = ring[i];
+      call("PushButtonRight");
+      EXPECT_EQ(m.wallNo, ring[(i + 1) % ring.size()]);
+      call("PushButtonLeft");
+      EXPECT_EQ(m.wallNo, ring[i]);
+    }
+  int checked = 0;
+  for (const auto& hs : rooms::kHotspots) {
+    if (hs.source != rooms::Hotspot::Source::Always || hs.holds.action != rooms::Hotspot::Action::Go) continue;
+    m.wallNo = "MAE";
+    call(hs.name);
+    EXPECT_EQ(m.wallNo, hs.holds.view) << hs.name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
 }
 
 // A touch on an IgnoreTouch control goes on to the control beneath it.

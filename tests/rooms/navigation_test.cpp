@@ -3,7 +3,7 @@
 #include <set>
 #include <sstream>
 
-#include "rooms/navigation.hpp"
+#include "navigation.hpp"
 #include "rooms/rooms_fixture.hpp"
 
 namespace er::test {

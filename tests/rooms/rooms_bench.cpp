@@ -4,8 +4,8 @@
 
 #include "items/items.hpp"
 #include "locks/locks.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/move_manager.hpp"
+#include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 #include "rooms/rooms.hpp"
 #include "support/game_world.hpp"
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <set>
 
-#include "locks/button_pass_manager.hpp"
-#include "platform/scene_object.hpp"
-#include "rooms/hotspots.hpp"
-#include "rooms/move_manager.hpp"
-#include "rooms/navigation.hpp"
-#include "rooms/view_table.hpp"
+#include "model/button_pass_manager.hpp"
+#include "core/scene_object.hpp"
+#include "hotspots.hpp"
+#include "model/move_manager.hpp"
+#include "navigation.hpp"
+#include "view_table.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {
@@ -69,7 +69,7 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
     ASSERT_NE(cell->image(), nullptr) << v.id;
     SceneObject* title = world_->find("View_" + std::string(v.id) + "_Title");
     ASSERT_NE(title, nullptr) << v.id;
-    EXPECT_EQ(title->label.rfind(std::string(v.id) + ": ", 0), 0u) << title->label;
+    EXPECT_EQ(title->label().rfind(std::string(v.id) + ": ", 0), 0u) << title->label();
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     SceneObject& control = *controls[name].front();
     const std::string view = cellOf(control);
     ASSERT_FALSE(view.empty()) << name << " lies on no view";
-    EXPECT_FALSE(control.label.empty()) << name;
+    EXPECT_FALSE(control.label().empty()) << name;
     show(view);
     EXPECT_EQ(reached(control), &control) << name << " cannot be tapped on " << view;
 

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "rooms/rooms_fixture.hpp"
-#include "rooms/view_table.hpp"
+#include "view_table.hpp"
 
 namespace er::test {
 namespace {

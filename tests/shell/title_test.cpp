@@ -1,10 +1,10 @@
 // The title screen and the fade ramps, on small scenes.
 #include "support/scene_fixture.hpp"
-#include "platform/scene_object.hpp"
-#include "shell/fade.hpp"
-#include "shell/save_keys.hpp"
+#include "core/scene_object.hpp"
+#include "model/fade.hpp"
+#include "model/save_keys.hpp"
 #include "shell/shell.hpp"
-#include "shell/title_manager.hpp"
+#include "model/title_manager.hpp"
 
 namespace er::test {
 namespace {

@@ -4,11 +4,7 @@
 
 #include <stdexcept>
 
-#include "ads/ads.hpp"
-#include "items/items.hpp"
-#include "locks/locks.hpp"
-#include "rooms/rooms.hpp"
-#include "shell/shell.hpp"
+#include "app/behaviours.hpp"
 
 namespace er::test {
 
@@ -29,11 +25,7 @@ GameWorld::~GameWorld() {
 }
 
 void GameWorld::registerAllBehaviours() {
-  registerShellBehaviours(classes_);
-  registerRoomBehaviours(classes_);
-  registerItemBehaviours(classes_);
-  registerLockBehaviours(classes_);
-  registerAdBehaviours(classes_);
+  registerGameBehaviours(classes_);
 }
 
 void GameWorld::mergeContentSettings() { settings_.mergeFile(dir_ / "settings.json"); }

@@ -13,16 +13,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/assets.hpp"
-#include "platform/audio.hpp"
-#include "platform/behaviour.hpp"
-#include "platform/browser.hpp"
-#include "platform/log.hpp"
-#include "platform/pref_store.hpp"
-#include "platform/scene_loader.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/settings.hpp"
-#include "platform/world.hpp"
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "core/browser.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "content/scene_loader.hpp"
+#include "core/scene_object.hpp"
+#include "content/settings.hpp"
+#include "core/world.hpp"
 #include "support/temp_folder.hpp"
 
 namespace er {

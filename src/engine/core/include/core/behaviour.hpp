@@ -1,0 +1,272 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "base/ticks.hpp"
+
+namespace er {
+
+class SceneObject;
+class Behaviour;
+class World;
+struct ClassInfo;
+namespace detail {
+void attachBehaviour(Behaviour& b, SceneObject& obj, World& world, const ClassInfo& info);
+}
+class World;
+class Behaviour;
+struct Sprite;
+struct Clip;
+
+// What a bound field holds. The scene data, the console and the save code all
+// reach fields through these.
+enum class FieldKind {
+  Int,          // int
+  Float,        // float
+  Bool,         // bool
+  Text,         // std::string
+  IntArray,     // std::vector<int>, fixed length set by the behaviour
+  Object,       // SceneObject*
+  ObjectArray,  // std::vector<SceneObject*>
+  Sprite,       // Sprite*
+  SpriteArray,  // std::vector<Sprite*>
+  Clip,         // Clip*
+  Computed,     // read-only text made by a function (state of a platform object)
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::Int;
+  bool sceneSet = true;  // may be given a value by the scene data
+  std::function<void*(Behaviour&)> address;
+  std::function<std::string(Behaviour&)> compute;  // Computed only
+};
+
+struct HandlerInfo {
+  std::string name;
+  // Public handlers can be bound to controls and called from the console;
+  // the others only run as the behaviour's own scheduled calls.
+  bool isPublic = true;
+  std::function<void(Behaviour&)> call;
+};
+
+// The binding table of one behaviour class: its name, its public handlers,
+// its scheduled operations and its fields.
+struct ClassInfo {
+  std::string name;
+  int order = 0;  // scene starts and per-frame steps run in ascending order
+  std::function<std::unique_ptr<Behaviour>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<HandlerInfo> handlers;
+  std::unordered_map<std::string, int> fieldIndex;
+  std::unordered_map<std::string, int> handlerIndex;
+
+  const FieldInfo* field(std::string_view n) const {
+    auto it = fieldIndex.find(std::string(n));
+    return it == fieldIndex.end() ? nullptr : &fields[static_cast<std::size_t>(it->second)];
+  }
+  int handler(std::string_view n) const {
+    auto it = handlerIndex.find(std::string(n));
+    return it == handlerIndex.end() ? -1 : it->second;
+  }
+};
+
+// A game behaviour attached to a scene object. The engine calls awake when the
+// object is first loaded and shown, start once before its first per-frame
+// step, and update once per frame while the object is shown.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void update() {}
+
+  SceneObject& object() const { return *object_; }
+  World& world() const { return *world_; }
+  const ClassInfo& classInfo() const { return *info_; }
+
+  // Schedules one of this behaviour's own bound operations by name. The delay
+  // counts from now, or, inside a scheduled call, from that call's due time.
+  void invoke(std::string_view handler, double delaySeconds);
+  // Plays a clip once on this behaviour's own object's audio player.
+  void playOnce(const Clip* clip);
+  // The length of one frame in seconds.
+  float deltaTime() const;
+  // Game time of the running call (a scheduled call's own due time).
+  Ticks now() const;
+
+ private:
+  friend class World;
+  friend class Snapshotter;
+  friend void detail::attachBehaviour(Behaviour&, SceneObject&, World&, const ClassInfo&);
+  SceneObject* object_ = nullptr;
+  World* world_ = nullptr;
+  const ClassInfo* info_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  std::int64_t serial_ = 0;  // creation order, the tie-break of `order`
+};
+
+// Fills a ClassInfo from a behaviour's static `bind` function:
+//
+//   static void bind(ClassBuilder<TitleManager>& b) {
+//     b.field("Date2", &TitleManager::Date2)
+//      .handler("PushNewGame", &TitleManager::PushNewGame)
+//      .scheduled("GAMESCENE", &TitleManager::GAMESCENE);
+//   }
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  ClassBuilder& order(int o) {
+    info_.order = o;
+    return *this;
+  }
+
+  ClassBuilder& field(const std::string& name, int T::*m) { return add(name, FieldKind::Int, m); }
+  ClassBuilder& field(const std::string& name, float T::*m) { return add(name, FieldKind::Float, m); }
+  ClassBuilder& field(const std::string& name, bool T::*m) { return add(name, FieldKind::Bool, m); }
+  ClassBuilder& field(const std::string& name, std::string T::*m) { return add(name, FieldKind::Text, m); }
+  ClassBuilder& field(const std::string& name, std::vector<int> T::*m) { return add(name, FieldKind::IntArray, m); }
+  ClassBuilder& field(const std::string& name, SceneObject* T::*m) { return add(name, FieldKind::Object, m); }
+  ClassBuilder& field(const std::string& name, std::vector<SceneObject*> T::*m) {
+    return add(name, FieldKind::ObjectArray, m);
+  }
+  ClassBuilder& field(const std::string& name, Sprite* T::*m) { return add(name, FieldKind::Sprite, m); }
+  ClassBuilder& field(const std::string& name, std::vector<Sprite*> T::*m) {
+    return add(name, FieldKind::SpriteArray, m);
+  }
+  ClassBuilder& field(const std::string& name, Clip* T::*m) { return add(name, FieldKind::Clip, m); }
+
+  // A field whose value the scene does not set (state the behaviour owns).
+  template <class M>
+  ClassBuilder& state(const std::string& name, M T::*m) {
+    field(name, m);
+    info_.fields.back().sceneSet = false;
+    return *this;
+  }
+
+  // A family of fields named by a printf pattern with one %d, for
+  // i = first..last; `ref(t, i)` gives the field (an array element, say):
+  //   b.fieldFamily<int>("haveItem%d", 1, 45, [](ItemManager& t, int i) -> int& { return t.haveItem[i]; });
+  template <class M>
+  ClassBuilder& fieldFamily(const char* pattern, int first, int last, M& (*ref)(T&, int)) {
+    for (int i = first; i <= last; ++i) {
+      FieldInfo f;
+      f.name = format(pattern, i);
+      f.kind = kindOf<M>();
+      f.address = [ref, i](Behaviour& b) -> void* { return &ref(static_cast<T&>(b), i); };
+      addField(std::move(f));
+    }
+    return *this;
+  }
+
+  ClassBuilder& computed(const std::string& name, std::function<std::string(T&)> fn) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldKind::Computed;
+    f.sceneSet = false;
+    f.compute = [fn](Behaviour& b) { return fn(static_cast<T&>(b)); };
+    return addField(std::move(f));
+  }
+
+  ClassBuilder& handler(const std::string& name, void (T::*fn)()) {
+    return addHandler(name, true, [fn](T& t) { (t.*fn)(); });
+  }
+  ClassBuilder& handler(const std::string& name, std::function<void(T&)> fn) {
+    return addHandler(name, true, std::move(fn));
+  }
+  // An operation reachable only as a scheduled call of the behaviour itself.
+  ClassBuilder& scheduled(const std::string& name, void (T::*fn)()) {
+    return addHandler(name, false, [fn](T& t) { (t.*fn)(); });
+  }
+  ClassBuilder& scheduled(const std::string& name, std::function<void(T&)> fn) {
+    return addHandler(name, false, std::move(fn));
+  }
+
+  // A family of public handlers named by a printf pattern with one %d, for
+  // i = first..last; each calls fn(t, i).
+  ClassBuilder& handlerFamily(const char* pattern, int first, int last, std::function<void(T&, int)> fn) {
+    for (int i = first; i <= last; ++i) addHandler(format(pattern, i), true, [fn, i](T& t) { fn(t, i); });
+    return *this;
+  }
+
+  // The pattern with its one "%d" replaced by i ("Push_Item%dGet", 4 -> "Push_Item4Get").
+  static std::string format(const char* pattern, int i) {
+    std::string s = pattern;
+    auto at = s.find("%d");
+    if (at == std::string::npos) throw std::logic_error(std::string("family pattern without %d: ") + pattern);
+    return s.replace(at, 2, std::to_string(i));
+  }
+
+ private:
+  ClassInfo& info_;
+
+  template <class M>
+  static constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<M, std::vector<int>>) return FieldKind::IntArray;
+    else if constexpr (std::is_same_v<M, SceneObject*>) return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, std::vector<SceneObject*>>) return FieldKind::ObjectArray;
+    else if constexpr (std::is_same_v<M, Sprite*>) return FieldKind::Sprite;
+    else if constexpr (std::is_same_v<M, std::vector<Sprite*>>) return FieldKind::SpriteArray;
+    else {
+      static_assert(std::is_same_v<M, Clip*>, "unsupported field type");
+      return FieldKind::Clip;
+    }
+  }
+
+  template <class M>
+  ClassBuilder& add(const std::string& name, FieldKind kind, M T::*m) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kind;
+    f.address = [m](Behaviour& b) -> void* { return &(static_cast<T&>(b).*m); };
+    return addField(std::move(f));
+  }
+  ClassBuilder& addField(FieldInfo f) {
+    if (!info_.fieldIndex.emplace(f.name, static_cast<int>(info_.fields.size())).second)
+      throw std::logic_error(info_.name + ": field bound twice: " + f.name);
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  ClassBuilder& addHandler(const std::string& name, bool isPublic, std::function<void(T&)> fn) {
+    if (!info_.handlerIndex.emplace(name, static_cast<int>(info_.handlers.size())).second)
+      throw std::logic_error(info_.name + ": handler bound twice: " + name);
+    info_.handlers.push_back(HandlerInfo{name, isPublic, [fn](Behaviour& b) { fn(static_cast<T&>(b)); }});
+    return *this;
+  }
+};
+
+// Every behaviour class the scenes may use, by name.
+class ClassRegistry {
+ public:
+  template <class T>
+  void add(const std::string& name) {
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->create = [] { return std::unique_ptr<Behaviour>(new T()); };
+    ClassBuilder<T> builder(*info);
+    T::bind(builder);
+    if (!classes_.emplace(name, std::move(info)).second) throw std::logic_error("behaviour registered twice: " + name);
+  }
+  const ClassInfo* find(std::string_view name) const {
+    auto it = classes_.find(std::string(name));
+    return it == classes_.end() ? nullptr : it->second.get();
+  }
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
+};
+
+}  // namespace er

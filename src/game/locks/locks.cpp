@@ -1,0 +1,12 @@
+#include "locks/locks.hpp"
+
+#include "model/button_pass_manager.hpp"
+#include "core/behaviour.hpp"
+
+namespace er {
+
+void registerLockBehaviours(ClassRegistry& registry) {
+  registry.add<ButtonPassManager>(ButtonPassManager::kClassName);
+}
+
+}  // namespace er

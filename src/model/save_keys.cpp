@@ -1,0 +1,28 @@
+#include "model/save_keys.hpp"
+
+namespace er::save {
+
+std::string openFlagKey(int n) { return "KEY_T" + std::to_string(n) + "OPEN"; }
+std::string haveItemKey(int n) { return "KEY_HAVEITEM" + std::to_string(n); }
+
+std::vector<std::string> roomKeys() {
+  std::vector<std::string> keys;
+  for (int n = 1; n <= kOpenFlags; ++n) keys.push_back(openFlagKey(n));
+  keys.emplace_back(kKakure);
+  return keys;
+}
+
+std::vector<std::string> itemKeys() {
+  std::vector<std::string> keys;
+  for (int n = 1; n <= kItems; ++n) keys.push_back(haveItemKey(n));
+  for (const char* k : {"KEY_TANAOPEN", "KEY_TANAOPEN2", "KEY_KEY", "KEY_KEY2", "KEY_FIRE", "KEY_FIRE2", "KEY_WATER",
+                        "KEY_WATER2", "KEY_YOGORE", "KEY_TOTTE", "KEY_TOTTE2", "KEY_CANDLE", "KEY_TAMA"})
+    keys.emplace_back(k);
+  for (int n = 2; n <= 20; ++n) keys.push_back("KEY_TAMA" + std::to_string(n));
+  for (const char* k : {"KEY_PANEL1A", "KEY_PANEL1B", "KEY_PANEL1C", "KEY_PANEL2A", "KEY_PANEL2B", "KEY_PANEL2C",
+                        "KEY_RAKUGAKI", "KEY_NEZI", "KEY_NEZI2", "KEY_WINE", "KEY_PENTI", "KEY_KAMI", "KEY_OMK"})
+    keys.emplace_back(k);
+  return keys;
+}
+
+}  // namespace er::save

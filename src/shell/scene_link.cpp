@@ -1,7 +1,0 @@
-#include "shell/scene_link.hpp"
-
-#include "platform/world.hpp"
-
-namespace er {
-void SceneLink::Load() { world().requestLoad(scene); }
-}  // namespace er
