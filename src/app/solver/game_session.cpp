@@ -400,16 +400,7 @@ Played GameSession::play(const Move& m) {
       SceneObject* cont = controlCalling(kTitleClass, kContinue);
       auto at = cont ? reachPoint(*cont) : std::nullopt;
       if (!at) throw std::runtime_error("the title has no continue control a tap reaches");
-      p.lines.push_back(tapLine(*cont, *at));
-      p.taps = 1;
-      world_->tap(*at);
-      int n = 0;
-      while (world_->sceneName() != kGameScene) {
-        frame();
-        if (++n > kMaxFrames) throw std::runtime_error("continuing never reaches the game scene");
-      }
-      n += settle();
-      p.lines.push_back("frames " + std::to_string(n));
+      tapIntoGame(*cont, *at, p);
       return p;
     }
   }
@@ -443,17 +434,21 @@ Played GameSession::newGame() {
   auto at = ng ? reachPoint(*ng) : std::nullopt;
   if (!at) throw std::runtime_error("the title has no new-game control a tap reaches");
   Played p;
-  p.lines.push_back(tapLine(*ng, *at));
-  p.taps = 1;
-  world_->tap(*at);
+  tapIntoGame(*ng, *at, p);
+  return p;
+}
+
+void GameSession::tapIntoGame(SceneObject& control, Vec2 at, Played& p) {
+  p.lines.push_back(tapLine(control, at));
+  p.taps += 1;
+  world_->tap(at);
   int n = 0;
   while (world_->sceneName() != kGameScene) {
     frame();
-    if (++n > kMaxFrames) throw std::runtime_error("a new game never reaches the game scene");
+    if (++n > kMaxFrames) throw std::runtime_error("the title's " + control.name() + " never reaches the game scene");
   }
   n += settle();
   p.lines.push_back("frames " + std::to_string(n));
-  return p;
 }
 
 Behaviour* GameSession::behaviour(const std::string& className) const {

@@ -80,7 +80,10 @@ void writeScript(const fs::path& file, const std::vector<std::string>& lines) {
   for (const auto& l : lines) out << l << "\n";
 }
 
-void printReport(const SearchReport& r) {
+// Prints the report, writes its scripts as <stem>_<area>.txt; true when it
+// proves nothing wrong.
+bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area);
+void printSummary(const SearchReport& r) {
   std::cout << r.name << ": " << r.states << " states" << (r.complete ? "" : " (bounded: search stopped early)")
             << ", " << r.expanded << " explored, " << r.movesPlayed << " moves played, " << r.seconds << " s\n";
   std::cout << "  dead ends: " << r.deadStates << "\n";
@@ -88,6 +91,18 @@ void printReport(const SearchReport& r) {
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
   if (r.solutionTaps >= 0) std::cout << "  shortest solution: " << r.solutionTaps << " taps\n";
   else std::cout << "  no solution from the start\n";
+}
+
+bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area) {
+  printSummary(r);
+  if (!r.solution.empty()) writeScript(outDir / ("solution_" + area + ".txt"), r.solution);
+  if (!r.deadEnd.empty()) {
+    fs::path file = outDir / ("dead_end_" + area + ".txt");
+    writeScript(file, r.deadEnd);
+    std::cout << "  a dead end, as a script (" << file.string() << "):\n";
+    for (const auto& l : r.deadEnd) std::cout << "    " << l << "\n";
+  }
+  return !(r.deadStates || r.unsafeMerges || (r.complete && r.solutionTaps < 0));
 }
 
 }  // namespace
@@ -160,14 +175,7 @@ int main(int argc, char** argv) {
     if (inBonus) mainOnly = true;
     SearchReport main = search.run(saveFile.empty() ? "new game" : inBonus ? "saved game, bonus area" : "saved game",
                                    start, prefix, [endField](GameSession& g) { return endShown(g, endField); });
-    printReport(main);
-    if (!main.solution.empty()) writeScript(outDir / "solution_main.txt", main.solution);
-    if (!main.deadEnd.empty()) {
-      writeScript(outDir / "dead_end_main.txt", main.deadEnd);
-      std::cout << "  a dead end, as a script (" << (outDir / "dead_end_main.txt").string() << "):\n";
-      for (const auto& l : main.deadEnd) std::cout << "    " << l << "\n";
-    }
-    if (main.deadStates || main.unsafeMerges || (main.complete && main.solutionTaps < 0)) status = 1;
+    if (!printReport(main, outDir, "main")) status = 1;
 
     if (!mainOnly && main.endState) {
       std::int64_t endLoads = 0;
@@ -188,14 +196,7 @@ int main(int argc, char** argv) {
         bonusPrefix.insert(bonusPrefix.end(), entry->first.begin(), entry->first.end());
         SearchReport bonus = search.run("bonus area", entry->second, bonusPrefix,
                                         [](GameSession& g) { return endShown(g, "OPENURL_Gamen2"); });
-        printReport(bonus);
-        if (!bonus.solution.empty()) writeScript(outDir / "solution_bonus.txt", bonus.solution);
-        if (!bonus.deadEnd.empty()) {
-          writeScript(outDir / "dead_end_bonus.txt", bonus.deadEnd);
-          std::cout << "  a dead end, as a script (" << (outDir / "dead_end_bonus.txt").string() << "):\n";
-          for (const auto& l : bonus.deadEnd) std::cout << "    " << l << "\n";
-        }
-        if (bonus.deadStates || bonus.unsafeMerges || (bonus.complete && bonus.solutionTaps < 0)) status = 1;
+        if (!printReport(bonus, outDir, "bonus")) status = 1;
       }
     }
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -125,6 +125,8 @@ class GameSession {
   std::optional<Vec2> reachPoint(SceneObject& o);
   std::string tapLine(SceneObject& o, Vec2 at);
   Played tapControl(SceneObject& o, Vec2 at);
+  // A title control's tap, then frames until the game scene runs.
+  void tapIntoGame(SceneObject& control, Vec2 at, Played& p);
   SceneObject* controlCalling(const std::string& className, const std::string& handler);
   const std::vector<bool>& latentObjects();
 };
