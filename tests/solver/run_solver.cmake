@@ -1,4 +1,5 @@
-# Runs escape-solve as a test; MODE bounded: it must pass; MODE planted: on a
+# Runs escape-solve as a test; MODE bounded: it must pass; MODE solution: it
+# must pass and its shortest solution must replay; MODE planted: on a
 # copy of the content with a planted soft-lock it must fail with a dead end
 # whose script then replays without a failed check.
 file(REMOVE_RECURSE ${WORK})
@@ -26,9 +27,20 @@ if(DEFINED ARGS)
 endif()
 execute_process(COMMAND ${SOLVE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
-if(MODE STREQUAL "bounded")
+if(MODE STREQUAL "bounded" OR MODE STREQUAL "solution")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "escape-solve exited with ${rc}")
+  endif()
+  if(MODE STREQUAL "bounded")
+    return()
+  endif()
+  if(NOT EXISTS ${WORK}/out/solution_main.txt)
+    message(FATAL_ERROR "no solution was found")
+  endif()
+  execute_process(COMMAND ${BIN} --content ${content} --script ${WORK}/out/solution_main.txt --save-dir ${WORK}/save
+                  RESULT_VARIABLE replay OUTPUT_VARIABLE rout ERROR_VARIABLE rerr)
+  if(NOT replay EQUAL 0)
+    message(FATAL_ERROR "the solution's script does not pass (status ${replay}):\n${rout}${rerr}")
   endif()
   return()
 endif()

@@ -175,6 +175,12 @@ int main(int argc, char** argv) {
     if (inBonus) mainOnly = true;
     SearchReport main = search.run(saveFile.empty() ? "new game" : inBonus ? "saved game, bonus area" : "saved game",
                                    start, prefix, [endField](GameSession& g) { return endShown(g, endField); });
+    if (main.endState) {
+      // The solution's last check: the end screen shows.
+      game.load(*main.endState);
+      if (SceneObject* end = game.referencedObject("MoveManager", endField))
+        main.solution.push_back("expect active " + end->name() + " = 1");
+    }
     if (!printReport(main, outDir, "main")) status = 1;
 
     if (!mainOnly && main.endState) {
