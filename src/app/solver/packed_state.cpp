@@ -18,7 +18,7 @@ class Out {
   template <class T>
   void vec(const std::vector<T>& v) {
     put(static_cast<std::uint64_t>(v.size()));
-    s.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    if (!v.empty()) s.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
   }
   void str(const std::string& v) {
     put(static_cast<std::uint64_t>(v.size()));
@@ -43,7 +43,7 @@ class In {
     auto n = get<std::uint64_t>();
     need(n * sizeof(T));
     std::vector<T> v(n);
-    std::memcpy(v.data(), s_.data() + at_, n * sizeof(T));
+    if (n) std::memcpy(v.data(), s_.data() + at_, n * sizeof(T));
     at_ += n * sizeof(T);
     return v;
   }
