@@ -36,10 +36,14 @@ What is merged, and why no dead end hides behind it:
   - Time: between two scheduled calls (or advert events) nothing changes by
     itself, so a tap at any frame in between leads to the same state; waiting
     is one move to the next due call. Pending calls count by their time from
-    now, so endless sequences close into cycles.
-  - Lock panels: states that differ only in the input positions of the lock
-    panels (dials, colour cycles, lamps, latches: the panels' integer arrays
-    and the pictures only they refer to) are one state. Each such state is
+    now, so endless sequences close into cycles. A tap's own calls (a view
+    change, a momentary button, a sequence it starts) play out before the next
+    move: a player who taps again while they run is not modelled unless
+    --interleave is given.
+  - Lock panels, music switch, hint page: states that differ only in the
+    input positions of the lock panels (dials, colour cycles, lamps, latches:
+    the panels' integer arrays and the pictures only they refer to), in the
+    music switch or in the hint page shown are one state. Each such state is
     explored from every input position reachable from it by taps and waits
     (so "entering the answer" is found among its moves), and the solver checks
     that every merged position can be brought back to the first one. Then all
