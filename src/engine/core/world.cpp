@@ -276,8 +276,13 @@ void World::schedule(Behaviour& target, int handler, double delaySeconds) {
   Ticks base = callTime();
   Ticks delay = secondsToTicks(delaySeconds);
   if (delay < 0) delay = 0;
-  Call c{base + delay, nextSeq_++, delay == 0 ? frame_ + 1 : frame_, &target, handler};
+  Call c{base + delay, nextSeq_++, delay == 0 ? frame_ + 1 : frame_, &target, handler,
+         inScheduledCall_ ? currentCallOrigin_ : origin_};
   calls_.push_back(c);
+}
+
+bool World::callsPendingFrom(std::int64_t origin) const {
+  return std::any_of(calls_.begin(), calls_.end(), [origin](const Call& c) { return c.origin == origin; });
 }
 
 void World::post(std::function<void()> work) {
@@ -306,6 +311,7 @@ void World::runDueCalls() {
     calls_.erase(best);
     inScheduledCall_ = true;
     currentCallDue_ = c.due;
+    currentCallOrigin_ = c.origin;
     callHandler(*c.target, c.handler);
     inScheduledCall_ = false;
   }

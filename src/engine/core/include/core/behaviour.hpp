@@ -103,6 +103,7 @@ class Behaviour {
 
  private:
   friend class World;
+  friend class Snapshotter;
   friend void detail::attachBehaviour(Behaviour&, SceneObject&, World&, const ClassInfo&);
   SceneObject* object_ = nullptr;
   World* world_ = nullptr;

@@ -123,6 +123,11 @@ class World {
   // Scheduled calls.
   void schedule(Behaviour& target, int handler, double delaySeconds);
   std::size_t pendingCalls() const { return calls_.size(); }
+  // Calls scheduled from now on outside a scheduled call carry `origin`; a
+  // call scheduled from inside a scheduled call carries that call's origin.
+  // Tools use it to follow everything one tap set going (0: none).
+  void setCallOrigin(std::int64_t origin) { origin_ = origin; }
+  bool callsPendingFrom(std::int64_t origin) const;
 
   // Runs a bound handler of a behaviour now (controls and the console).
   void callHandler(Behaviour& target, int handler);
@@ -164,12 +169,14 @@ class World {
   void objectReparented(SceneObject& obj, SceneObject* oldParent);
 
  private:
+  friend class Snapshotter;  // world_snapshot.hpp: whole-world capture and restore
   struct Call {
     Ticks due;
     std::int64_t seq;
     std::int64_t firstFrame;
     Behaviour* target;
     int handler;
+    std::int64_t origin = 0;
   };
 
   Services services_;
@@ -194,6 +201,7 @@ class World {
   std::int64_t nextSeq_ = 0;
   bool inScheduledCall_ = false;
   Ticks currentCallDue_ = 0;
+  std::int64_t origin_ = 0, currentCallOrigin_ = 0;
 
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;

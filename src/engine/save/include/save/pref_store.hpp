@@ -60,6 +60,7 @@ class PrefStore {
   bool hasNotices() const { return !notices_.empty(); }
 
  protected:
+  friend class Snapshotter;  // world_snapshot.hpp reads and restores every value at once
   struct Slot {
     bool present = false;
     int value = 0;

@@ -1,0 +1,516 @@
+#include "solver/game_session.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "app/behaviours.hpp"
+#include "core/scene_object.hpp"
+
+namespace er::solver {
+
+namespace {
+
+// The behaviour whose input positions are merged: the lock panels.
+constexpr const char* kLockClass = "ButtonPassManager";
+// The title's behaviour and its two ways into the game.
+constexpr const char* kTitleClass = "TitleManager";
+constexpr const char* kNewGame = "PushNewGame";
+constexpr const char* kContinue = "PushLoadGame";
+constexpr const char* kTitleScene = "TitleScene";
+constexpr const char* kGameScene = "GameScene";
+// Frames a scripted stretch may run before the solver calls it stuck.
+constexpr int kMaxFrames = 60 * 600;
+// The longest a tap's own sequence is played out before the next move.
+constexpr int kTapPlayout = 60 * 20;
+
+// Besides the lock panels' inputs, choices that nothing but their own
+// controls and the music and hint pictures read: the music switch and the
+// hint page (docs/solver.md). (The selected slot is not one of them: once a
+// slot is selected, no tap selects none again.)
+struct Named {
+  const char* className;
+  const char* name;
+};
+constexpr Named kMergedFields[] = {{"MoveManager", "BGMOFF_In"},
+                                   {"MoveManager", "BGM_In"},
+                                   {"MoveManager", "KouryakuPage_In"}};
+// Objects whose shown state and picture follow only merged fields.
+constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
+                                    {"MoveManager", "BGMON_Go"},
+                                    {"MoveManager", "BGMOFF_Go"},
+                                    {"MoveManager", "KouryakuPageButton1_Go"},
+                                    {"MoveManager", "KouryakuPageButton2_Go"}};
+// Objects whose picture (not their shown state) follows only merged fields.
+constexpr Named kMergedPictures[] = {{"MoveManager", "Kouryaku_Go"}};
+// Handlers that change merged fields, besides every handler of the lock
+// panels: their controls are played from every merged state.
+constexpr Named kInputHandlers[] = {{"MoveManager", "AAAABGM_ONOFF"},
+                                    {"MoveManager", "AABgmOnOff"},
+                                    {"MoveManager", "AAAAKouryakuPage1"},
+                                    {"MoveManager", "AAAAKouryakuPage2"}};
+
+template <std::size_t N>
+bool listed(const Named (&list)[N], const std::string& cls, const std::string& name) {
+  for (const Named& n : list)
+    if (cls == n.className && name == n.name) return true;
+  return false;
+}
+
+bool latentField(const ClassInfo& c, const FieldInfo& f) {
+  return (c.name == kLockClass && f.kind == FieldKind::IntArray) || listed(kMergedFields, c.name, f.name);
+}
+
+bool inputBinding(const Control::Binding& b) {
+  if (!b.target) return false;
+  const ClassInfo& c = b.target->classInfo();
+  return c.name == kLockClass || listed(kInputHandlers, c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
+}
+
+std::uint64_t hashBytes(const std::string& s, std::uint64_t seed) {
+  // 64-bit multiply-mix over 8-byte words.
+  std::uint64_t h = seed ^ (s.size() * 0x9e3779b97f4a7c15ull);
+  std::size_t i = 0;
+  auto mix = [&](std::uint64_t w) {
+    w *= 0xbf58476d1ce4e5b9ull;
+    w ^= w >> 31;
+    h = (h ^ w) * 0x94d049bb133111ebull;
+    h ^= h >> 29;
+  };
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    mix(w);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  mix(tail ^ 0xff);
+  return h;
+}
+
+template <class T>
+void put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+  return buf;
+}
+
+// The first frame after `frame` at whose end `t` has come.
+std::int64_t frameReaching(Ticks t, std::int64_t frame) {
+  std::int64_t f = std::max<std::int64_t>(frame + 1, t * kFramesPerSecond / kTicksPerSecond);
+  while (frameEndTime(f) < t) ++f;
+  return f;
+}
+
+}  // namespace
+
+GameSession::GameSession(const std::filesystem::path& contentDir, bool atomicTaps) : atomicTaps_(atomicTaps) {
+  registerGameBehaviours(classes_);
+  if (std::filesystem::exists(contentDir / "settings.json")) settings_.mergeFile(contentDir / "settings.json");
+  prefs_ = makeMemoryPrefStore();
+  loader_ = std::make_unique<SceneLoader>(contentDir, classes_, assets_, settings_);
+  ads_ = std::make_unique<ModelAdNetwork>(LocalAdConfig::fromSettings(settings_, log_));
+  Services services{*prefs_, audio_, browser_, log_, settings_, assets_, ads_.get()};
+  world_ = std::make_unique<World>(services, *loader_, classes_);
+  ads_->attach(*world_);
+  snap_ = std::make_unique<Snapshotter>(*world_, latentField);
+}
+
+GameSession::~GameSession() {
+  snap_.reset();
+  world_.reset();
+}
+
+GameState GameSession::save() { return GameState{snap_->take(), ads_->save()}; }
+
+void GameSession::load(const GameState& s) {
+  snap_->restore(s.world);
+  ads_->load(s.ads);
+  audio_.drain();
+  log_.drain();
+}
+
+const std::vector<bool>& GameSession::latentObjects() {
+  if (latentLoad_ == world_->loads() && latentObjects_.size() == snap_->objects().size()) return latentObjects_;
+  const auto& objects = snap_->objects();
+  std::vector<int> lockRefs(objects.size(), 0), otherRefs(objects.size(), 0);
+  for (Behaviour* b : snap_->behaviours()) {
+    bool lock = b->classInfo().name == kLockClass;
+    auto mark = [&](const SceneObject* o) {
+      int i = snap_->indexOf(o);
+      if (i >= 0) (lock ? lockRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
+    };
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (f.kind == FieldKind::Object) mark(*static_cast<SceneObject**>(f.address(*b)));
+      if (f.kind == FieldKind::ObjectArray)
+        for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(f.address(*b))) mark(o);
+    }
+  }
+  latentObjects_.assign(objects.size(), false);
+  latentPictures_.assign(objects.size(), false);
+  for (std::size_t i = 0; i < objects.size(); ++i) latentObjects_[i] = lockRefs[i] && !otherRefs[i];
+  for (Behaviour* b : snap_->behaviours())
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (f.kind != FieldKind::Object) continue;
+      bool whole = listed(kMergedObjects, b->classInfo().name, f.name);
+      bool picture = listed(kMergedPictures, b->classInfo().name, f.name);
+      int i = (whole || picture) ? snap_->indexOf(*static_cast<SceneObject**>(f.address(*b))) : -1;
+      if (i < 0) continue;
+      if (whole) latentObjects_[static_cast<std::size_t>(i)] = true;
+      if (picture) latentPictures_[static_cast<std::size_t>(i)] = true;
+    }
+  latentLoad_ = world_->loads();
+  return latentObjects_;
+}
+
+StateKey GameSession::key(const GameState& s, bool merged) {
+  const WorldSnapshot& w = s.world;
+  std::string& k = keyBytes_;
+  k.clear();
+  k += w.scene;
+  put(k, '\0');
+  put(k, w.layout);
+  k += w.fields;
+  k.append(reinterpret_cast<const char*>(w.started.data()), w.started.size());
+  const auto& latent = latentObjects();
+  for (std::size_t i = 0; i < w.objects.size(); ++i) {
+    if (merged && i < latent.size() && latent[i]) continue;
+    const ObjectState& o = w.objects[i];
+    put(k, o.pos);
+    put(k, o.color);
+    if (!merged || !latentPictures_[i]) put(k, o.sprite);
+    put(k, o.active);
+  }
+  // Pending calls by their time from now, in the order they will run.
+  std::vector<CallState> calls = w.calls;
+  std::sort(calls.begin(), calls.end(),
+            [](const CallState& a, const CallState& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  for (const CallState& c : calls) {
+    put(k, c.due - w.now);
+    put(k, std::max<std::int64_t>(0, c.firstFrame - w.frame));
+    put(k, c.behaviour);
+    put(k, c.handler);
+    put(k, c.origin != 0);
+  }
+  put(k, '\1');
+  for (std::size_t i = 0; i < w.prefValues.size(); ++i)
+    if (w.prefValues[i] != WorldSnapshot::kNoValue) {
+      put(k, static_cast<std::uint32_t>(i));
+      put(k, w.prefValues[i]);
+    }
+  ModelAdNetwork::appendKey(s.ads, w.now, k);
+  if (!merged) k += w.latentFields;
+  return StateKey{hashBytes(k, 0x1234567), hashBytes(k, 0x7654321fedcbull)};
+}
+
+StateKey GameSession::inputsKey() {
+  std::string& k = keyBytes_;
+  k.clear();
+  for (Behaviour* b : snap_->behaviours()) {
+    const ClassInfo& c = b->classInfo();
+    bool lock = c.name == kLockClass;
+    for (const FieldInfo& f : c.fields) {
+      if (f.kind == FieldKind::Computed) continue;
+      void* p = f.address(*b);
+      bool guard = f.kind == FieldKind::Int && f.name.size() > 5 && f.name[0] == 't' &&
+                   f.name.compare(f.name.size() - 4, 4, "open") == 0;
+      bool read = lock || guard || f.name == "item_Flame_Set" || f.name == "wallNo" || listed(kMergedFields, c.name, f.name) ||
+                  listed(kMergedObjects, c.name, f.name) || listed(kMergedPictures, c.name, f.name);
+      if (!read) continue;
+      k += f.name;
+      if (f.kind == FieldKind::Int) put(k, *static_cast<int*>(p));
+      else if (f.kind == FieldKind::Text) k += *static_cast<std::string*>(p);
+      else if (f.kind == FieldKind::IntArray)
+        for (int v : *static_cast<std::vector<int>*>(p)) put(k, v);
+      else if (f.kind == FieldKind::Object || f.kind == FieldKind::ObjectArray) {
+        std::vector<SceneObject*> objs = f.kind == FieldKind::Object
+                                             ? std::vector<SceneObject*>{*static_cast<SceneObject**>(p)}
+                                             : *static_cast<std::vector<SceneObject*>*>(p);
+        for (SceneObject* o : objs)
+          if (o) {
+            put(k, o->activeSelf());
+            put(k, o->image() ? o->image()->sprite() : nullptr);
+          }
+      }
+    }
+  }
+  GameState s{snap_->take(), ads_->save()};
+  for (const CallState& c : s.world.calls) {
+    put(k, c.due - s.world.now);
+    put(k, c.handler);
+    put(k, c.behaviour);
+  }
+  return StateKey{hashBytes(k, 0x51), hashBytes(k, 0x15)};
+}
+
+void GameSession::frame() {
+  world_->step();
+  ads_->frame();
+}
+
+int GameSession::settle() {
+  int n = 0;
+  while (ads_->inFlight() > 0 || world_->loadPending()) {
+    frame();
+    if (++n > kMaxFrames) throw std::runtime_error("advert events never arrive");
+  }
+  return n;
+}
+
+std::optional<std::int64_t> GameSession::nextChangeFrame() {
+  GameState s{snap_->take(), ads_->save()};
+  std::optional<std::int64_t> best;
+  for (const CallState& c : s.world.calls) {
+    std::int64_t f = std::max(c.firstFrame, frameReaching(c.due, s.world.frame));
+    if (!best || f < *best) best = f;
+  }
+  if (auto t = ads_->nextChange()) {
+    std::int64_t f = frameReaching(*t, s.world.frame);
+    if (!best || f < *best) best = f;
+  }
+  return best;
+}
+
+std::optional<Vec2> GameSession::reachPoint(SceneObject& o) {
+  Rect r = o.worldRect().intersect(kScreenRect);
+  if (r.empty()) return std::nullopt;
+  Vec2 centre = o.worldPosition();
+  if (kScreenRect.contains(centre) && world_->hitTest(centre) == &o) return centre;
+  for (int n : {3, 5, 9}) {
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        Vec2 p{r.left + (r.right - r.left) * (static_cast<float>(i) + 0.5f) / static_cast<float>(n),
+               r.bottom + (r.top - r.bottom) * (static_cast<float>(j) + 0.5f) / static_cast<float>(n)};
+        if (world_->hitTest(p) == &o) return p;
+      }
+  }
+  return std::nullopt;
+}
+
+std::string GameSession::tapLine(SceneObject& o, Vec2 at) {
+  Vec2 c = o.worldPosition();
+  if (kScreenRect.contains(c) && world_->hitTest(c) == &o && world_->find(o.name()) == &o) return "tap " + o.name();
+  return "tapxy " + number(at.x) + " " + number(at.y) + "  # " + o.name();
+}
+
+std::vector<Move> GameSession::moves() {
+  std::vector<Move> out;
+  if (ads_->showing()) {
+    // A full-screen advert takes every tap: its close control, or watching on.
+    if (ads_->closeOffered()) out.push_back(Move{Move::Kind::CloseAdvert, {}, {}, false});
+    if (ads_->showingRewarded() && !ads_->rewardEarned()) out.push_back(Move{Move::Kind::WatchAdvert, {}, {}, false});
+  } else {
+    for (SceneObject* o : snap_->objects()) {
+      Control* c = o->control();
+      if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
+      auto p = reachPoint(*o);
+      if (!p) continue;
+      // A control that may read or change a merged choice (a lock panel's,
+      // the music switch, the hint pages).
+      bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
+      out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
+    }
+    if (canContinue_) out.push_back(Move{Move::Kind::Relaunch, {}, {}, false});
+  }
+  if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
+  return out;
+}
+
+Played GameSession::tapControl(SceneObject& o, Vec2 at) {
+  Played p;
+  p.lines.push_back(tapLine(o, at));
+  p.taps = 1;
+  std::int64_t origin = ++lastOrigin_;
+  world_->setCallOrigin(origin);
+  world_->tap(at);
+  world_->setCallOrigin(0);
+  frame();
+  int n = 1;
+  // A tap's own sequence plays out before the next move (an endless one
+  // for a while only).
+  while (atomicTaps_ && world_->callsPendingFrom(origin) && n < kTapPlayout) {
+    frame();
+    ++n;
+  }
+  n += settle();
+  p.lines.push_back("frames " + std::to_string(n));
+  return p;
+}
+
+SceneObject* GameSession::controlCalling(const std::string& className, const std::string& handler) {
+  for (SceneObject* o : snap_->objects()) {
+    Control* c = o->control();
+    if (!c || !o->activeInHierarchy()) continue;
+    for (const auto& b : c->onTap)
+      if (b.target && b.target->classInfo().name == className &&
+          b.target->classInfo().handlers.at(static_cast<std::size_t>(b.handler)).name == handler)
+        return o;
+  }
+  return nullptr;
+}
+
+Played GameSession::play(const Move& m) {
+  switch (m.kind) {
+    case Move::Kind::Tap: {
+      SceneObject* o = world_->find(m.control);
+      if (!o) throw std::logic_error("no control " + m.control);
+      return tapControl(*o, m.at);
+    }
+    case Move::Kind::Wait: {
+      Played p;
+      auto target = nextChangeFrame();
+      if (!target) return p;
+      int n = 0;
+      while (world_->frame() < *target) {
+        frame();
+        ++n;
+      }
+      n += settle();
+      p.lines.push_back("frames " + std::to_string(n));
+      return p;
+    }
+    case Move::Kind::CloseAdvert: {
+      Played p;
+      ads_->close();
+      frame();
+      int n = 1 + settle();
+      p.lines = {"ads close", "frames " + std::to_string(n)};
+      p.taps = 1;
+      return p;
+    }
+    case Move::Kind::WatchAdvert: {
+      Played p;
+      ads_->finish();
+      frame();
+      int n = 1 + settle();
+      p.lines = {"ads finish", "frames " + std::to_string(n)};
+      return p;
+    }
+    case Move::Kind::Relaunch: {
+      Played p;
+      p.lines.push_back("# quit, start again and continue");
+      p.lines.push_back("load " + std::string(kTitleScene));
+      ads_->dropShowing();
+      world_->loadNow(kTitleScene);
+      SceneObject* cont = controlCalling(kTitleClass, kContinue);
+      auto at = cont ? reachPoint(*cont) : std::nullopt;
+      if (!at) throw std::runtime_error("the title has no continue control a tap reaches");
+      tapIntoGame(*cont, *at, p);
+      return p;
+    }
+  }
+  return {};
+}
+
+Played GameSession::continueFrom(const std::vector<std::pair<std::string, int>>& save) {
+  // As a script does it: the title is up, the save is written, the title
+  // loads again to read it.
+  Played p;
+  world_->loadNow(kTitleScene);
+  for (const auto& [key, value] : save) {
+    prefs_->set(prefs_->key(key), value);
+    p.lines.push_back("pref set " + key + " " + std::to_string(value));
+  }
+  p.lines.push_back("load " + std::string(kTitleScene));
+  Played cont = play(Move{Move::Kind::Relaunch, {}, {}, false});
+  // The relaunch's own first lines load the title again.
+  for (const auto& l : cont.lines)
+    if (l.rfind("load ", 0) != 0 && l.rfind("# quit", 0) != 0) p.lines.push_back(l);
+  p.taps = cont.taps;
+  return p;
+}
+
+Played GameSession::newGame() {
+  world_->loadNow(kTitleScene);
+  // Quitting and continuing is a move only where the title can continue.
+  SceneObject* cont = controlCalling(kTitleClass, kContinue);
+  canContinue_ = cont && reachPoint(*cont).has_value();
+  SceneObject* ng = controlCalling(kTitleClass, kNewGame);
+  auto at = ng ? reachPoint(*ng) : std::nullopt;
+  if (!at) throw std::runtime_error("the title has no new-game control a tap reaches");
+  Played p;
+  tapIntoGame(*ng, *at, p);
+  return p;
+}
+
+void GameSession::tapIntoGame(SceneObject& control, Vec2 at, Played& p) {
+  p.lines.push_back(tapLine(control, at));
+  p.taps += 1;
+  world_->tap(at);
+  int n = 0;
+  while (world_->sceneName() != kGameScene) {
+    frame();
+    if (++n > kMaxFrames) throw std::runtime_error("the title's " + control.name() + " never reaches the game scene");
+  }
+  n += settle();
+  p.lines.push_back("frames " + std::to_string(n));
+}
+
+Behaviour* GameSession::behaviour(const std::string& className) const {
+  for (Behaviour* b : snap_->behaviours())
+    if (b->classInfo().name == className) return b;
+  return nullptr;
+}
+
+SceneObject* GameSession::referencedObject(const std::string& className, const std::string& field) const {
+  Behaviour* b = behaviour(className);
+  const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
+  if (!f || f->kind != FieldKind::Object) return nullptr;
+  return *static_cast<SceneObject**>(f->address(*b));
+}
+
+int GameSession::intField(const std::string& className, const std::string& field) const {
+  Behaviour* b = behaviour(className);
+  const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
+  if (!f || f->kind != FieldKind::Int) return 0;
+  return *static_cast<int*>(f->address(*b));
+}
+
+std::vector<std::string> GameSession::expectLines() {
+  std::vector<std::string> out;
+  out.push_back("expect scene = " + world_->sceneName());
+  out.push_back(std::string("expect ads showing = ") +
+                (ads_->showing() ? (ads_->showingRewarded() ? "rewarded" : "interstitial") : "none"));
+  for (Behaviour* b : snap_->behaviours()) {
+    const std::string& on = b->object().name();
+    if (on != b->classInfo().name || world_->find(on) != &b->object()) continue;
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (f.kind == FieldKind::Int) {
+        int v = *static_cast<int*>(f.address(*b));
+        if (v != 0) out.push_back("expect get " + on + "." + f.name + " = " + std::to_string(v));
+      } else if (f.kind == FieldKind::Text) {
+        const auto& t = *static_cast<std::string*>(f.address(*b));
+        if (!t.empty()) out.push_back("expect get " + on + "." + f.name + " = " + t);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace er::solver
+
+namespace er::solver {
+std::string GameSession::debugLine() {
+  Behaviour* m = behaviour("MoveManager");
+  const FieldInfo* f = m ? m->classInfo().field("wallNo") : nullptr;
+  std::string v = f ? *static_cast<std::string*>(f->address(*m)) : "?";
+  std::string ints;
+  for (Behaviour* b : snap_->behaviours())
+    for (const FieldInfo& fi : b->classInfo().fields)
+      if (fi.kind == FieldKind::Int && *static_cast<int*>(fi.address(*b)) != 0 && fi.name.rfind("haveItem", 0) != 0)
+        ints += " " + fi.name + "=" + std::to_string(*static_cast<int*>(fi.address(*b)));
+  int items = 0;
+  for (int i = 1; i <= 45; ++i) items += intField("ItemManager", "haveItem" + std::to_string(i));
+  std::string calls;
+  for (const CallState& c : snap_->take().calls)
+    calls += " " + snap_->behaviours()[static_cast<std::size_t>(c.behaviour)]->classInfo().handlers[static_cast<std::size_t>(c.handler)].name +
+             "@" + std::to_string(c.due - world_->now());
+  return world_->sceneName() + " view " + v + " calls" + calls +
+         (ads_->showing() ? " advert" : "") + " items " + std::to_string(items) + ints;
+}
+}  // namespace er::solver

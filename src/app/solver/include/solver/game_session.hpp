@@ -1,0 +1,134 @@
+#pragma once
+// The game as the solver plays it: the real engine, every behaviour and the
+// content folder's scenes, headless, on a store in memory, with the advert
+// SDK of model_ads.hpp. It saves and restores whole states (world and
+// adverts), makes the identity of a state, and plays the moves a player has,
+// writing each as console-script lines that replay it with `--script`.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/assets.hpp"
+#include "audio/audio.hpp"
+#include "core/behaviour.hpp"
+#include "core/browser.hpp"
+#include "base/geometry.hpp"
+#include "base/log.hpp"
+#include "save/pref_store.hpp"
+#include "content/scene_loader.hpp"
+#include "content/settings.hpp"
+#include "core/world.hpp"
+#include "core/world_snapshot.hpp"
+#include "solver/model_ads.hpp"
+
+namespace er::solver {
+
+struct GameState {
+  WorldSnapshot world;
+  ModelAdNetwork::State ads;
+};
+
+// 128 bits that name a state.
+struct StateKey {
+  std::uint64_t a = 0, b = 0;
+  friend bool operator==(const StateKey&, const StateKey&) = default;
+};
+struct StateKeyHash {
+  std::size_t operator()(const StateKey& k) const { return static_cast<std::size_t>(k.a ^ (k.b * 0x9e3779b97f4a7c15ull)); }
+};
+
+// One move a player can make, as found in a state.
+struct Move {
+  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, Relaunch };
+  Kind kind = Kind::Tap;
+  Vec2 at;               // Tap: a point where the hit test reaches the control
+  std::string control;   // Tap: the control's object name
+  bool input = false;    // Tap: the control enters input on a lock panel
+};
+
+// What playing a move did: the script lines that replay it and how many taps
+// the player made (a wait and an advert watched to its end are none).
+struct Played {
+  std::vector<std::string> lines;
+  int taps = 0;
+};
+
+class GameSession {
+ public:
+  // With `atomicTaps`, a tap's own scheduled calls all run before the next
+  // move (docs/solver.md); without, taps are tried between any two calls.
+  explicit GameSession(const std::filesystem::path& contentDir, bool atomicTaps = true);
+  ~GameSession();
+
+  World& world() { return *world_; }
+  ModelAdNetwork& ads() { return *ads_; }
+
+  GameState save();
+  void load(const GameState& s);
+
+  // The identity of a state. `merged` leaves out the lock panels' input
+  // positions (docs/solver.md says why that is sound).
+  StateKey key(const GameState& s, bool merged);
+
+  // What the lock panels' input handlers read in the running state: the
+  // panels' own fields and pictures, the open flags that guard them, the
+  // selected item, the view and the pending calls. States alike in this play
+  // their panels alike.
+  StateKey inputsKey();
+
+  // From a fresh launch: the title, then a new game, until the game scene
+  // runs. Throws when the title has no reachable new-game control.
+  Played newGame();
+  // From a fresh launch with `save` in the store: the title, then Continue,
+  // until the game scene runs.
+  Played continueFrom(const std::vector<std::pair<std::string, int>>& save);
+  // The moves of the current state.
+  std::vector<Move> moves();
+  Played play(const Move& m);
+
+  // A behaviour by class name in the running scene (null if none), and the
+  // object one of its fields references.
+  Behaviour* behaviour(const std::string& className) const;
+  SceneObject* referencedObject(const std::string& className, const std::string& field) const;
+  int intField(const std::string& className, const std::string& field) const;
+
+  // Console lines that check the current state: the view and the managers'
+  // non-zero integers.
+  std::vector<std::string> expectLines();
+  std::string debugLine();
+
+ private:
+  Log log_;
+  Settings settings_;
+  ClassRegistry classes_;
+  AssetLibrary assets_;
+  RecordingAudio audio_;
+  RecordingBrowser browser_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<ModelAdNetwork> ads_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Snapshotter> snap_;
+  std::string keyBytes_;
+  std::vector<bool> latentObjects_, latentPictures_;
+  std::int64_t latentLoad_ = -1;
+  bool atomicTaps_ = true;
+  bool canContinue_ = true;
+  std::int64_t lastOrigin_ = 0;
+
+  void frame();
+  int settle();  // frames until no advert event is on its way
+  std::optional<std::int64_t> nextChangeFrame();
+  std::optional<Vec2> reachPoint(SceneObject& o);
+  std::string tapLine(SceneObject& o, Vec2 at);
+  Played tapControl(SceneObject& o, Vec2 at);
+  // A title control's tap, then frames until the game scene runs.
+  void tapIntoGame(SceneObject& control, Vec2 at, Played& p);
+  SceneObject* controlCalling(const std::string& className, const std::string& handler);
+  const std::vector<bool>& latentObjects();
+};
+
+}  // namespace er::solver

@@ -1,0 +1,99 @@
+#pragma once
+// The advertising SDK as the solver plays it: the same answers and the same
+// timing as the game's local advert network with its settings (a load is
+// answered `ads.load_delay` seconds of game time after it is asked for and
+// reaches the game on the next frame; every other event reaches it on the
+// next frame; an interstitial offers closing after `ads.interstitial_seconds`,
+// a rewarded advert earns its reward after `ads.reward_seconds`), but with no
+// worker thread and no layer of pictures, and with a state that can be saved
+// and put back beside a world snapshot.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ads_sdk/ad_network.hpp"
+#include "adsim/ad_network_local.hpp"
+#include "base/ticks.hpp"
+
+namespace er {
+
+class World;
+
+class ModelAdNetwork final : public AdNetwork {
+ public:
+  explicit ModelAdNetwork(LocalAdConfig config) : config_(std::move(config)) {}
+  void attach(World& world) { world_ = &world; }
+
+  std::unique_ptr<BannerView> createBanner(const std::string& unitId, AdSize size, AdPosition position) override;
+  std::unique_ptr<InterstitialAd> createInterstitial(const std::string& unitId) override;
+  std::unique_ptr<RewardedAd> createRewarded(const std::string& unitId) override;
+
+  // Runs after every frame: due load answers and an earned reward are sent.
+  void frame();
+  // Events sent and not yet handed to the game (they arrive next frame).
+  int inFlight() const { return inFlight_; }
+
+  // The full-screen advert on screen, if any.
+  bool showing() const { return showing_ != nullptr; }
+  bool showingRewarded() const;
+  bool rewardEarned() const { return rewardEarned_; }
+  // The close control is there (an interstitial's after its countdown; a
+  // rewarded advert's at once).
+  bool closeOffered() const;
+  bool close();   // as the close control (the console's `ads close`)
+  bool finish();  // the countdown runs to its end (the console's `ads finish`)
+  // The first moment after now at which the network changes by itself (a
+  // load answered, a close control or a reward offered).
+  std::optional<Ticks> nextChange() const;
+  // The showing advert goes away with the game (a relaunch).
+  void dropShowing();
+
+  struct SlotState {
+    std::uint8_t format = 0, state = 0;
+    std::int32_t generation = 0;
+    Ticks due = 0;
+    friend bool operator==(const SlotState&, const SlotState&) = default;
+  };
+  struct State {
+    std::vector<SlotState> live;  // adverts whose owner exists, in creation order
+    std::int32_t showing = -1;    // index into live; -1 none; -2 an advert whose owner is gone
+    std::uint8_t showingFormat = 0;
+    Ticks shownAt = 0;
+    bool rewardEarned = false;
+    friend bool operator==(const State&, const State&) = default;
+  };
+  State save();
+  // Puts a saved state back onto the adverts that exist now (the same
+  // owners, or those a scene load made again); throws when they differ.
+  void load(const State& s);
+  // The state with its times counted from `now`, as bytes for a state key.
+  static void appendKey(const State& s, Ticks now, std::string& out);
+
+  struct Slot;
+
+ private:
+  LocalAdConfig config_;
+  World* world_ = nullptr;
+  std::vector<std::weak_ptr<Slot>> slots_;
+  std::shared_ptr<Slot> showing_;
+  Ticks shownAt_ = 0;
+  bool rewardEarned_ = false;
+  int inFlight_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+  friend class ModelBanner;
+  template <class Base>
+  friend class ModelFullScreen;
+  std::shared_ptr<Slot> add(AdFormat format);
+  void requestLoad(const std::shared_ptr<Slot>& slot);
+  void requestShow(const std::shared_ptr<Slot>& slot);
+  enum class Event { Loaded, Opening, FailedToShow, EarnedReward, Closed };
+  void send(const std::shared_ptr<Slot>& slot, Event e, std::string error = {});
+  void releaseDue();
+  std::vector<std::shared_ptr<Slot>> live();
+  Ticks now() const;
+};
+
+}  // namespace er

@@ -1,0 +1,280 @@
+#include "solver/model_ads.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/world.hpp"
+
+namespace er {
+
+struct ModelAdNetwork::Slot {
+  enum State : std::uint8_t { New, Loading, Loaded, Failed, Showing, Used, Destroyed };
+  AdFormat format = AdFormat::Banner;
+  std::uint8_t state = New;
+  std::int32_t generation = 0;
+  Ticks due = 0;  // while Loading: when the answer is sent
+  bool alive = true;
+  std::vector<RewardedAd::Handler> loaded, opening, closed;
+  std::vector<RewardedAd::ErrorHandler> failedToLoad, failedToShow;
+  std::vector<RewardedAd::RewardHandler> earned;
+};
+
+namespace {
+
+using Slot = ModelAdNetwork::Slot;
+
+std::string stateName(std::uint8_t s) {
+  static const char* names[] = {"new", "loading", "loaded", "failed", "showing", "used", "destroyed"};
+  return s < 7 ? names[s] : "new";
+}
+
+template <class H, class... A>
+void runAll(const std::vector<H>& handlers, const A&... args) {
+  auto copy = handlers;  // a handler may attach more or drop its advert
+  for (auto& h : copy)
+    if (h) h(args...);
+}
+
+}  // namespace
+
+class ModelBanner final : public BannerView {
+ public:
+  ModelBanner(ModelAdNetwork& net, std::shared_ptr<Slot> slot) : net_(net), slot_(std::move(slot)) {}
+  ~ModelBanner() override { slot_->alive = false; }
+  void loadAd(const AdRequest&) override {
+    if (slot_->state != Slot::Destroyed) net_.requestLoad(slot_);
+  }
+  void show() override {}
+  void destroy() override { slot_->state = Slot::Destroyed; }
+  std::string status() const override { return stateName(slot_->state); }
+
+ private:
+  ModelAdNetwork& net_;
+  std::shared_ptr<Slot> slot_;
+};
+
+template <class Base>
+class ModelFullScreen : public Base {
+ public:
+  ModelFullScreen(ModelAdNetwork& net, std::shared_ptr<Slot> slot) : net_(net), slot_(std::move(slot)) {}
+  ~ModelFullScreen() override { slot_->alive = false; }
+  void loadAd(const AdRequest&) override {
+    if (slot_->state != Slot::Showing) net_.requestLoad(slot_);
+  }
+  bool isLoaded() const override { return slot_->state == Slot::Loaded; }
+  void show() override { net_.requestShow(slot_); }
+  std::string status() const override { return stateName(slot_->state); }
+
+ protected:
+  ModelAdNetwork& net_;
+  std::shared_ptr<Slot> slot_;
+};
+
+namespace {
+class ModelRewarded final : public ModelFullScreen<RewardedAd> {
+ public:
+  using ModelFullScreen::ModelFullScreen;
+  void onAdLoaded(Handler h) override { slot_->loaded.push_back(std::move(h)); }
+  void onAdFailedToLoad(ErrorHandler h) override { slot_->failedToLoad.push_back(std::move(h)); }
+  void onAdOpening(Handler h) override { slot_->opening.push_back(std::move(h)); }
+  void onAdFailedToShow(ErrorHandler h) override { slot_->failedToShow.push_back(std::move(h)); }
+  void onUserEarnedReward(RewardHandler h) override { slot_->earned.push_back(std::move(h)); }
+  void onAdClosed(Handler h) override { slot_->closed.push_back(std::move(h)); }
+};
+}  // namespace
+
+std::shared_ptr<Slot> ModelAdNetwork::add(AdFormat format) {
+  slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](auto& w) { return w.expired(); }), slots_.end());
+  auto slot = std::make_shared<Slot>();
+  slot->format = format;
+  slots_.push_back(slot);
+  return slot;
+}
+
+std::unique_ptr<BannerView> ModelAdNetwork::createBanner(const std::string&, AdSize, AdPosition) {
+  return std::make_unique<ModelBanner>(*this, add(AdFormat::Banner));
+}
+std::unique_ptr<InterstitialAd> ModelAdNetwork::createInterstitial(const std::string&) {
+  return std::make_unique<ModelFullScreen<InterstitialAd>>(*this, add(AdFormat::Interstitial));
+}
+std::unique_ptr<RewardedAd> ModelAdNetwork::createRewarded(const std::string&) {
+  return std::make_unique<ModelRewarded>(*this, add(AdFormat::Rewarded));
+}
+
+Ticks ModelAdNetwork::now() const { return world_ ? world_->now() : 0; }
+
+void ModelAdNetwork::requestLoad(const std::shared_ptr<Slot>& slot) {
+  slot->state = Slot::Loading;
+  ++slot->generation;
+  slot->due = now() + secondsToTicks(config_.loadDelay);
+}
+
+void ModelAdNetwork::requestShow(const std::shared_ptr<Slot>& slot) {
+  if (slot->state != Slot::Loaded) return send(slot, Event::FailedToShow, "The advert has not finished loading");
+  if (showing_) return send(slot, Event::FailedToShow, "Another advert is already showing");
+  if (config_.showFails) {
+    slot->state = Slot::Used;
+    return send(slot, Event::FailedToShow, config_.showError);
+  }
+  slot->state = Slot::Showing;
+  showing_ = slot;
+  shownAt_ = now();
+  rewardEarned_ = false;
+  send(slot, Event::Opening);
+}
+
+void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::string error) {
+  if (e != Event::Loaded) releaseDue();  // answers already due go first, as on the local network
+  if (!world_) return;
+  ++inFlight_;
+  std::weak_ptr<int> token = alive_;
+  int generation = slot->generation;
+  AdReward reward{config_.rewardAmount, config_.rewardType};
+  world_->post([this, token, slot, e, error, generation, reward] {
+    if (!token.lock()) return;
+    --inFlight_;
+    if (!slot->alive) return;
+    switch (e) {
+      case Event::Loaded:
+        if (generation != slot->generation || slot->state != Slot::Loading) return;
+        if (config_.fill) {
+          slot->state = Slot::Loaded;
+          runAll(slot->loaded);
+        } else {
+          slot->state = Slot::Failed;
+          runAll(slot->failedToLoad, AdError{config_.loadError});
+        }
+        return;
+      case Event::Opening: runAll(slot->opening); return;
+      case Event::FailedToShow: runAll(slot->failedToShow, AdError{error}); return;
+      case Event::EarnedReward: runAll(slot->earned, reward); return;
+      case Event::Closed: runAll(slot->closed); return;
+    }
+  });
+}
+
+void ModelAdNetwork::releaseDue() {
+  Ticks t = now();
+  for (auto& s : live())
+    if (s->state == Slot::Loading && s->due <= t && s->due != INT64_MIN) {
+      s->due = INT64_MIN;  // sent: waits for its delivery
+      send(s, Event::Loaded);
+    }
+}
+
+void ModelAdNetwork::frame() {
+  if (showing_ && showing_->format == AdFormat::Rewarded && !rewardEarned_ &&
+      now() - shownAt_ >= secondsToTicks(config_.rewardSeconds)) {
+    rewardEarned_ = true;
+    send(showing_, Event::EarnedReward);
+  }
+  releaseDue();
+}
+
+bool ModelAdNetwork::showingRewarded() const { return showing_ && showing_->format == AdFormat::Rewarded; }
+
+bool ModelAdNetwork::closeOffered() const {
+  if (!showing_) return false;
+  if (showing_->format == AdFormat::Rewarded) return true;
+  return now() - shownAt_ >= secondsToTicks(config_.interstitialSeconds);
+}
+
+bool ModelAdNetwork::close() {
+  if (!showing_) return false;
+  auto slot = std::move(showing_);
+  showing_.reset();
+  slot->state = Slot::Used;
+  send(slot, Event::Closed);
+  return true;
+}
+
+bool ModelAdNetwork::finish() {
+  if (!showing_) return false;
+  double length = showing_->format == AdFormat::Rewarded ? config_.rewardSeconds : config_.interstitialSeconds;
+  shownAt_ = std::min(shownAt_, now() - secondsToTicks(length));
+  frame();
+  return true;
+}
+
+void ModelAdNetwork::dropShowing() {
+  if (showing_) showing_->state = Slot::Used;
+  showing_.reset();
+}
+
+std::optional<Ticks> ModelAdNetwork::nextChange() const {
+  std::optional<Ticks> best;
+  auto consider = [&](Ticks t) {
+    if (!best || t < *best) best = t;
+  };
+  for (auto& w : slots_)
+    if (auto s = w.lock(); s && s->alive && s->state == Slot::Loading && s->due != INT64_MIN) consider(s->due);
+  if (showing_) {
+    if (showing_->format == AdFormat::Rewarded && !rewardEarned_)
+      consider(shownAt_ + secondsToTicks(config_.rewardSeconds));
+    if (showing_->format == AdFormat::Interstitial && !closeOffered())
+      consider(shownAt_ + secondsToTicks(config_.interstitialSeconds));
+  }
+  return best;
+}
+
+std::vector<std::shared_ptr<Slot>> ModelAdNetwork::live() {
+  std::vector<std::shared_ptr<Slot>> out;
+  for (auto& w : slots_)
+    if (auto s = w.lock(); s && s->alive) out.push_back(std::move(s));
+  return out;
+}
+
+ModelAdNetwork::State ModelAdNetwork::save() {
+  State st;
+  auto l = live();
+  for (auto& s : l) st.live.push_back(SlotState{static_cast<std::uint8_t>(s->format), s->state, s->generation, s->due});
+  if (showing_) {
+    auto it = std::find(l.begin(), l.end(), showing_);
+    st.showing = it == l.end() ? -2 : static_cast<std::int32_t>(it - l.begin());
+    st.showingFormat = static_cast<std::uint8_t>(showing_->format);
+  }
+  st.shownAt = shownAt_;
+  st.rewardEarned = rewardEarned_;
+  return st;
+}
+
+void ModelAdNetwork::load(const State& st) {
+  auto l = live();
+  if (l.size() != st.live.size()) throw std::runtime_error("adverts: other adverts exist than in the saved state");
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (static_cast<std::uint8_t>(l[i]->format) != st.live[i].format)
+      throw std::runtime_error("adverts: an advert of another format than in the saved state");
+    l[i]->state = st.live[i].state;
+    l[i]->generation = st.live[i].generation;
+    l[i]->due = st.live[i].due;
+  }
+  showing_.reset();
+  if (st.showing >= 0) {
+    showing_ = l[static_cast<std::size_t>(st.showing)];
+  } else if (st.showing == -2) {
+    showing_ = std::make_shared<Slot>();
+    showing_->format = static_cast<AdFormat>(st.showingFormat);
+    showing_->state = Slot::Showing;
+    showing_->alive = false;
+  }
+  shownAt_ = st.shownAt;
+  rewardEarned_ = st.rewardEarned;
+  alive_ = std::make_shared<int>(0);  // events of the replaced state never arrive
+  inFlight_ = 0;
+}
+
+void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) {
+  auto put = [&out](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  put(static_cast<std::uint32_t>(s.live.size()));
+  for (auto& l : s.live) {
+    put(l.format);
+    put(l.state);
+    put(l.state == Slot::Loading ? (l.due == INT64_MIN ? INT64_MIN : l.due - now) : Ticks{0});
+  }
+  put(s.showing);
+  put(s.showingFormat);
+  put(s.showing != -1 ? s.shownAt - now : Ticks{0});
+  put(s.rewardEarned);
+}
+
+}  // namespace er

@@ -1,0 +1,222 @@
+// escape-solve: proves that the game can be finished from every state a
+// player can reach, from a new game and from the start of the bonus area.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "core/scene_object.hpp"
+#include "solver/solver.hpp"
+
+namespace fs = std::filesystem;
+using namespace er;
+using namespace er::solver;
+
+namespace {
+
+const char* kUsage = R"(usage: escape-solve [OPTIONS]
+
+Explores, on the real engine and behaviours, every state a player can reach
+from a new game (and from the start of the bonus area), and proves that the end
+screen can be reached from each. Exit status: 0 no dead end, 1 a dead end (or
+an unsafe merge) was found or a complete search found no solution, 2 an
+error. A bounded search (--max-states) reports only the dead ends it proves.
+
+The moves of a state are those of a player: a tap on each shown control that
+the hit test reaches (at a point where it reaches it); while a full-screen
+advert shows, only its close control and watching it to its end; waiting until
+the next scheduled call or advert event is due; quitting and starting again
+with Continue (the save data stays, everything else starts again). A new game
+is never a move: it erases the progress a dead end is about. The end screen is
+the end: its states are not explored further.
+
+What is merged, and why no dead end hides behind it:
+  - Time: between two scheduled calls (or advert events) nothing changes by
+    itself, so a tap at any frame in between leads to the same state; waiting
+    is one move to the next due call. Pending calls count by their time from
+    now, so endless sequences close into cycles. A tap's own calls (a view
+    change, a momentary button, a sequence it starts) play out before the next
+    move: a player who taps again while they run is not modelled unless
+    --interleave is given.
+  - Lock panels, music switch, hint page: states that differ only in the
+    input positions of the lock panels (dials, colour cycles, lamps, latches:
+    the panels' integer arrays and the pictures only they refer to), in the
+    music switch or in the hint page shown are one state. Each such state is
+    explored from every input position reachable from it by taps and waits
+    (so "entering the answer" is found among its moves), and the solver checks
+    that every merged position can be brought back to the first one. Then all
+    merged positions reach the same states, and a dead end of one is a dead
+    end of all. A merge that cannot be undone is reported and fails the proof.
+    The value a panel reports (buttonNo) is never merged.
+  - Objects whose state is identical are one state: the identity covers every
+    bound field, every object's shown state, position, picture and colour,
+    the pending calls, the save data and the adverts' state.
+
+Options:
+  --content DIR      the game's data folder (default: content/ beside the binary)
+  --max-states N     stop each search after N states (a bounded search: it
+                     still reports any dead end it can prove)
+  --main-only        do not go on into the bonus area
+  --save FILE        start from this save (KEY=VALUE lines, as the console's
+                     `pref dump` prints them; '#' starts a comment) with
+                     Continue, instead of from a new game
+  --interleave       also tap while a tap's own sequence still runs (by
+                     default a tap's scheduled calls play out before the next
+                     move; see docs/solver.md)
+  --out DIR          write the scripts here (default: solver-out)
+  --progress         report progress on standard error
+  --help             this text
+
+Written to --out: solution_main.txt and solution_bonus.txt (the shortest
+solutions, console scripts that pass with `escape-room --script`), and
+dead_end_<area>.txt for a dead end found (a script from a new game into it).
+)";
+
+bool endShown(GameSession& g, const char* field) {
+  SceneObject* o = g.referencedObject("MoveManager", field);
+  return o && o->activeInHierarchy();
+}
+
+void writeScript(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file);
+  for (const auto& l : lines) out << l << "\n";
+}
+
+// Prints the report, writes its scripts as <stem>_<area>.txt; true when it
+// proves nothing wrong.
+bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area);
+void printSummary(const SearchReport& r) {
+  std::cout << r.name << ": " << r.states << " states" << (r.complete ? "" : " (bounded: search stopped early)")
+            << ", " << r.expanded << " explored, " << r.movesPlayed << " moves played, " << r.seconds << " s\n";
+  std::cout << "  dead ends: " << r.deadStates << "\n";
+  if (r.unsafeMerges) std::cout << "  merged input positions that could not be undone: " << r.unsafeMerges << "\n";
+  std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
+  if (r.solutionTaps >= 0) std::cout << "  shortest solution: " << r.solutionTaps << " taps\n";
+  else std::cout << "  no solution from the start\n";
+}
+
+bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area) {
+  printSummary(r);
+  if (!r.solution.empty()) writeScript(outDir / ("solution_" + area + ".txt"), r.solution);
+  if (!r.deadEnd.empty()) {
+    fs::path file = outDir / ("dead_end_" + area + ".txt");
+    writeScript(file, r.deadEnd);
+    std::cout << "  a dead end, as a script (" << file.string() << "):\n";
+    for (const auto& l : r.deadEnd) std::cout << "    " << l << "\n";
+  }
+  return !(r.deadStates || r.unsafeMerges || (r.complete && r.solutionTaps < 0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The content beside the binary (the build folder links the source tree's).
+  std::error_code ec;
+  fs::path content = fs::read_symlink("/proc/self/exe", ec).parent_path() / "content";
+  if (ec || !fs::is_directory(content / "scenes")) content = "content";
+  fs::path outDir = "solver-out";
+  SearchOptions opt;
+  bool mainOnly = false;
+  bool interleave = false;
+  fs::path saveFile;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "escape-solve: " << a << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--content") content = value();
+    else if (a == "--out") outDir = value();
+    else if (a == "--max-states") opt.maxStates = std::stoul(value());
+    else if (a == "--main-only") mainOnly = true;
+    else if (a == "--interleave") interleave = true;
+    else if (a == "--save") saveFile = value();
+    else if (a == "--progress") opt.progress = &std::cerr;
+    else {
+      std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
+      return 2;
+    }
+  }
+
+  try {
+    auto t0 = std::chrono::steady_clock::now();
+    fs::create_directories(outDir);
+    GameSession game(content, !interleave);
+    Search search(game, opt);
+    std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE."};
+    Played ng;
+    if (saveFile.empty()) {
+      prefix.push_back("# A new game from the title.");
+      ng = game.newGame();
+    } else {
+      std::ifstream in(saveFile);
+      if (!in) throw std::runtime_error("cannot read " + saveFile.string());
+      std::vector<std::pair<std::string, int>> save;
+      for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        auto eq = line.find('=');
+        if (eq == std::string::npos) throw std::runtime_error(saveFile.string() + ": not KEY=VALUE: " + line);
+        save.emplace_back(line.substr(0, eq), std::stoi(line.substr(eq + 1)));
+      }
+      prefix.push_back("# A saved game, continued from the title.");
+      ng = game.continueFrom(save);
+    }
+    prefix.insert(prefix.end(), ng.lines.begin(), ng.lines.end());
+    GameState start = game.save();
+
+    int status = 0;
+    // A save in the bonus area plays to the bonus area's end screen.
+    const bool inBonus = game.intField("ItemManager", "omk_In") == 1;
+    const char* endField = inBonus ? "OPENURL_Gamen2" : "OPENURL_Gamen";
+    if (inBonus) mainOnly = true;
+    SearchReport main = search.run(saveFile.empty() ? "new game" : inBonus ? "saved game, bonus area" : "saved game",
+                                   start, prefix, [endField](GameSession& g) { return endShown(g, endField); });
+    if (main.endState) {
+      // The solution's last check: the end screen shows.
+      game.load(*main.endState);
+      if (SceneObject* end = game.referencedObject("MoveManager", endField))
+        main.solution.push_back("expect active " + end->name() + " = 1");
+    }
+    if (!printReport(main, outDir, "main")) status = 1;
+
+    if (!mainOnly && main.endState) {
+      std::int64_t endLoads = 0;
+      game.load(*main.endState);
+      endLoads = game.world().loads();
+      auto entry = search.reach(
+          *main.endState,
+          [endLoads](GameSession& g) {
+            return g.world().loads() != endLoads && g.intField("ItemManager", "omk_In") == 1 && !g.ads().showing();
+          },
+          20000);
+      if (!entry) {
+        std::cout << "bonus: the bonus area cannot be entered from the end screen\n";
+        status = 1;
+      } else {
+        std::vector<std::string> bonusPrefix = main.solution;
+        bonusPrefix.push_back("# Into the bonus area.");
+        bonusPrefix.insert(bonusPrefix.end(), entry->first.begin(), entry->first.end());
+        SearchReport bonus = search.run("bonus area", entry->second, bonusPrefix,
+                                        [](GameSession& g) { return endShown(g, "OPENURL_Gamen2"); });
+        if (!printReport(bonus, outDir, "bonus")) status = 1;
+      }
+    }
+    double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    bool bounded = !main.complete;
+    std::cout << "total: " << total << " s; "
+              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "no dead end")
+              << "\n";
+    return status;
+  } catch (const std::exception& e) {
+    std::cerr << "escape-solve: " << e.what() << "\n";
+    return 2;
+  }
+}
