@@ -1,10 +1,13 @@
 #include "content/svg_picture.hpp"
 
+#include "base/number_text.hpp"
+
 #include <array>
-#include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace er {
@@ -92,9 +95,16 @@ std::optional<std::array<float, n>> numbers(std::string_view s) {
     while (c < end && (isSpace(*c) || *c == ',')) ++c;
     if (c == end) break;
     if (k == n) return std::nullopt;
-    auto [next, ec] = std::from_chars(c, end, out[k]);
-    if (ec != std::errc() || next == c) return std::nullopt;
-    c = next;
+    // One number up to the next separator, read with strtof (the web build's
+    // C++ library has no floating-point std::from_chars). The game never sets
+    // a locale, so the decimal point is always '.'.
+    const char* stop = c;
+    while (stop < end && !isSpace(*stop) && *stop != ',') ++stop;
+    const std::string token(c, stop);
+    char* parsed = nullptr;
+    out[k] = std::strtof(token.c_str(), &parsed);
+    if (parsed != token.c_str() + token.size()) return std::nullopt;
+    c = stop;
     ++k;
   }
   if (k != n) return std::nullopt;
@@ -116,11 +126,7 @@ void readRest(std::ifstream& in, std::string& text) {
   while (in.read(buf, sizeof buf) || in.gcount() > 0) text.append(buf, static_cast<std::size_t>(in.gcount()));
 }
 
-std::string number(float v) {
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
+std::string number(float v) { return shortestText(v); }
 
 }  // namespace
 
