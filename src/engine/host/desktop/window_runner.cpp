@@ -33,8 +33,10 @@ class WindowLoop {
         scene_ = world_.sceneName();
         log_.line("scene " + scene_);
       }
-      prepareExpected();
       const double presentMs = drawIfChanged();
+      // After drawing: the frame's own pictures are in use (the first
+      // frame's may still be in the making), the next ones are planned.
+      prepareExpected();
       if (options_.afterPass) {
         WindowOptions::Pass pass;
         pass.workMs = msSince(passStart);
