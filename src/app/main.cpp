@@ -19,7 +19,7 @@
 #include "ads_sdk/ad_network.hpp"
 #include "content/assets.hpp"
 #include "audio/audio.hpp"
-#include "audio/late_audio.hpp"
+#include "audio/deferred_audio.hpp"
 #include "core/behaviour.hpp"
 #include "host/browser.hpp"
 #include "base/log.hpp"
@@ -227,7 +227,7 @@ WindowOptions windowOptions(const Options& opt, const Settings& settings) {
 }
 
 // Starts SDL; a headless run uses its dummy video and audio drivers. The
-// mixer opens the audio device after the first frame (LateAudio in main) and
+// mixer opens the audio device after the first frame (DeferredAudio in main) and
 // plays on silently when there is none. False, with the error printed, when
 // SDL cannot start.
 bool startSdl(bool headless) {
@@ -287,8 +287,10 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
-  LateAudio lateAudio;
-  AudioOut* audio = opt.headless ? static_cast<AudioOut*>(&recordedAudio) : &lateAudio;
+  // Opening the audio device takes tens of milliseconds: the window opens it
+  // once the first picture is on screen.
+  DeferredAudio deviceAudio([&log] { return makeMixerAudio(log); });
+  AudioOut* audio = opt.headless ? static_cast<AudioOut*>(&recordedAudio) : &deviceAudio;
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
   SceneLoader loader(content, classes, assets, settings);
@@ -308,7 +310,7 @@ int main(int argc, char** argv) {
       status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
     } else {
       WindowOptions wo = windowOptions(opt, settings);
-      wo.afterFirstFrame = [&] { lateAudio.open(makeMixerAudio(log)); };
+      wo.afterFirstFrame = [&] { deviceAudio.open(); };
       status = runWindow(world, log, wo);
     }
     adNetwork->detach();

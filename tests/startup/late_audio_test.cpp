@@ -1,4 +1,5 @@
-// Sound that starts after the first frame: the music that should be playing
+// Sound that starts after the first frame (the desktop window opens the
+// device then, through DeferredAudio): the music that should be playing
 // when the device opens starts then, music stopped or forgotten meanwhile
 // stays silent, one-shots before the device are dropped, and everything
 // after it goes straight through.
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "content/assets.hpp"
-#include "audio/late_audio.hpp"
+#include "audio/deferred_audio.hpp"
 #include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
@@ -35,20 +36,20 @@ Clip named(const std::string& n) {
   return c;
 }
 
-using LateAudioTest = SceneFixture;
+using LateAudioTest = SceneFixture;  // the desktop window's use of DeferredAudio
 
 TEST_F(LateAudioTest, MusicThatIsOnWhenTheDeviceOpensStarts) {
   SceneObject title(world(), "Title"), shop(world(), "Shop"), gone(world(), "Gone");
   const Clip theme = named("theme"), tune = named("tune"), tap = named("tap"), old = named("old");
-  LateAudio audio;
+  std::vector<std::string> heard;
+  DeferredAudio audio([&] { return std::make_unique<Journal>(heard); });
   audio.playOnce(title, tap);             // before the device: dropped
   audio.setLooping(title, theme, true);   // on at open: starts
   audio.setLooping(shop, tune, true);
   audio.setLooping(shop, tune, false);    // stopped again: stays silent
   audio.setLooping(gone, old, true);
   audio.forget(gone);                     // its object went: silent
-  std::vector<std::string> heard;
-  audio.open(std::make_unique<Journal>(heard));
+  audio.open();
   EXPECT_EQ(heard, (std::vector<std::string>{"loop Title theme on"}));
 
   heard.clear();
