@@ -13,9 +13,14 @@ if(MODE STREQUAL "planted")
   file(READ ${title} text)
   string(REPLACE "\"TitleManager.PushLoadGame\"" "" text "${text}")
   file(WRITE ${title} "${text}")
-  # ...and a tap-blocking cover lies over the back control.
+  # ...a tap-blocking cover lies over the back control, and another over the
+  # first view's hotspots: the game starts there, stranded, with only the
+  # interface (inventory, menu, hints, adverts, the shortcut) left to tap.
+  # The room's controls are covered so that the complete search stays small;
+  # with them open it walks the whole house without a back control.
   file(WRITE ${content}/scenes/GameScene/99_planted.json
-       "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
+       "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"},"
+       " {\"name\": \"PlantedViewCover\", \"parent\": \"View_MAE\", \"size\": [400, 800], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
 endif()
 set(args --content ${content} --out ${WORK}/out --main-only)
 if(DEFINED SAVE)
@@ -46,6 +51,9 @@ if(MODE STREQUAL "bounded" OR MODE STREQUAL "solution")
 endif()
 if(NOT rc EQUAL 1 OR NOT out MATCHES "dead ends: [1-9]" OR NOT EXISTS ${WORK}/out/dead_end_main.txt)
   message(FATAL_ERROR "the planted soft-lock was not reported (status ${rc})")
+endif()
+if(out MATCHES "bounded")
+  message(FATAL_ERROR "the search of the planted soft-lock did not finish")
 endif()
 execute_process(COMMAND ${BIN} --content ${content} --script ${WORK}/out/dead_end_main.txt --save-dir ${WORK}/save
                 RESULT_VARIABLE replay OUTPUT_VARIABLE rout ERROR_VARIABLE rerr)
