@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "ads_sdk/rewarded_handlers.hpp"
 #include "base/log.hpp"
 #include "content/settings.hpp"
 #include "core/world.hpp"
@@ -98,16 +99,7 @@ class LocalFullScreen : public Base {
 
 using LocalInterstitial = LocalFullScreen<InterstitialAd>;
 
-class LocalRewarded final : public LocalFullScreen<RewardedAd> {
- public:
-  using LocalFullScreen::LocalFullScreen;
-  void onAdLoaded(Handler h) override { slot_->loaded.push_back(std::move(h)); }
-  void onAdFailedToLoad(ErrorHandler h) override { slot_->failedToLoad.push_back(std::move(h)); }
-  void onAdOpening(Handler h) override { slot_->opening.push_back(std::move(h)); }
-  void onAdFailedToShow(ErrorHandler h) override { slot_->failedToShow.push_back(std::move(h)); }
-  void onUserEarnedReward(RewardHandler h) override { slot_->earned.push_back(std::move(h)); }
-  void onAdClosed(Handler h) override { slot_->closed.push_back(std::move(h)); }
-};
+using LocalRewarded = RewardedHandlersOnSlot<LocalFullScreen<RewardedAd>>;
 
 }  // namespace
 

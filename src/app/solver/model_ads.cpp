@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ads_sdk/rewarded_handlers.hpp"
 #include "core/world.hpp"
 
 namespace er {
@@ -70,18 +71,7 @@ class ModelFullScreen : public Base {
   std::shared_ptr<Slot> slot_;
 };
 
-namespace {
-class ModelRewarded final : public ModelFullScreen<RewardedAd> {
- public:
-  using ModelFullScreen::ModelFullScreen;
-  void onAdLoaded(Handler h) override { slot_->loaded.push_back(std::move(h)); }
-  void onAdFailedToLoad(ErrorHandler h) override { slot_->failedToLoad.push_back(std::move(h)); }
-  void onAdOpening(Handler h) override { slot_->opening.push_back(std::move(h)); }
-  void onAdFailedToShow(ErrorHandler h) override { slot_->failedToShow.push_back(std::move(h)); }
-  void onUserEarnedReward(RewardHandler h) override { slot_->earned.push_back(std::move(h)); }
-  void onAdClosed(Handler h) override { slot_->closed.push_back(std::move(h)); }
-};
-}  // namespace
+using ModelRewarded = RewardedHandlersOnSlot<ModelFullScreen<RewardedAd>>;
 
 std::shared_ptr<Slot> ModelAdNetwork::add(AdFormat format) {
   slots_.erase(std::remove_if(slots_.begin(), slots_.end(), [](auto& w) { return w.expired(); }), slots_.end());
