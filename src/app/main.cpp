@@ -59,7 +59,8 @@ Options:
   --content DIR         the game's data folder (default: content/ beside the
                         binary or one folder up, or the installed one)
   --scene NAME          the first scene (default: TitleScene)
-  --window WxH          window size in pixels (default 450x900)
+  --window WxH          window size in pixels, and headless shots' size
+                        (default 450x900)
   --verbose             echo the log to standard error
   --help                this text
 
@@ -111,8 +112,9 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
       }
     } else if (a == "--window") {
       if (!value(v)) return false;
-      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 100 || o.height < 100) {
-        error = "--window needs WxH, at least 100x100";
+      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 100 || o.height < 100 ||
+          o.width > 8192 || o.height > 8192) {
+        error = "--window needs WxH, from 100x100 to 8192x8192";
         return false;
       }
     } else {
@@ -187,7 +189,8 @@ std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& setting
 // frames (and a picture of the last). Returns the exit status.
 int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio, RecordingBrowser& recordedUrls,
                 LocalAdNetwork& adNetwork, Log& log) {
-  auto renderer = makeOffscreenRenderer(450, 900, log);
+  // Headless pictures (shot) are drawn at the --window size.
+  auto renderer = makeOffscreenRenderer(opt.width, opt.height, log);
   Console console({world, recordedAudio, recordedUrls, *renderer});
   extendConsoleWithAds(console, &adNetwork);
   if (!opt.script.empty()) {
