@@ -11,8 +11,9 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
-# The solver keeps the states it has still to explore compressed.
-packages+=(libzstd-dev)
+# The solver keeps the states it has still to explore compressed, and names
+# states by a hash of their bytes.
+packages+=(libzstd-dev libxxhash-dev)
 # Tests also use a virtual display for the windowed run. The web build needs
 # emscripten, and Debian's source packages of its libraries (dpkg-dev unpacks
 # them, tclsh makes SQLite's single-file source); its tests drive Chromium

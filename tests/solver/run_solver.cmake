@@ -8,16 +8,10 @@ set(content ${CONTENT})
 if(MODE STREQUAL "planted")
   set(content ${WORK}/content)
   file(COPY ${CONTENT}/ DESTINATION ${content})
-  # The title can no longer continue a game...
-  set(title ${content}/scenes/TitleScene/10_title.json)
-  file(READ ${title} text)
-  string(REPLACE "\"TitleManager.PushLoadGame\"" "" text "${text}")
-  file(WRITE ${title} "${text}")
-  # ...a tap-blocking cover lies over the back control, and another over the
-  # first view's hotspots: the game starts there, stranded, with only the
-  # interface (inventory, menu, hints, adverts, the shortcut) left to tap.
-  # The room's controls are covered so that the complete search stays small;
-  # with them open it walks the whole house without a back control.
+  # A tap-blocking cover lies over the back control, and another over the
+  # first view's hotspots and the shortcut's corners: the game starts there,
+  # stranded, with only the interface (inventory, menu, hints, adverts) left
+  # to tap, and quitting and continuing comes back to the same view.
   file(WRITE ${content}/scenes/GameScene/99_planted.json
        "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"},"
        " {\"name\": \"PlantedViewCover\", \"parent\": \"View_MAE\", \"size\": [400, 800], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")

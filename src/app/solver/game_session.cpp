@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <xxhash.h>
+
 #include "app/behaviours.hpp"
 #include "core/scene_object.hpp"
 
@@ -33,7 +35,11 @@ struct Named {
   const char* className;
   const char* name;
 };
-constexpr Named kMergedFields[] = {{"MoveManager", "BGMOFF_In"},
+constexpr Named kMergedFields[] = {{"MoveManager", "Short_In1"},
+                                   {"MoveManager", "Short_In2"},
+                                   {"MoveManager", "Short_In3"},
+                                   {"MoveManager", "Short_In4"},
+                                   {"MoveManager", "BGMOFF_In"},
                                    {"MoveManager", "BGM_In"},
                                    {"MoveManager", "KouryakuPage_In"}};
 // Objects whose shown state and picture follow only merged fields.
@@ -46,7 +52,11 @@ constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
 constexpr Named kMergedPictures[] = {{"MoveManager", "Kouryaku_Go"}};
 // Handlers that change merged fields, besides every handler of the lock
 // panels: their controls are played from every merged state.
-constexpr Named kInputHandlers[] = {{"MoveManager", "AAAABGM_ONOFF"},
+constexpr Named kInputHandlers[] = {{"MoveManager", "AAAAShort1"},
+                                    {"MoveManager", "AAAAShort2"},
+                                    {"MoveManager", "AAAAShort3"},
+                                    {"MoveManager", "AAAAShort4"},
+                                    {"MoveManager", "AAAABGM_ONOFF"},
                                     {"MoveManager", "AABgmOnOff"},
                                     {"MoveManager", "AAAAKouryakuPage1"},
                                     {"MoveManager", "AAAAKouryakuPage2"}};
@@ -68,27 +78,6 @@ bool inputBinding(const Control::Binding& b) {
   return c.name == kLockClass || listed(kInputHandlers, c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
 }
 
-std::uint64_t hashBytes(const std::string& s, std::uint64_t seed) {
-  // 64-bit multiply-mix over 8-byte words.
-  std::uint64_t h = seed ^ (s.size() * 0x9e3779b97f4a7c15ull);
-  std::size_t i = 0;
-  auto mix = [&](std::uint64_t w) {
-    w *= 0xbf58476d1ce4e5b9ull;
-    w ^= w >> 31;
-    h = (h ^ w) * 0x94d049bb133111ebull;
-    h ^= h >> 29;
-  };
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    mix(w);
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
-  mix(tail ^ 0xff);
-  return h;
-}
-
 template <class T>
 void put(std::string& out, const T& v) {
   out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -108,6 +97,11 @@ std::int64_t frameReaching(Ticks t, std::int64_t frame) {
 }
 
 }  // namespace
+
+StateKey keyOfBytes(const std::string& bytes) {
+  XXH128_hash_t h = XXH3_128bits(bytes.data(), bytes.size());
+  return StateKey{h.low64, h.high64};
+}
 
 GameSession::GameSession(const std::filesystem::path& contentDir, bool atomicTaps) : atomicTaps_(atomicTaps) {
   registerGameBehaviours(classes_);
@@ -203,9 +197,9 @@ StateKey GameSession::key(const GameState& s, bool merged) {
       put(k, static_cast<std::uint32_t>(i));
       put(k, w.prefValues[i]);
     }
-  ModelAdNetwork::appendKey(s.ads, w.now, k);
+  ads_->appendKey(s.ads, w.now, k);
   if (!merged) k += w.latentFields;
-  return StateKey{hashBytes(k, 0x1234567), hashBytes(k, 0x7654321fedcbull)};
+  return keyOfBytes(k);
 }
 
 StateKey GameSession::inputsKey() {
@@ -245,7 +239,18 @@ StateKey GameSession::inputsKey() {
     put(k, c.handler);
     put(k, c.behaviour);
   }
-  return StateKey{hashBytes(k, 0x51), hashBytes(k, 0x15)};
+  return keyOfBytes(k);
+}
+
+StateKey GameSession::lockInputsKey() {
+  std::string k;
+  for (Behaviour* b : snap_->behaviours()) {
+    if (b->classInfo().name != kLockClass) continue;
+    for (const FieldInfo& f : b->classInfo().fields)
+      if (f.kind == FieldKind::IntArray)
+        for (int v : *static_cast<std::vector<int>*>(f.address(*b))) put(k, v);
+  }
+  return keyOfBytes(k);
 }
 
 void GameSession::frame() {
@@ -315,9 +320,9 @@ std::vector<Move> GameSession::moves() {
       bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
     }
-    if (canContinue_) out.push_back(Move{Move::Kind::Relaunch, {}, {}, false});
   }
   if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
+  if (ads_->answersAtWill() && ads_->answerPending()) out.push_back(Move{Move::Kind::AdvertAnswers, {}, {}, false});
   return out;
 }
 
@@ -355,6 +360,36 @@ SceneObject* GameSession::controlCalling(const std::string& className, const std
 }
 
 Played GameSession::play(const Move& m) {
+  Played p = playMove(m);
+  fillShortcut();
+  return p;
+}
+
+void GameSession::fillShortcut() {
+  if (!fillShortcut_) return;
+  if (shortcutLoad_ != world_->loads()) {
+    shortcutLoad_ = world_->loads();
+    shortcutCounters_.clear();
+    shortcutCount_ = nullptr;
+    if (Behaviour* m = behaviour("MoveManager")) {
+      for (const char* f : {"Short_In1", "Short_In2", "Short_In3", "Short_In4"})
+        if (const FieldInfo* fi = m->classInfo().field(f); fi && fi->kind == FieldKind::Int)
+          shortcutCounters_.push_back(static_cast<int*>(fi->address(*m)));
+      if (const FieldInfo* fi = m->classInfo().field("ShortTapCount"); fi && fi->kind == FieldKind::Int)
+        shortcutCount_ = static_cast<int*>(fi->address(*m));
+    }
+  }
+  // The shortcut's four counters are read only by its own four hidden
+  // controls: each counts its taps up to the tap count, in turn, and the
+  // last one, with all four full, offers the shortcut. A player can fill
+  // them at any time with taps that change nothing else, and full counters
+  // do everything that counters part-way do, so every state is searched with
+  // them full (docs/solver.md).
+  if (!shortcutCount_) return;
+  for (int* c : shortcutCounters_) *c = *shortcutCount_;
+}
+
+Played GameSession::playMove(const Move& m) {
   switch (m.kind) {
     case Move::Kind::Tap: {
       SceneObject* o = world_->find(m.control);
@@ -383,6 +418,14 @@ Played GameSession::play(const Move& m) {
       p.taps = 1;
       return p;
     }
+    case Move::Kind::AdvertAnswers: {
+      Played p;
+      ads_->answerNow();
+      frame();
+      int n = 1 + settle();
+      p.lines = {"# the advert network answers", "frames " + std::to_string(n)};
+      return p;
+    }
     case Move::Kind::WatchAdvert: {
       Played p;
       ads_->finish();
@@ -395,7 +438,8 @@ Played GameSession::play(const Move& m) {
       Played p;
       p.lines.push_back("# quit, start again and continue");
       p.lines.push_back("load " + std::string(kTitleScene));
-      ads_->dropShowing();
+      // The app starts again: a fresh advert SDK, then the title.
+      ads_->restart();
       world_->loadNow(kTitleScene);
       SceneObject* cont = controlCalling(kTitleClass, kContinue);
       auto at = cont ? reachPoint(*cont) : std::nullopt;
@@ -418,6 +462,7 @@ Played GameSession::continueFrom(const std::vector<std::pair<std::string, int>>&
   }
   p.lines.push_back("load " + std::string(kTitleScene));
   Played cont = play(Move{Move::Kind::Relaunch, {}, {}, false});
+  relaunchTaps_ = cont.taps;
   // The relaunch's own first lines load the title again.
   for (const auto& l : cont.lines)
     if (l.rfind("load ", 0) != 0 && l.rfind("# quit", 0) != 0) p.lines.push_back(l);
@@ -427,14 +472,17 @@ Played GameSession::continueFrom(const std::vector<std::pair<std::string, int>>&
 
 Played GameSession::newGame() {
   world_->loadNow(kTitleScene);
-  // Quitting and continuing is a move only where the title can continue.
-  SceneObject* cont = controlCalling(kTitleClass, kContinue);
-  canContinue_ = cont && reachPoint(*cont).has_value();
   SceneObject* ng = controlCalling(kTitleClass, kNewGame);
   auto at = ng ? reachPoint(*ng) : std::nullopt;
   if (!at) throw std::runtime_error("the title has no new-game control a tap reaches");
   Played p;
   tapIntoGame(*ng, *at, p);
+  return p;
+}
+
+Played GameSession::relaunch() {
+  Played p = play(Move{Move::Kind::Relaunch, {}, {}, false});
+  relaunchTaps_ = p.taps;
   return p;
 }
 
@@ -481,6 +529,7 @@ std::vector<std::string> GameSession::expectLines() {
     if (on != b->classInfo().name || world_->find(on) != &b->object()) continue;
     for (const FieldInfo& f : b->classInfo().fields) {
       if (f.kind == FieldKind::Int) {
+        if (f.name.rfind("Short_In", 0) == 0) continue;  // the search keeps them full
         int v = *static_cast<int*>(f.address(*b));
         if (v != 0) out.push_back("expect get " + on + "." + f.name + " = " + std::to_string(v));
       } else if (f.kind == FieldKind::Text) {
@@ -514,3 +563,23 @@ std::string GameSession::debugLine() {
          (ads_->showing() ? " advert" : "") + " items " + std::to_string(items) + ints;
 }
 }  // namespace er::solver
+
+namespace er::solver {
+std::string GameSession::objectName(std::size_t i) { return i < snap_->objects().size() ? snap_->objects()[i]->name() : "?"; }
+}
+
+namespace er::solver {
+std::string GameSession::keyDiff(const GameState& a, const GameState& b) {
+  std::string o;
+  const auto& A = a.world; const auto& B = b.world;
+  if (A.fields != B.fields) o += " fields";
+  const auto& latent = latentObjects();
+  for (std::size_t i = 0; i < A.objects.size() && i < B.objects.size(); ++i) {
+    if (i < latent.size() && latent[i]) continue;
+    if (!(A.objects[i] == B.objects[i])) o += " obj:" + objectName(i) + (A.objects[i].active != B.objects[i].active ? "(active)" : A.objects[i].sprite != B.objects[i].sprite ? (latentPictures_[i] ? "(latentpic)" : "(sprite)") : "(pos/color)");
+  }
+  if (A.calls.size() != B.calls.size()) o += " calls";
+  if (!(a.ads == b.ads)) o += " ads(shownAt " + std::to_string(a.ads.shownAt - A.now) + "/" + std::to_string(b.ads.shownAt - B.now) + ")";
+  return o;
+}
+}

@@ -144,6 +144,7 @@ void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::strin
 }
 
 void ModelAdNetwork::releaseDue() {
+  if (answersAtWill_) return;
   Ticks t = now();
   for (auto& s : live())
     if (s->state == Slot::Loading && s->due <= t && s->due != INT64_MIN) {
@@ -186,9 +187,26 @@ bool ModelAdNetwork::finish() {
   return true;
 }
 
-void ModelAdNetwork::dropShowing() {
+void ModelAdNetwork::restart() {
   if (showing_) showing_->state = Slot::Used;
   showing_.reset();
+  rewardEarned_ = false;
+  inFlight_ = 0;
+  alive_ = std::make_shared<int>(0);  // events already sent find no network
+}
+
+bool ModelAdNetwork::answerPending() {
+  for (auto& s : live())
+    if (s->state == Slot::Loading && s->due != INT64_MIN) return true;
+  return false;
+}
+
+void ModelAdNetwork::answerNow() {
+  for (auto& s : live())
+    if (s->state == Slot::Loading && s->due != INT64_MIN) {
+      s->due = INT64_MIN;
+      send(s, Event::Loaded);
+    }
 }
 
 std::optional<Ticks> ModelAdNetwork::nextChange() const {
@@ -197,7 +215,8 @@ std::optional<Ticks> ModelAdNetwork::nextChange() const {
     if (!best || t < *best) best = t;
   };
   for (auto& w : slots_)
-    if (auto s = w.lock(); s && s->alive && s->state == Slot::Loading && s->due != INT64_MIN) consider(s->due);
+    if (auto s = w.lock(); !answersAtWill_ && s && s->alive && s->state == Slot::Loading && s->due != INT64_MIN)
+      consider(s->due);
   if (showing_) {
     if (showing_->format == AdFormat::Rewarded && !rewardEarned_)
       consider(shownAt_ + secondsToTicks(config_.rewardSeconds));
@@ -253,17 +272,25 @@ void ModelAdNetwork::load(const State& st) {
   inFlight_ = 0;
 }
 
-void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) {
+void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) const {
   auto put = [&out](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
   put(static_cast<std::uint32_t>(s.live.size()));
   for (auto& l : s.live) {
     put(l.format);
     put(l.state);
-    put(l.state == Slot::Loading ? (l.due == INT64_MIN ? INT64_MIN : l.due - now) : Ticks{0});
+    // A load on its way is one state however long it still takes: the
+    // search lets it be answered before any move (answerNow).
+    put(l.state == Slot::Loading && l.due == INT64_MIN);
   }
   put(s.showing);
   put(s.showingFormat);
-  put(s.showing != -1 ? s.shownAt - now : Ticks{0});
+  // How long the advert has shown, up to the moment its reward is earned or
+  // its close control appears: after that the time changes nothing.
+  Ticks shown = s.showing != -1 ? now - s.shownAt : Ticks{0};
+  if (s.showing != -1 && static_cast<AdFormat>(s.showingFormat) == AdFormat::Rewarded && s.rewardEarned) shown = 0;
+  if (s.showing != -1 && static_cast<AdFormat>(s.showingFormat) == AdFormat::Interstitial)
+    shown = std::min(shown, secondsToTicks(config_.interstitialSeconds));
+  put(shown);
   put(s.rewardEarned);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "core/scene_object.hpp"
 #include "solver/solver.hpp"
@@ -66,6 +67,9 @@ Options:
                      default a tap's scheduled calls play out before the next
                      move; see docs/solver.md)
   --out DIR          write the scripts here (default: solver-out)
+  --threads N        explore with N workers, each on a game of its own
+                     (default: the processors there are); the result is the
+                     same for any N
   --progress         report progress on standard error
   --help             this text
 
@@ -89,8 +93,10 @@ void writeScript(const fs::path& file, const std::vector<std::string>& lines) {
 bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area);
 void printSummary(const SearchReport& r) {
   std::cout << r.name << ": " << r.states << " states" << (r.complete ? "" : " (bounded: search stopped early)")
-            << ", " << r.expanded << " explored, " << r.movesPlayed << " moves played, " << r.seconds << " s\n";
-  std::cout << "  dead ends: " << r.deadStates << "\n";
+            << ", " << r.expanded << " explored, " << r.saves << " saves, " << r.movesPlayed << " moves played, "
+            << r.seconds << " s\n";
+  std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
+            << ")\n";
   if (r.unsafeMerges) std::cout << "  merged input positions that could not be undone: " << r.unsafeMerges << "\n";
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
   if (r.solutionTaps >= 0) std::cout << "  shortest solution: " << r.solutionTaps << " taps\n";
@@ -118,6 +124,7 @@ int main(int argc, char** argv) {
   if (ec || !fs::is_directory(content / "scenes")) content = "content";
   fs::path outDir = "solver-out";
   SearchOptions opt;
+  opt.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   bool mainOnly = false;
   bool interleave = false;
   fs::path saveFile;
@@ -140,6 +147,7 @@ int main(int argc, char** argv) {
     else if (a == "--interleave") interleave = true;
     else if (a == "--save") saveFile = value();
     else if (a == "--progress") opt.progress = &std::cerr;
+    else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
       return 2;
@@ -150,7 +158,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
-    Search search(game, opt);
+    Search search(game, opt, [&] { return std::make_unique<GameSession>(content, !interleave); });
     std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE."};
     Played ng;
     if (saveFile.empty()) {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <deque>
+#include <exception>
+#include <thread>
 #include <limits>
 #include <queue>
 #include <stdexcept>
@@ -24,6 +27,16 @@ struct Edge {
 };
 
 }  // namespace
+
+Search::Search(GameSession& game, SearchOptions options, const std::function<std::unique_ptr<GameSession>()>& makeSession)
+    : game_(game), options_(std::move(options)) {
+  for (int i = 1; i < options_.threads && makeSession; ++i) {
+    helperSessions_.push_back(makeSession());
+    SearchOptions one = options_;
+    one.threads = 1;
+    helpers_.push_back(std::make_unique<Search>(*helperSessions_.back(), one));
+  }
+}
 
 bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
                      const std::function<bool(Exit&)>& onExit) {
@@ -99,7 +112,8 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
     for (std::size_t m = 0; m < moves.size(); ++m) {
       // From the other input positions only input and waiting: every other
       // move reads no input position, so it leads where it leads from `s`.
-      if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait) continue;
+      if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait && moves[m].kind != Move::Kind::AdvertAnswers)
+        continue;
       if (!first) game_.load(inner[i].state);
       first = false;
       Exit e;
@@ -137,7 +151,20 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
         q.push_back(i);
       }
   }
-  bool safe = std::all_of(reaches.begin(), reaches.end(), [](char c) { return c != 0; });
+  // A position that cannot be brought back matters when it holds a lock
+  // panel's input: that input may then not be explored from every position
+  // it can be carried into. The music switch and the hint page change
+  // nothing but themselves, and quitting brings every position back.
+  bool safe = true;
+  if (!std::all_of(reaches.begin(), reaches.end(), [](char c) { return c != 0; })) {
+    game_.load(s);
+    const StateKey first = game_.lockInputsKey();
+    for (std::size_t j = 0; j < inner.size() && safe; ++j)
+      if (!reaches[j]) {
+        game_.load(inner[j].state);
+        if (!(game_.lockInputsKey() == first)) safe = false;
+      }
+  }
   if (usePanels) {
     PanelWays pw;
     pw.safe = safe;
@@ -153,188 +180,425 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   SearchReport r;
   r.name = name;
   movesPlayed_ = 0;
-
-  std::vector<StateKey> keys;
-  std::vector<int> parent;
-  std::vector<char> isGoal, expanded;
-  std::vector<std::vector<Edge>> edges;
-  std::unordered_map<StateKey, int, StateKeyHash> index;
-  std::deque<std::pair<int, StatePacker::Packed>> frontier;
+  nodes_.clear();
+  edges_.clear();
+  saves_.clear();
+  saveIndex_.clear();
   StatePacker packer(start);
 
+  game_.ads().setAnswersAtWill(true);
   game_.load(start);
-  auto addNode = [&](const StateKey& k, int from, bool atGoal) {
-    int id = static_cast<int>(keys.size());
-    keys.push_back(k);
-    parent.push_back(from);
-    isGoal.push_back(atGoal ? 1 : 0);
-    expanded.push_back(0);
-    edges.emplace_back();
-    index.emplace(k, id);
-    return id;
-  };
-  addNode(game_.key(start, true), -1, goal(game_));
-  if (!isGoal[0]) frontier.emplace_back(0, packer.pack(start));
+  if (goal(game_)) throw std::runtime_error("solver: the search starts at the end");
+  const int startSave = saveFor(saveBytes(start.world), -1);
+  addNode(startSave, game_.key(start, true), -1, false, nullptr);
+  saves_[static_cast<std::size_t>(startSave)].waiting.emplace_back(0, packer.pack(start));
 
-  while (!frontier.empty()) {
-    if (options_.maxStates && keys.size() >= options_.maxStates) {
+  // Saves in the order of their sum: every change of the save only ever sets
+  // values (saveFor checks it), so all ways into a save are known before it
+  // is explored. The saves of one sum lead only to higher sums: they are
+  // explored together, breadth first, on every worker, and the results are
+  // merged in a fixed order, so they do not depend on the number of workers.
+  started_ = t0;
+  lastReport_ = 0;
+  while (true) {
+    std::int64_t level = INT64_MAX;
+    for (const Save& sv : saves_)
+      if (!sv.explored && !sv.waiting.empty()) level = std::min(level, sv.level);
+    if (level == INT64_MAX) break;
+    if (options_.maxStates && nodes_.size() >= options_.maxStates) {
       r.complete = false;
       break;
     }
-    auto [id, packed] = std::move(frontier.front());
-    frontier.pop_front();
-    GameState state = packer.unpack(packed);
-    packed = {};
-    const StateKey here = keys[static_cast<std::size_t>(id)];  // a copy: new states grow `keys`
-    bool safe = closure(state, here, goal, false, [&](Exit& e) {
-      auto it = index.find(e.key);
-      int to;
-      if (it == index.end()) {
-        if (std::getenv("ER_SOLVER_DEBUG") && keys.size() % 97 == 0) {
-          game_.load(e.state);
-          std::fprintf(stderr, "state %zu: %s\n", keys.size(), game_.debugLine().c_str());
-        }
-        to = addNode(e.key, id, e.goal);
-        if (!e.goal) frontier.emplace_back(to, packer.pack(e.state));
-      } else {
-        to = it->second;
-      }
-      auto& out = edges[static_cast<std::size_t>(id)];
-      auto same = std::find_if(out.begin(), out.end(), [&](const Edge& x) { return x.to == to; });
-      if (same == out.end()) out.push_back(Edge{to, e.taps});
-      else same->taps = std::min(same->taps, e.taps);
-      return false;
-    });
-    if (!safe) ++r.unsafeMerges;
-    expanded[static_cast<std::size_t>(id)] = 1;
-    ++r.expanded;
-    if (options_.progress && r.expanded % 2000 == 0)
-      *options_.progress << "  " << name << ": " << r.expanded << " states expanded, " << keys.size() << " found, "
-                         << frontier.size() << " waiting\n"
-                         << std::flush;
+    std::vector<int> batch;
+    for (std::size_t d = 0; d < saves_.size(); ++d)
+      if (!saves_[d].explored && !saves_[d].waiting.empty() && saves_[d].level == level) batch.push_back(static_cast<int>(d));
+    exploreLevel(batch, goal, packer, r);
   }
-  r.states = keys.size();
-  r.movesPlayed = movesPlayed_;
-
-  // Backward: taps to the end from every state (Dijkstra over reversed edges).
-  std::size_t n = keys.size();
-  std::vector<std::vector<Edge>> rev(n);
-  for (std::size_t i = 0; i < n; ++i)
-    for (const Edge& e : edges[i]) rev[static_cast<std::size_t>(e.to)].push_back(Edge{static_cast<int>(i), e.taps});
-  std::vector<int> dist(n, kInf);
-  using Item = std::pair<int, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<>> pq;
-  for (std::size_t i = 0; i < n; ++i)
-    if (isGoal[i]) {
-      dist[i] = 0;
-      pq.emplace(0, static_cast<int>(i));
-    }
-  while (!pq.empty()) {
-    auto [d, v] = pq.top();
-    pq.pop();
-    if (d != dist[static_cast<std::size_t>(v)]) continue;
-    for (const Edge& e : rev[static_cast<std::size_t>(v)]) {
-      int nd = d + e.taps;
-      if (nd < dist[static_cast<std::size_t>(e.to)]) {
-        dist[static_cast<std::size_t>(e.to)] = nd;
-        pq.emplace(nd, e.to);
-      }
-    }
-  }
-  // States that may still reach a state the bound left unexpanded are not
-  // judged.
-  std::vector<char> open(n, 0);
-  std::deque<int> q;
-  for (std::size_t i = 0; i < n; ++i)
-    if (!isGoal[i] && !expanded[i]) {
-      open[i] = 1;
-      q.push_back(static_cast<int>(i));
-    }
-  while (!q.empty()) {
-    int v = q.front();
-    q.pop_front();
-    for (const Edge& e : rev[static_cast<std::size_t>(v)])
-      if (!open[static_cast<std::size_t>(e.to)]) {
-        open[static_cast<std::size_t>(e.to)] = 1;
-        q.push_back(e.to);
-      }
-  }
-  int firstDead = -1;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (dist[i] != kInf) {
-      r.longestShortest = std::max(r.longestShortest, dist[i]);
-    } else if (!open[i]) {
-      ++r.deadStates;
-      if (firstDead < 0) firstDead = static_cast<int>(i);  // found first: fewest moves from the start
-    }
-  }
-
-  // Scripts, replayed on the game: each step finds again the way from the
-  // state actually reached to the next state's key.
-  auto replay = [&](const std::vector<int>& path) {
-    std::vector<std::string> lines = prefix;
-    GameState at = start;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      const StateKey target = keys[static_cast<std::size_t>(path[i + 1])];
-      bool found = false;
-      const StateKey from = keys[static_cast<std::size_t>(path[i])];
-      closure(at, from, goal, true, [&](Exit& e) {
-        if (!(e.key == target)) return false;
-        lines.insert(lines.end(), e.lines.begin(), e.lines.end());
-        at = std::move(e.state);
-        found = true;
-        return true;
-      });
-      if (!found) throw std::runtime_error("solver: a found step could not be played again");
-    }
-    game_.load(at);
-    return lines;
-  };
-
-  if (dist[0] != kInf) {
-    r.solutionTaps = dist[0];
-    std::vector<int> path{0};
-    for (int v = 0; !isGoal[static_cast<std::size_t>(v)];) {
-      const Edge* best = nullptr;
-      for (const Edge& e : edges[static_cast<std::size_t>(v)])
-        if (dist[static_cast<std::size_t>(e.to)] != kInf && e.taps + dist[static_cast<std::size_t>(e.to)] == dist[static_cast<std::size_t>(v)] &&
-            (!best || e.taps < best->taps))
-          best = &e;
-      if (!best) throw std::logic_error("solver: no edge on a shortest path");
-      v = best->to;
-      path.push_back(v);
-    }
-    r.solution = replay(path);
-    r.endState = game_.save();
-    r.solution.push_back("# the end");
-    auto more = game_.expectLines();
-    r.solution.insert(r.solution.end(), more.begin(), more.end());
-  }
-  if (firstDead >= 0) {
-    std::vector<int> path;
-    for (int v = firstDead; v >= 0; v = parent[static_cast<std::size_t>(v)]) path.push_back(v);
-    std::reverse(path.begin(), path.end());
-    r.deadEnd = replay(path);
-    r.deadEnd.push_back("# a state from which the end can no longer be reached");
-    auto more = game_.expectLines();
-    r.deadEnd.insert(r.deadEnd.end(), more.begin(), more.end());
-  }
+  r.states = nodes_.size();
+  judge(r);
+  // The scripts are played as the game plays them: on the network's own
+  // timing, and with the shortcut's counters as they are.
+  game_.ads().setAnswersAtWill(false);
+  game_.setFillShortcut(false);
+  writeScripts(r, start, prefix, goal);
+  game_.setFillShortcut(true);
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   return r;
 }
 
+std::string Search::saveBytes(const WorldSnapshot& w) {
+  if (w.prefNames != namesSeen_) {
+    namesSeen_ = w.prefNames;
+    nameOrder_.clear();
+    if (w.prefNames) {
+      for (std::size_t i = 0; i < w.prefNames->size(); ++i) nameOrder_.push_back(i);
+      std::sort(nameOrder_.begin(), nameOrder_.end(),
+                [&](std::size_t x, std::size_t y) { return (*w.prefNames)[x] < (*w.prefNames)[y]; });
+    }
+  }
+  std::string out;
+  for (std::size_t i : nameOrder_) {
+    std::int64_t v = i < w.prefValues.size() ? w.prefValues[i] : WorldSnapshot::kNoValue;
+    if (v == WorldSnapshot::kNoValue || v == 0) continue;  // a missing key reads as 0
+    out += (*w.prefNames)[i];
+    out += '=';
+    out += std::to_string(v);
+    out += ';';
+  }
+  return out;
+}
+
+int Search::saveFor(const std::string& bytes, int from) {
+  auto [it, fresh] = saveIndex_.emplace(keyOfBytes(bytes), static_cast<int>(saves_.size()));
+  if (fresh) {
+    Save sv;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      std::size_t eq = bytes.find('=', at), end = bytes.find(';', eq);
+      std::int64_t v = std::stoll(bytes.substr(eq + 1, end - eq - 1));
+      sv.values.emplace_back(bytes.substr(at, eq - at), v);
+      sv.level += v;
+      at = end + 1;
+    }
+    saves_.push_back(std::move(sv));
+  }
+  if (from >= 0 && it->second != from) {
+    const auto& before = saves_[static_cast<std::size_t>(from)].values;
+    const auto& after = saves_[static_cast<std::size_t>(it->second)].values;
+    for (const auto& [name, v] : before) {
+      auto a = std::lower_bound(after.begin(), after.end(), std::pair<std::string, std::int64_t>{name, INT64_MIN});
+      std::int64_t now = a != after.end() && a->first == name ? a->second : 0;
+      if (now < v)
+        throw std::runtime_error("solver: a saved value went down, from " + std::to_string(v) + " to " +
+                                 std::to_string(now) + ": " + name);
+    }
+    if (saves_[static_cast<std::size_t>(it->second)].explored)
+      throw std::logic_error("solver: a way into a save already explored");
+  }
+  return it->second;
+}
+
+int Search::addNode(int save, const StateKey& key, int parent, bool parentQuit, bool* fresh) {
+  Save& sv = saves_[static_cast<std::size_t>(save)];
+  auto [it, isNew] = sv.index.emplace(key, static_cast<int>(nodes_.size()));
+  if (fresh) *fresh = isNew;
+  if (!isNew) return it->second;
+  Node n;
+  n.key = key;
+  n.save = save;
+  n.parent = parent;
+  n.parentQuit = parentQuit;
+  nodes_.push_back(n);
+  sv.nodes.push_back(it->second);
+  return it->second;
+}
+
+Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& goal, const StatePacker& packer) {
+  static const bool debug = std::getenv("ER_SOLVER_DEBUG") != nullptr;
+  Expanded out;
+  GameState state = packer.unpack(packed);
+  game_.load(state);
+  const StateKey here = game_.key(state, true);
+  if (debug) std::fprintf(stderr, "state: %s\n", game_.debugLine().c_str());
+  const std::size_t before = movesPlayed_;
+  out.safe = closure(state, here, goal, false, [&](Exit& e) {
+    Expanded::Out o;
+    o.goal = e.goal;
+    o.taps = e.taps;
+    if (!e.goal) {
+      o.key = e.key;
+      o.save = saveBytes(e.state.world);
+      o.state = packer.pack(e.state);
+    }
+    out.outs.push_back(std::move(o));
+    return false;
+  });
+  out.movesPlayed = movesPlayed_ - before;
+  return out;
+}
+
+Search::Expanded Search::relaunchFrom(const StatePacker::Packed& packed, const StatePacker& packer) {
+  game_.load(packer.unpack(packed));
+  game_.relaunch();
+  GameState c = game_.save();
+  Expanded out;
+  Expanded::Out o;
+  o.key = game_.key(c, true);
+  o.save = saveBytes(c.world);
+  o.state = packer.pack(c);
+  out.outs.push_back(std::move(o));
+  return out;
+}
+
+template <class Task>
+void Search::onWorkers(std::size_t n, const Task& task) {
+  std::vector<Search*> workers{this};
+  for (auto& w : helpers_) workers.push_back(w.get());
+  std::vector<std::exception_ptr> errors(workers.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&](std::size_t w) {
+    try {
+      for (std::size_t i; (i = next++) < n;) task(*workers[w], i);
+    } catch (...) {
+      errors[w] = std::current_exception();
+      next = n;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers.size() && w < n; ++w) threads.emplace_back(work, w);
+  work(0);
+  for (auto& t : threads) t.join();
+  for (auto& e : errors)
+    if (e) std::rethrow_exception(e);
+}
+
+void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const StatePacker& packer, SearchReport& r) {
+  struct Task {
+    int node;
+    StatePacker::Packed state;
+  };
+  std::vector<Task> frontier;
+  std::vector<std::string> names(batch.size());
+  std::unordered_map<int, std::size_t> inBatch;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    inBatch.emplace(batch[i], i);
+    Save& sv = saves_[static_cast<std::size_t>(batch[i])];
+    sv.explored = true;
+    for (const auto& [key, v] : sv.values) names[i] += key + "=" + std::to_string(v) + ";";
+    for (auto& [node, packed] : sv.waiting) frontier.push_back(Task{node, std::move(packed)});
+    sv.waiting.clear();
+    ++r.saves;
+  }
+
+  // Quitting and continuing: the save stays, so the state continued from a
+  // save belongs to it, and every state of the save has it one move away.
+  std::vector<Expanded> relaunched(batch.size());
+  std::vector<int> firstRoot(batch.size(), -1);
+  for (std::size_t t = 0; t < frontier.size(); ++t) {
+    std::size_t i = inBatch.at(nodes_[static_cast<std::size_t>(frontier[t].node)].save);
+    if (firstRoot[i] < 0) firstRoot[i] = static_cast<int>(t);
+  }
+  onWorkers(batch.size(), [&](Search& w, std::size_t i) {
+    relaunched[i] = w.relaunchFrom(frontier[static_cast<std::size_t>(firstRoot[i])].state, packer);
+  });
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    Expanded::Out& c = relaunched[i].outs[0];
+    if (c.save != names[i]) throw std::runtime_error("solver: continuing a save does not give back the same save");
+    bool fresh = false;
+    int id = addNode(batch[i], c.key, frontier[static_cast<std::size_t>(firstRoot[i])].node, true, &fresh);
+    if (fresh) frontier.push_back(Task{id, std::move(c.state)});
+    saves_[static_cast<std::size_t>(batch[i])].relaunch = id;
+  }
+
+  // Breadth first, a round of the frontier at a time on every worker; the
+  // results are merged in the frontier's order.
+  while (!frontier.empty()) {
+    if (options_.maxStates && nodes_.size() >= options_.maxStates) {
+      r.complete = false;  // the rest stays unexplored
+      break;
+    }
+    std::vector<Expanded> done(frontier.size());
+    onWorkers(frontier.size(), [&](Search& w, std::size_t t) { done[t] = w.expand(frontier[t].state, goal, packer); });
+    std::vector<Task> next;
+    std::vector<GraphEdge> out;
+    for (std::size_t t = 0; t < frontier.size(); ++t) {
+      const int id = frontier[t].node;
+      const int d = nodes_[static_cast<std::size_t>(id)].save;
+      out.clear();
+      for (Expanded::Out& o : done[t].outs) {
+        int to = kEnd;
+        if (!o.goal) {
+          int es = o.save == names[inBatch.at(d)] ? d : saveFor(o.save, d);
+          bool fresh = false;
+          to = addNode(es, o.key, id, false, &fresh);
+          if (fresh) {
+            if (es == d) next.push_back(Task{to, std::move(o.state)});
+            else saves_[static_cast<std::size_t>(es)].waiting.emplace_back(to, std::move(o.state));
+          }
+        }
+        auto same = std::find_if(out.begin(), out.end(), [&](const GraphEdge& x) { return x.to == to; });
+        if (same == out.end()) out.push_back(GraphEdge{to, o.taps});
+        else same->taps = std::min(same->taps, o.taps);
+      }
+      Node& n = nodes_[static_cast<std::size_t>(id)];
+      n.expanded = true;
+      n.edgeBegin = static_cast<std::uint32_t>(edges_.size());
+      n.edgeCount = static_cast<std::uint32_t>(out.size());
+      edges_.insert(edges_.end(), out.begin(), out.end());
+      if (!done[t].safe) ++r.unsafeMerges;
+      r.movesPlayed += done[t].movesPlayed;
+      ++r.expanded;
+    }
+    frontier = std::move(next);
+    const double now = std::chrono::duration<double>(Clock::now() - started_).count();
+    if (options_.progress && now >= lastReport_ + 10) {
+      lastReport_ = now;
+      *options_.progress << "  " << r.name << ": " << r.saves << " saves, " << batch.size() << " of them at sum "
+                         << saves_[static_cast<std::size_t>(batch[0])].level << ", " << nodes_.size()
+                         << " states, " << frontier.size() << " next, " << now << " s\n"
+                         << std::flush;
+    }
+  }
+  // Only lower saves lead into these, and they are all explored.
+  for (int d : batch) std::unordered_map<StateKey, int, StateKeyHash>().swap(saves_[static_cast<std::size_t>(d)].index);
+}
+
+void Search::judge(SearchReport& r) {
+  const std::size_t n = nodes_.size();
+  const int quitTaps = game_.relaunchTaps();
+  // Backward: taps to the end from every state (Dijkstra over the reversed
+  // moves, the implicit quitting included).
+  std::vector<std::uint32_t> revBegin(n + 1, 0);
+  for (const GraphEdge& e : edges_)
+    if (e.to != kEnd) ++revBegin[static_cast<std::size_t>(e.to) + 1];
+  for (std::size_t i = 0; i < n; ++i) revBegin[i + 1] += revBegin[i];
+  std::vector<GraphEdge> rev(revBegin[n]);
+  {
+    std::vector<std::uint32_t> fill(revBegin.begin(), revBegin.end() - 1);
+    for (std::size_t v = 0; v < n; ++v) {
+      const Node& nd = nodes_[v];
+      for (std::uint32_t i = 0; i < nd.edgeCount; ++i) {
+        const GraphEdge& e = edges_[nd.edgeBegin + i];
+        if (e.to != kEnd) rev[fill[static_cast<std::size_t>(e.to)]++] = GraphEdge{static_cast<int>(v), e.taps};
+      }
+    }
+  }
+  dist_.assign(n, kInf);
+  next_.assign(n, kEnd);
+  nextQuit_.assign(n, 0);
+  using Item = std::pair<int, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> pq;
+  for (std::size_t v = 0; v < n; ++v) {
+    const Node& nd = nodes_[v];
+    for (std::uint32_t i = 0; i < nd.edgeCount; ++i) {
+      const GraphEdge& e = edges_[nd.edgeBegin + i];
+      if (e.to == kEnd && e.taps < dist_[v]) dist_[v] = e.taps;
+    }
+    if (dist_[v] != kInf) pq.emplace(dist_[v], static_cast<int>(v));
+  }
+  auto relax = [&](int u, int nd, int via, bool quit) {
+    if (nd < dist_[static_cast<std::size_t>(u)]) {
+      dist_[static_cast<std::size_t>(u)] = nd;
+      next_[static_cast<std::size_t>(u)] = via;
+      nextQuit_[static_cast<std::size_t>(u)] = quit ? 1 : 0;
+      pq.emplace(nd, u);
+    }
+  };
+  while (!pq.empty()) {
+    auto [dv, v] = pq.top();
+    pq.pop();
+    if (dv != dist_[static_cast<std::size_t>(v)]) continue;
+    for (std::uint32_t i = revBegin[static_cast<std::size_t>(v)]; i < revBegin[static_cast<std::size_t>(v) + 1]; ++i)
+      relax(rev[i].to, dv + rev[i].taps, v, false);
+    const Save& sv = saves_[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(v)].save)];
+    if (sv.relaunch == v)
+      for (int u : sv.nodes)
+        if (u != v) relax(u, dv + quitTaps, v, true);
+  }
+  // States that may still reach a state the bound left unexplored are not
+  // judged.
+  std::vector<char> open(n, 0);
+  std::deque<int> q;
+  auto mark = [&](int u) {
+    if (!open[static_cast<std::size_t>(u)]) {
+      open[static_cast<std::size_t>(u)] = 1;
+      q.push_back(u);
+    }
+  };
+  for (std::size_t v = 0; v < n; ++v)
+    if (!nodes_[v].expanded) mark(static_cast<int>(v));
+  while (!q.empty()) {
+    int v = q.front();
+    q.pop_front();
+    for (std::uint32_t i = revBegin[static_cast<std::size_t>(v)]; i < revBegin[static_cast<std::size_t>(v) + 1]; ++i)
+      mark(rev[i].to);
+    const Save& sv = saves_[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(v)].save)];
+    if (sv.relaunch == v)
+      for (int u : sv.nodes) mark(u);
+  }
+  firstDead_ = -1;
+  for (std::size_t v = 0; v < n; ++v) {
+    if (dist_[v] != kInf) r.longestShortest = std::max(r.longestShortest, dist_[v]);
+    else if (!open[v]) {
+      ++r.deadStates;
+      if (firstDead_ < 0) firstDead_ = static_cast<int>(v);  // found first: near the start
+    }
+  }
+  for (const Save& sv : saves_)
+    if (sv.relaunch >= 0 && dist_[static_cast<std::size_t>(sv.relaunch)] == kInf &&
+        !open[static_cast<std::size_t>(sv.relaunch)])
+      ++r.deadSaves;
+  r.solutionTaps = dist_.empty() ? -1 : (dist_[0] == kInf ? -1 : dist_[0]);
+}
+
+std::vector<std::string> Search::replay(const GameState& start, const std::vector<std::string>& prefix,
+                                        const std::vector<Step>& steps, const Goal& goal, GameState& at) {
+  // Each step finds again the way from the state actually reached to the
+  // next state's key, so merged input positions are entered as a player would.
+  std::vector<std::string> lines = prefix;
+  at = start;
+  for (const Step& st : steps) {
+    game_.load(at);
+    if (st.quit) {
+      Played p = game_.relaunch();
+      lines.insert(lines.end(), p.lines.begin(), p.lines.end());
+      at = game_.save();
+      continue;
+    }
+    const StateKey from = game_.key(at, true);
+    bool found = false;
+    closure(at, from, goal, true, [&](Exit& e) {
+      if (st.to == kEnd ? !e.goal : (e.goal || !(e.key == nodes_[static_cast<std::size_t>(st.to)].key))) return false;
+      lines.insert(lines.end(), e.lines.begin(), e.lines.end());
+      at = std::move(e.state);
+      found = true;
+      return true;
+    });
+    if (!found) throw std::runtime_error("solver: a found step could not be played again");
+  }
+  game_.load(at);
+  return lines;
+}
+
+void Search::writeScripts(SearchReport& r, const GameState& start, const std::vector<std::string>& prefix,
+                          const Goal& goal) {
+  if (r.solutionTaps >= 0) {
+    std::vector<Step> steps;
+    for (int v = 0; v != kEnd; v = next_[static_cast<std::size_t>(v)])
+      steps.push_back(Step{next_[static_cast<std::size_t>(v)], nextQuit_[static_cast<std::size_t>(v)] != 0});
+    GameState at;
+    r.solution = replay(start, prefix, steps, goal, at);
+    r.endState = at;
+    r.solution.push_back("# the end");
+    auto more = game_.expectLines();
+    r.solution.insert(r.solution.end(), more.begin(), more.end());
+  }
+  if (firstDead_ >= 0) {
+    std::vector<Step> steps;
+    for (int v = firstDead_; v > 0; v = nodes_[static_cast<std::size_t>(v)].parent)
+      steps.push_back(Step{v, nodes_[static_cast<std::size_t>(v)].parentQuit});
+    std::reverse(steps.begin(), steps.end());
+    GameState at;
+    r.deadEnd = replay(start, prefix, steps, goal, at);
+    r.deadEnd.push_back("# a state from which the end can no longer be reached");
+    auto more = game_.expectLines();
+    r.deadEnd.insert(r.deadEnd.end(), more.begin(), more.end());
+  }
+}
+
 std::optional<std::pair<std::vector<std::string>, GameState>> Search::reach(const GameState& from, const Goal& target,
                                                                             std::size_t limit) {
-  struct Node {
+  struct Found {
     GameState state;
     std::vector<std::string> lines;
   };
-  std::deque<Node> q;
+  std::deque<Found> q;
   std::unordered_map<StateKey, char, StateKeyHash> seen;
-  q.push_back(Node{from, {}});
+  q.push_back(Found{from, {}});
+  game_.load(from);
   seen.emplace(game_.key(from, false), 1);
   while (!q.empty() && seen.size() < limit) {
-    Node cur = std::move(q.front());
+    Found cur = std::move(q.front());
     q.pop_front();
     game_.load(cur.state);
     std::vector<Move> moves = game_.moves();
@@ -345,7 +609,7 @@ std::optional<std::pair<std::vector<std::string>, GameState>> Search::reach(cons
       lines.insert(lines.end(), p.lines.begin(), p.lines.end());
       GameState next = game_.save();
       if (target(game_)) return std::make_pair(std::move(lines), std::move(next));
-      if (seen.emplace(game_.key(next, false), 1).second) q.push_back(Node{std::move(next), std::move(lines)});
+      if (seen.emplace(game_.key(next, false), 1).second) q.push_back(Found{std::move(next), std::move(lines)});
     }
   }
   return std::nullopt;

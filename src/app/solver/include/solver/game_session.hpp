@@ -40,9 +40,12 @@ struct StateKeyHash {
   std::size_t operator()(const StateKey& k) const { return static_cast<std::size_t>(k.a ^ (k.b * 0x9e3779b97f4a7c15ull)); }
 };
 
+// 128 bits that name these bytes.
+StateKey keyOfBytes(const std::string& bytes);
+
 // One move a player can make, as found in a state.
 struct Move {
-  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, Relaunch };
+  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, AdvertAnswers, Relaunch };
   Kind kind = Kind::Tap;
   Vec2 at;               // Tap: a point where the hit test reaches the control
   std::string control;   // Tap: the control's object name
@@ -78,6 +81,8 @@ class GameSession {
   // selected item, the view and the pending calls. States alike in this play
   // their panels alike.
   StateKey inputsKey();
+  // The lock panels' input positions alone (their integer arrays).
+  StateKey lockInputsKey();
 
   // From a fresh launch: the title, then a new game, until the game scene
   // runs. Throws when the title has no reachable new-game control.
@@ -88,6 +93,14 @@ class GameSession {
   // The moves of the current state.
   std::vector<Move> moves();
   Played play(const Move& m);
+  // Quitting and starting again with Continue, from the running state: the
+  // save stays, everything else starts again. It is not among moves(): the
+  // search adds it to every state itself.
+  Played relaunch();
+  int relaunchTaps() const { return relaunchTaps_; }
+  // While searching, the shortcut's counters are kept full after every move
+  // (the session starts so); scripts are played with them as they are.
+  void setFillShortcut(bool on) { fillShortcut_ = on; }
 
   // A behaviour by class name in the running scene (null if none), and the
   // object one of its fields references.
@@ -99,6 +112,8 @@ class GameSession {
   // non-zero integers.
   std::vector<std::string> expectLines();
   std::string debugLine();
+  std::string objectName(std::size_t i);
+  std::string keyDiff(const GameState& a, const GameState& b);
 
  private:
   Log log_;
@@ -116,8 +131,14 @@ class GameSession {
   std::vector<bool> latentObjects_, latentPictures_;
   std::int64_t latentLoad_ = -1;
   bool atomicTaps_ = true;
-  bool canContinue_ = true;
   std::int64_t lastOrigin_ = 0;
+  int relaunchTaps_ = 1;
+  std::int64_t shortcutLoad_ = -1;
+  std::vector<int*> shortcutCounters_;
+  int* shortcutCount_ = nullptr;
+  bool fillShortcut_ = true;
+  Played playMove(const Move& m);
+  void fillShortcut();
 
   void frame();
   int settle();  // frames until no advert event is on its way

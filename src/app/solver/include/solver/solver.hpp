@@ -5,7 +5,9 @@
 // states found. docs/solver.md explains the method.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,11 +15,13 @@
 #include <vector>
 
 #include "solver/game_session.hpp"
+#include "solver/packed_state.hpp"
 
 namespace er::solver {
 
 struct SearchOptions {
   std::size_t maxStates = 0;  // 0: no bound
+  int threads = 1;            // workers, each on a session of its own
   std::ostream* progress = nullptr;
 };
 
@@ -25,12 +29,14 @@ struct SearchOptions {
 struct SearchReport {
   std::string name;
   std::size_t states = 0;        // distinct states found (merged as docs/solver.md says)
+  std::size_t saves = 0;         // distinct saves explored
   std::size_t expanded = 0;      // states whose moves were all played
   std::size_t movesPlayed = 0;
   bool complete = true;          // false: the bound stopped it before the last state
   double seconds = 0;
   std::size_t deadStates = 0;    // states from which the end cannot be reached
   std::size_t unsafeMerges = 0;  // merged input positions that could not all be undone
+  std::size_t deadSaves = 0;     // saves that, continued, can no longer reach the end
   int longestShortest = -1;      // taps: the most any found state needs to the end
   int solutionTaps = -1;         // taps of the shortest solution from the start
   std::vector<std::string> solution;  // console script from a new game to the end
@@ -43,7 +49,9 @@ using Goal = std::function<bool(GameSession&)>;
 
 class Search {
  public:
-  Search(GameSession& game, SearchOptions options) : game_(game), options_(std::move(options)) {}
+  // `makeSession` gives the other workers their sessions (options.threads).
+  Search(GameSession& game, SearchOptions options,
+         const std::function<std::unique_ptr<GameSession>()>& makeSession = {});
   // `start` runs in the session; `prefix` is the script that leads to it from
   // a new game (a new game itself is its first lines).
   SearchReport run(const std::string& name, const GameState& start, const std::vector<std::string>& prefix,
@@ -66,6 +74,85 @@ class Search {
   };
   std::unordered_map<StateKey, PanelWays, StateKeyHash> panels_;
   std::size_t panelReuses_ = 0;
+
+  // The graph of the states found. A state belongs to the save it holds;
+  // every state also has the implicit move of quitting and continuing, to
+  // its save's `relaunch` state.
+  static constexpr int kEnd = -1;  // an edge to an end screen
+  struct Node {
+    StateKey key;
+    int save = -1;
+    int parent = -1;          // the state it was first found from
+    bool parentQuit = false;  // found by quitting and continuing from `parent`
+    bool expanded = false;
+    std::uint32_t edgeBegin = 0, edgeCount = 0;
+  };
+  struct GraphEdge {
+    int to;  // a node, or kEnd
+    int taps;
+  };
+  struct Save {
+    std::vector<std::pair<std::string, std::int64_t>> values;  // by name; a missing key is 0 and left out
+    std::int64_t level = 0;            // the sum of the values
+    std::vector<int> nodes;
+    int relaunch = -1;  // the state of quitting and continuing this save
+    bool explored = false;
+    // Until the save is explored: its states by key, and the states found
+    // from lower saves that wait to be explored.
+    std::unordered_map<StateKey, int, StateKeyHash> index;
+    std::vector<std::pair<int, StatePacker::Packed>> waiting;
+  };
+  std::vector<Node> nodes_;
+  std::vector<GraphEdge> edges_;
+  std::vector<Save> saves_;
+  std::unordered_map<StateKey, int, StateKeyHash> saveIndex_;
+  std::shared_ptr<const std::vector<std::string>> namesSeen_;
+  std::vector<std::size_t> nameOrder_;
+  std::vector<int> next_;       // after judge(): the next state on a shortest way to the end
+  std::vector<char> nextQuit_;  // ... reached by quitting and continuing
+  std::vector<int> dist_;       // taps to the end
+  int firstDead_ = -1;
+  std::chrono::steady_clock::time_point started_;
+  double lastReport_ = 0;
+
+  // The save a snapshot holds, as "NAME=VALUE;" in the order of the names,
+  // values 0 left out.
+  std::string saveBytes(const WorldSnapshot& w);
+  // Its number; `from`, when not -1, is the save it was reached from, and no
+  // value may be lower than there.
+  int saveFor(const std::string& bytes, int from);
+  int addNode(int save, const StateKey& key, int parent, bool parentQuit, bool* fresh);
+
+  // What one worker found from one state, on its own session: the states
+  // of other keys its moves lead to.
+  struct Expanded {
+    struct Out {
+      bool goal = false;
+      int taps = 0;
+      StateKey key;
+      std::string save;
+      StatePacker::Packed state;
+    };
+    std::vector<Out> outs;
+    bool safe = true;
+    std::size_t movesPlayed = 0;
+  };
+  Expanded expand(const StatePacker::Packed& state, const Goal& goal, const StatePacker& packer);
+  Expanded relaunchFrom(const StatePacker::Packed& state, const StatePacker& packer);
+  // Runs task(worker, i) for i < n on every worker.
+  template <class Task>
+  void onWorkers(std::size_t n, const Task& task);
+  void exploreLevel(const std::vector<int>& saves, const Goal& goal, const StatePacker& packer, SearchReport& r);
+  std::vector<std::unique_ptr<GameSession>> helperSessions_;
+  std::vector<std::unique_ptr<Search>> helpers_;
+  void judge(SearchReport& r);
+  struct Step {
+    int to;  // a node, or kEnd
+    bool quit;
+  };
+  void writeScripts(SearchReport& r, const GameState& start, const std::vector<std::string>& prefix, const Goal& goal);
+  std::vector<std::string> replay(const GameState& start, const std::vector<std::string>& prefix,
+                                  const std::vector<Step>& steps, const Goal& goal, GameState& at);
 
   struct Exit {
     StateKey key;
