@@ -322,7 +322,6 @@ std::vector<Move> GameSession::moves() {
     }
   }
   if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
-  if (ads_->answersAtWill() && ads_->answerPending()) out.push_back(Move{Move::Kind::AdvertAnswers, {}, {}, false});
   return out;
 }
 
@@ -416,14 +415,6 @@ Played GameSession::playMove(const Move& m) {
       int n = 1 + settle();
       p.lines = {"ads close", "frames " + std::to_string(n)};
       p.taps = 1;
-      return p;
-    }
-    case Move::Kind::AdvertAnswers: {
-      Played p;
-      ads_->answerNow();
-      frame();
-      int n = 1 + settle();
-      p.lines = {"# the advert network answers", "frames " + std::to_string(n)};
       return p;
     }
     case Move::Kind::WatchAdvert: {

@@ -144,7 +144,6 @@ void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::strin
 }
 
 void ModelAdNetwork::releaseDue() {
-  if (answersAtWill_) return;
   Ticks t = now();
   for (auto& s : live())
     if (s->state == Slot::Loading && s->due <= t && s->due != INT64_MIN) {
@@ -195,28 +194,13 @@ void ModelAdNetwork::restart() {
   alive_ = std::make_shared<int>(0);  // events already sent find no network
 }
 
-bool ModelAdNetwork::answerPending() {
-  for (auto& s : live())
-    if (s->state == Slot::Loading && s->due != INT64_MIN) return true;
-  return false;
-}
-
-void ModelAdNetwork::answerNow() {
-  for (auto& s : live())
-    if (s->state == Slot::Loading && s->due != INT64_MIN) {
-      s->due = INT64_MIN;
-      send(s, Event::Loaded);
-    }
-}
-
 std::optional<Ticks> ModelAdNetwork::nextChange() const {
   std::optional<Ticks> best;
   auto consider = [&](Ticks t) {
     if (!best || t < *best) best = t;
   };
   for (auto& w : slots_)
-    if (auto s = w.lock(); !answersAtWill_ && s && s->alive && s->state == Slot::Loading && s->due != INT64_MIN)
-      consider(s->due);
+    if (auto s = w.lock(); s && s->alive && s->state == Slot::Loading && s->due != INT64_MIN) consider(s->due);
   if (showing_) {
     if (showing_->format == AdFormat::Rewarded && !rewardEarned_)
       consider(shownAt_ + secondsToTicks(config_.rewardSeconds));
@@ -278,9 +262,7 @@ void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) cons
   for (auto& l : s.live) {
     put(l.format);
     put(l.state);
-    // A load on its way is one state however long it still takes: the
-    // search lets it be answered before any move (answerNow).
-    put(l.state == Slot::Loading && l.due == INT64_MIN);
+    put(l.state == Slot::Loading ? (l.due == INT64_MIN ? INT64_MIN : l.due - now) : Ticks{0});
   }
   put(s.showing);
   put(s.showingFormat);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <limits>
 #include <queue>
@@ -112,8 +113,7 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
     for (std::size_t m = 0; m < moves.size(); ++m) {
       // From the other input positions only input and waiting: every other
       // move reads no input position, so it leads where it leads from `s`.
-      if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait && moves[m].kind != Move::Kind::AdvertAnswers)
-        continue;
+      if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait) continue;
       if (!first) game_.load(inner[i].state);
       first = false;
       Exit e;
@@ -186,7 +186,6 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   saveIndex_.clear();
   StatePacker packer(start);
 
-  game_.ads().setAnswersAtWill(true);
   game_.load(start);
   if (goal(game_)) throw std::runtime_error("solver: the search starts at the end");
   const int startSave = saveFor(saveBytes(start.world), -1);
@@ -216,9 +215,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   }
   r.states = nodes_.size();
   judge(r);
-  // The scripts are played as the game plays them: on the network's own
-  // timing, and with the shortcut's counters as they are.
-  game_.ads().setAnswersAtWill(false);
+  // The scripts are played as the game plays them: with the shortcut's
+  // counters as they are.
   game_.setFillShortcut(false);
   writeScripts(r, start, prefix, goal);
   game_.setFillShortcut(true);
@@ -299,7 +297,21 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
   GameState state = packer.unpack(packed);
   game_.load(state);
   const StateKey here = game_.key(state, true);
-  if (debug) std::fprintf(stderr, "state: %s\n", game_.debugLine().c_str());
+  if (debug) {
+    static std::mutex m;
+    static std::unordered_map<std::string, std::string> firstOf;
+    std::string dl = game_.debugLine();
+    std::string diff;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      auto [it, fresh] = firstOf.emplace(dl, packed.bytes);
+      if (!fresh) {
+        StatePacker::Packed other{it->second, packed.prefNames};
+        diff = game_.keyDiff(state, packer.unpack(other));
+      }
+    }
+    std::fprintf(stderr, "state: %s |%s\n", dl.c_str(), diff.c_str());
+  }
   const std::size_t before = movesPlayed_;
   out.safe = closure(state, here, goal, false, [&](Exit& e) {
     Expanded::Out o;
@@ -554,7 +566,11 @@ std::vector<std::string> Search::replay(const GameState& start, const std::vecto
       found = true;
       return true;
     });
-    if (!found) throw std::runtime_error("solver: a found step could not be played again");
+    if (!found) {
+      game_.load(at);
+      throw std::runtime_error("solver: a found step could not be played again, from " + game_.debugLine() +
+                               (st.to == kEnd ? std::string(" to the end") : std::string()));
+    }
   }
   game_.load(at);
   return lines;

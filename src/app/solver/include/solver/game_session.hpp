@@ -45,7 +45,7 @@ StateKey keyOfBytes(const std::string& bytes);
 
 // One move a player can make, as found in a state.
 struct Move {
-  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, AdvertAnswers, Relaunch };
+  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, Relaunch };
   Kind kind = Kind::Tap;
   Vec2 at;               // Tap: a point where the hit test reaches the control
   std::string control;   // Tap: the control's object name

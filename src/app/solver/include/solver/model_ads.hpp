@@ -47,13 +47,6 @@ class ModelAdNetwork final : public AdNetwork {
   // The first moment after now at which the network changes by itself (a
   // load answered, a close control or a reward offered).
   std::optional<Ticks> nextChange() const;
-  // With answers at will, a load is answered only by answerNow(), which the
-  // search offers as a move before any other: a player cannot know or choose
-  // how long an answer takes, so every order of answers and taps is played.
-  void setAnswersAtWill(bool on) { answersAtWill_ = on; }
-  bool answersAtWill() const { return answersAtWill_; }
-  bool answerPending();
-  void answerNow();
   // The app starts again: the advert on screen and every event on its way
   // are gone (the adverts go with their owners as the scenes load).
   void restart();
@@ -77,7 +70,8 @@ class ModelAdNetwork final : public AdNetwork {
   // owners, or those a scene load made again); throws when they differ.
   void load(const State& s);
   // The state with its times counted from `now`, as bytes for a state key;
-  // how long a load still takes is left out.
+  // how long an advert has shown counts only until its reward or close
+  // control comes.
   void appendKey(const State& s, Ticks now, std::string& out) const;
 
   struct Slot;
@@ -89,7 +83,6 @@ class ModelAdNetwork final : public AdNetwork {
   std::shared_ptr<Slot> showing_;
   Ticks shownAt_ = 0;
   bool rewardEarned_ = false;
-  bool answersAtWill_ = false;
   int inFlight_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
