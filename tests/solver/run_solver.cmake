@@ -1,7 +1,8 @@
 # Runs escape-solve as a test; MODE bounded: it must pass; MODE solution: it
 # must pass and its shortest solution must replay; MODE planted: on a
 # copy of the content with a planted soft-lock it must fail with a dead end
-# whose script then replays without a failed check.
+# whose script then replays without a failed check; MODE workers: one worker
+# and four must print the same summary.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(content ${CONTENT})
@@ -23,6 +24,21 @@ endif()
 if(DEFINED ARGS)
   string(REPLACE "=" ";" extra "${ARGS}")
   list(APPEND args ${extra})
+endif()
+if(MODE STREQUAL "workers")
+  foreach(n 1 4)
+    execute_process(COMMAND ${SOLVE} ${args} --threads ${n} RESULT_VARIABLE rc OUTPUT_VARIABLE out_${n} ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "escape-solve --threads ${n} exited with ${rc}:\n${out_${n}}${err}")
+    endif()
+    # The summary without its times.
+    string(REGEX REPLACE "[0-9.e+-]+ s([;,\n])" "s\\1" out_${n} "${out_${n}}")
+  endforeach()
+  if(NOT out_1 STREQUAL out_4)
+    message(FATAL_ERROR "one worker and four differ:\n${out_1}\n---\n${out_4}")
+  endif()
+  message("${out_1}")
+  return()
 endif()
 execute_process(COMMAND ${SOLVE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")

@@ -106,11 +106,24 @@ StateKey keyOfBytes(const std::string& bytes) {
 GameSession::GameSession(const std::filesystem::path& contentDir, bool atomicTaps) : atomicTaps_(atomicTaps) {
   registerGameBehaviours(classes_);
   if (std::filesystem::exists(contentDir / "settings.json")) settings_.mergeFile(contentDir / "settings.json");
+  ownLoader_ = std::make_unique<SceneLoader>(contentDir, classes_, assets_, settings_);
+  loader_ = ownLoader_.get();
+  // Both scenes are read now: then every picture and sound exists before any
+  // other session shares them.
+  loader_->prepare("TitleScene");
+  loader_->prepare("GameScene");
+  start(settings_, assets_, classes_);
+}
+
+GameSession::GameSession(GameSession& content, bool atomicTaps) : loader_(content.loader_), atomicTaps_(atomicTaps) {
+  start(content.settings_, content.assets_, content.classes_);
+}
+
+void GameSession::start(const Settings& settings, AssetLibrary& assets, const ClassRegistry& classes) {
   prefs_ = makeMemoryPrefStore();
-  loader_ = std::make_unique<SceneLoader>(contentDir, classes_, assets_, settings_);
-  ads_ = std::make_unique<ModelAdNetwork>(LocalAdConfig::fromSettings(settings_, log_));
-  Services services{*prefs_, audio_, browser_, log_, settings_, assets_, ads_.get()};
-  world_ = std::make_unique<World>(services, *loader_, classes_);
+  ads_ = std::make_unique<ModelAdNetwork>(LocalAdConfig::fromSettings(settings, log_));
+  Services services{*prefs_, audio_, browser_, log_, settings, assets, ads_.get()};
+  world_ = std::make_unique<World>(services, *loader_, classes);
   ads_->attach(*world_);
   snap_ = std::make_unique<Snapshotter>(*world_, latentField);
 }
@@ -192,53 +205,23 @@ StateKey GameSession::key(const GameState& s, bool merged) {
     put(k, c.origin != 0);
   }
   put(k, '\1');
-  for (std::size_t i = 0; i < w.prefValues.size(); ++i)
-    if (w.prefValues[i] != WorldSnapshot::kNoValue) {
-      put(k, static_cast<std::uint32_t>(i));
+  // By name: sessions learn the store's names in the order their scenes ask.
+  if (w.prefNames != keyNames_) {
+    keyNames_ = w.prefNames;
+    keyNameOrder_.clear();
+    if (w.prefNames) {
+      for (std::size_t i = 0; i < w.prefNames->size(); ++i) keyNameOrder_.push_back(i);
+      std::sort(keyNameOrder_.begin(), keyNameOrder_.end(),
+                [&](std::size_t x, std::size_t y) { return (*w.prefNames)[x] < (*w.prefNames)[y]; });
+    }
+  }
+  for (std::size_t i : keyNameOrder_)
+    if (i < w.prefValues.size() && w.prefValues[i] != WorldSnapshot::kNoValue) {
+      k += (*w.prefNames)[i];
       put(k, w.prefValues[i]);
     }
   ads_->appendKey(s.ads, w.now, k);
   if (!merged) k += w.latentFields;
-  return keyOfBytes(k);
-}
-
-StateKey GameSession::inputsKey() {
-  std::string& k = keyBytes_;
-  k.clear();
-  for (Behaviour* b : snap_->behaviours()) {
-    const ClassInfo& c = b->classInfo();
-    bool lock = c.name == kLockClass;
-    for (const FieldInfo& f : c.fields) {
-      if (f.kind == FieldKind::Computed) continue;
-      void* p = f.address(*b);
-      bool guard = f.kind == FieldKind::Int && f.name.size() > 5 && f.name[0] == 't' &&
-                   f.name.compare(f.name.size() - 4, 4, "open") == 0;
-      bool read = lock || guard || f.name == "item_Flame_Set" || f.name == "wallNo" || listed(kMergedFields, c.name, f.name) ||
-                  listed(kMergedObjects, c.name, f.name) || listed(kMergedPictures, c.name, f.name);
-      if (!read) continue;
-      k += f.name;
-      if (f.kind == FieldKind::Int) put(k, *static_cast<int*>(p));
-      else if (f.kind == FieldKind::Text) k += *static_cast<std::string*>(p);
-      else if (f.kind == FieldKind::IntArray)
-        for (int v : *static_cast<std::vector<int>*>(p)) put(k, v);
-      else if (f.kind == FieldKind::Object || f.kind == FieldKind::ObjectArray) {
-        std::vector<SceneObject*> objs = f.kind == FieldKind::Object
-                                             ? std::vector<SceneObject*>{*static_cast<SceneObject**>(p)}
-                                             : *static_cast<std::vector<SceneObject*>*>(p);
-        for (SceneObject* o : objs)
-          if (o) {
-            put(k, o->activeSelf());
-            put(k, o->image() ? o->image()->sprite() : nullptr);
-          }
-      }
-    }
-  }
-  GameState s{snap_->take(), ads_->save()};
-  for (const CallState& c : s.world.calls) {
-    put(k, c.due - s.world.now);
-    put(k, c.handler);
-    put(k, c.behaviour);
-  }
   return keyOfBytes(k);
 }
 

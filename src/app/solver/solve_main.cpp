@@ -33,6 +33,13 @@ with Continue (the save data stays, everything else starts again). A new game
 is never a move: it erases the progress a dead end is about. The end screen is
 the end: its states are not explored further.
 
+Saves first: quitting leads every state to the state that continuing its
+save gives, so the game has a dead end exactly when some reachable save cannot
+be finished once continued. Each save is continued once (its states get an
+edge to that state instead of a scene load each); saved values only ever go
+from 0 to 1 (checked), so saves are explored in the order of their sum, and
+the saves of one sum together, breadth first, on --threads workers.
+
 What is merged, and why no dead end hides behind it:
   - Time: between two scheduled calls (or advert events) nothing changes by
     itself, so a tap at any frame in between leads to the same state; waiting
@@ -40,24 +47,29 @@ What is merged, and why no dead end hides behind it:
     now, so endless sequences close into cycles. A tap's own calls (a view
     change, a momentary button, a sequence it starts) play out before the next
     move: a player who taps again while they run is not modelled unless
-    --interleave is given.
-  - Lock panels, music switch, hint page: states that differ only in the
-    input positions of the lock panels (dials, colour cycles, lamps, latches:
-    the panels' integer arrays and the pictures only they refer to), in the
-    music switch or in the hint page shown are one state. Each such state is
-    explored from every input position reachable from it by taps and waits
-    (so "entering the answer" is found among its moves), and the solver checks
-    that every merged position can be brought back to the first one. Then all
-    merged positions reach the same states, and a dead end of one is a dead
-    end of all. A merge that cannot be undone is reported and fails the proof.
-    The value a panel reports (buttonNo) is never merged.
+    --interleave is given. How long an advert has shown counts only until its
+    reward or its close control comes.
+  - Lock panels, music switch, hint page, shortcut counters: states that
+    differ only in the input positions of the lock panels (dials, colour
+    cycles, lamps, latches: the panels' integer arrays and the pictures only
+    they refer to), in the music switch, the hint page shown or the shortcut's
+    counters are one state. Each such state is explored from every input
+    position reachable from it by taps and waits (so "entering the answer" is
+    found among its moves), and the solver checks that every lock position
+    can be brought back to the first one. Then all merged positions reach the
+    same states, and a dead end of one is a dead end of all. A lock position
+    that cannot be undone is reported and fails the proof. The value a panel
+    reports (buttonNo) is never merged.
+  - The shortcut's counters are kept full: only its four hidden controls read
+    them, filling them changes nothing else, and full counters do all that
+    counters part-way do. Scripts enter the shortcut tap by tap.
   - Objects whose state is identical are one state: the identity covers every
     bound field, every object's shown state, position, picture and colour,
     the pending calls, the save data and the adverts' state.
 
 Options:
   --content DIR      the game's data folder (default: content/ beside the binary)
-  --max-states N     stop each search after N states (a bounded search: it
+  --max-states N     stop each search after about N states (a bounded search: it
                      still reports any dead end it can prove)
   --main-only        do not go on into the bonus area
   --save FILE        start from this save (KEY=VALUE lines, as the console's
@@ -158,7 +170,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
-    Search search(game, opt, [&] { return std::make_unique<GameSession>(content, !interleave); });
+    Search search(game, opt, [&] { return std::make_unique<GameSession>(game, !interleave); });
     std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE."};
     Played ng;
     if (saveFile.empty()) {

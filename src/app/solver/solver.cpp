@@ -42,9 +42,6 @@ Search::Search(GameSession& game, SearchOptions options, const std::function<std
 bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
                      const std::function<bool(Exit&)>& onExit) {
   game_.load(s);
-  const bool usePanels = !wantLines;
-  StateKey panelKey = usePanels ? game_.inputsKey() : StateKey{};
-  auto known = usePanels ? panels_.find(panelKey) : panels_.end();
 
   // Plays `m` from the running state and hands on a state of another key.
   // Returns 1 for a state of the same key, 2 when onExit asked to stop.
@@ -63,29 +60,6 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
     return onExit(e) ? 2 : 0;
   };
 
-  if (known != panels_.end()) {
-    // This panel in this situation was explored before: the moves from this
-    // state, then each way its inputs led elsewhere.
-    ++panelReuses_;
-    std::vector<Move> moves = game_.moves();
-    for (std::size_t m = 0; m < moves.size(); ++m) {
-      if (m > 0) game_.load(s);
-      Exit e;
-      if (step(moves[m], e, {}, 0) == 2) return true;
-    }
-    for (const auto& way : known->second.ways) {
-      game_.load(s);
-      int taps = 0;
-      for (std::size_t i = 0; i + 1 < way.size(); ++i) {
-        taps += game_.play(way[i]).taps;
-        ++movesPlayed_;
-      }
-      Exit e;
-      if (step(way.back(), e, {}, taps) == 2) return true;
-    }
-    return known->second.safe;
-  }
-
   struct Inner {
     GameState state;
     int parent = -1;  // the inner state this one was reached from, by `move`
@@ -96,16 +70,9 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
   std::vector<Inner> inner;
   std::vector<std::vector<int>> back;  // back[j]: the inner states with a move into j
   std::unordered_map<StateKey, int, StateKeyHash> seen;
-  std::unordered_map<StateKey, std::vector<Move>, StateKeyHash> ways;
   inner.push_back(Inner{s, -1, {}, {}, 0});
   back.emplace_back();
   seen.emplace(game_.key(s, false), 0);
-  auto pathTo = [&](int i, const Move& last) {
-    std::vector<Move> path{last};
-    for (int j = i; j > 0; j = inner[static_cast<std::size_t>(j)].parent) path.push_back(inner[static_cast<std::size_t>(j)].move);
-    std::reverse(path.begin(), path.end());
-    return path;
-  };
   for (std::size_t i = 0; i < inner.size(); ++i) {
     game_.load(inner[i].state);
     std::vector<Move> moves = game_.moves();
@@ -119,10 +86,7 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
       Exit e;
       int r = step(moves[m], e, inner[i].lines, inner[i].taps);
       if (r == 2) return true;
-      if (r == 0) {
-        if (i > 0 && usePanels) ways.emplace(e.key, pathTo(static_cast<int>(i), moves[m]));
-        continue;
-      }
+      if (r == 0) continue;
       StateKey full = game_.key(e.state, false);
       auto [it, fresh] = seen.emplace(full, static_cast<int>(inner.size()));
       if (fresh) {
@@ -164,12 +128,6 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
         game_.load(inner[j].state);
         if (!(game_.lockInputsKey() == first)) safe = false;
       }
-  }
-  if (usePanels) {
-    PanelWays pw;
-    pw.safe = safe;
-    for (auto& [k, w] : ways) pw.ways.push_back(std::move(w));
-    panels_.emplace(panelKey, std::move(pw));
   }
   return safe;
 }

@@ -64,6 +64,11 @@ class GameSession {
   // With `atomicTaps`, a tap's own scheduled calls all run before the next
   // move (docs/solver.md); without, taps are tried between any two calls.
   explicit GameSession(const std::filesystem::path& contentDir, bool atomicTaps = true);
+  // Another game on the same content, sharing its scenes, pictures and
+  // sounds: a state taken in one restores in the other (states hold pictures
+  // by address). Only reads the shared content, so sessions may run on
+  // threads of their own.
+  GameSession(GameSession& content, bool atomicTaps);
   ~GameSession();
 
   World& world() { return *world_; }
@@ -76,11 +81,6 @@ class GameSession {
   // positions (docs/solver.md says why that is sound).
   StateKey key(const GameState& s, bool merged);
 
-  // What the lock panels' input handlers read in the running state: the
-  // panels' own fields and pictures, the open flags that guard them, the
-  // selected item, the view and the pending calls. States alike in this play
-  // their panels alike.
-  StateKey inputsKey();
   // The lock panels' input positions alone (their integer arrays).
   StateKey lockInputsKey();
 
@@ -123,11 +123,15 @@ class GameSession {
   RecordingAudio audio_;
   RecordingBrowser browser_;
   std::unique_ptr<PrefStore> prefs_;
-  std::unique_ptr<SceneLoader> loader_;
+  std::unique_ptr<SceneLoader> ownLoader_;
+  SceneLoader* loader_ = nullptr;
+  void start(const Settings& settings, AssetLibrary& assets, const ClassRegistry& classes);
   std::unique_ptr<ModelAdNetwork> ads_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Snapshotter> snap_;
   std::string keyBytes_;
+  std::shared_ptr<const std::vector<std::string>> keyNames_;
+  std::vector<std::size_t> keyNameOrder_;
   std::vector<bool> latentObjects_, latentPictures_;
   std::int64_t latentLoad_ = -1;
   bool atomicTaps_ = true;

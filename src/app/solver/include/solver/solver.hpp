@@ -65,16 +65,6 @@ class Search {
   GameSession& game_;
   SearchOptions options_;
   std::size_t movesPlayed_ = 0;
-  // What a lock panel's inputs led to, by GameSession::inputsKey: the moves
-  // from the panel's first state to each distinct state of another key, and
-  // whether every input position could be undone.
-  struct PanelWays {
-    std::vector<std::vector<Move>> ways;
-    bool safe = true;
-  };
-  std::unordered_map<StateKey, PanelWays, StateKeyHash> panels_;
-  std::size_t panelReuses_ = 0;
-
   // The graph of the states found. A state belongs to the save it holds;
   // every state also has the implicit move of quitting and continuing, to
   // its save's `relaunch` state.

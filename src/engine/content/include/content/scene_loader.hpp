@@ -65,6 +65,11 @@ class SceneLoader final : public SceneSource {
   const std::filesystem::path& contentDir() const { return contentDir_; }
   // The scenes of the content folder (its folders under scenes/), sorted.
   std::vector<std::string> sceneNames() const;
+  // Reads a scene's files and registers its pictures and sounds now, as its
+  // first build would. After that, building it only reads the loader, so
+  // worlds on several threads may share one loader once every scene they
+  // build is prepared.
+  void prepare(const std::string& sceneName) { parsed(sceneName); }
 
  private:
   struct Parsed;
