@@ -205,7 +205,17 @@ StateKey GameSession::key(const GameState& s, bool merged) {
     put(k, c.origin != 0);
   }
   put(k, '\1');
-  // By name: sessions learn the store's names in the order their scenes ask.
+  for (std::size_t i : prefOrder(w))
+    if (i < w.prefValues.size() && w.prefValues[i] != WorldSnapshot::kNoValue) {
+      k += (*w.prefNames)[i];
+      put(k, w.prefValues[i]);
+    }
+  ads_->appendKey(s.ads, w.now, k);
+  if (!merged) k += w.latentFields;
+  return keyOfBytes(k);
+}
+
+const std::vector<std::size_t>& GameSession::prefOrder(const WorldSnapshot& w) {
   if (w.prefNames != keyNames_) {
     keyNames_ = w.prefNames;
     keyNameOrder_.clear();
@@ -215,14 +225,7 @@ StateKey GameSession::key(const GameState& s, bool merged) {
                 [&](std::size_t x, std::size_t y) { return (*w.prefNames)[x] < (*w.prefNames)[y]; });
     }
   }
-  for (std::size_t i : keyNameOrder_)
-    if (i < w.prefValues.size() && w.prefValues[i] != WorldSnapshot::kNoValue) {
-      k += (*w.prefNames)[i];
-      put(k, w.prefValues[i]);
-    }
-  ads_->appendKey(s.ads, w.now, k);
-  if (!merged) k += w.latentFields;
-  return keyOfBytes(k);
+  return keyNameOrder_;
 }
 
 StateKey GameSession::lockInputsKey() {

@@ -183,17 +183,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
 }
 
 std::string Search::saveBytes(const WorldSnapshot& w) {
-  if (w.prefNames != namesSeen_) {
-    namesSeen_ = w.prefNames;
-    nameOrder_.clear();
-    if (w.prefNames) {
-      for (std::size_t i = 0; i < w.prefNames->size(); ++i) nameOrder_.push_back(i);
-      std::sort(nameOrder_.begin(), nameOrder_.end(),
-                [&](std::size_t x, std::size_t y) { return (*w.prefNames)[x] < (*w.prefNames)[y]; });
-    }
-  }
   std::string out;
-  for (std::size_t i : nameOrder_) {
+  for (std::size_t i : game_.prefOrder(w)) {
     std::int64_t v = i < w.prefValues.size() ? w.prefValues[i] : WorldSnapshot::kNoValue;
     if (v == WorldSnapshot::kNoValue || v == 0) continue;  // a missing key reads as 0
     out += (*w.prefNames)[i];

@@ -81,6 +81,9 @@ class GameSession {
   // positions (docs/solver.md says why that is sound).
   StateKey key(const GameState& s, bool merged);
 
+  // The indexes of a snapshot's saved values in the order of their names
+  // (sessions learn the store's names in the order their scenes ask).
+  const std::vector<std::size_t>& prefOrder(const WorldSnapshot& w);
   // The lock panels' input positions alone (their integer arrays).
   StateKey lockInputsKey();
 

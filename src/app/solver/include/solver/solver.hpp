@@ -96,8 +96,6 @@ class Search {
   std::vector<GraphEdge> edges_;
   std::vector<Save> saves_;
   std::unordered_map<StateKey, int, StateKeyHash> saveIndex_;
-  std::shared_ptr<const std::vector<std::string>> namesSeen_;
-  std::vector<std::size_t> nameOrder_;
   std::vector<int> next_;       // after judge(): the next state on a shortest way to the end
   std::vector<char> nextQuit_;  // ... reached by quitting and continuing
   std::vector<int> dist_;       // taps to the end
