@@ -41,7 +41,21 @@ constexpr Named kMergedFields[] = {{"MoveManager", "Short_In1"},
                                    {"MoveManager", "Short_In4"},
                                    {"MoveManager", "BGMOFF_In"},
                                    {"MoveManager", "BGM_In"},
-                                   {"MoveManager", "KouryakuPage_In"}};
+                                   {"MoveManager", "KouryakuPage_In"},
+                                   // the coin puzzles' and the placing puzzles' positions
+                                   {"ItemManager", "Coin_In"},
+                                   {"ItemManager", "Coin_In2"},
+                                   {"ItemManager", "Coin_In3"},
+                                   {"ItemManager", "Coin_In4"},
+                                   {"ItemManager", "Set_In"},
+                                   {"ItemManager", "Set_In2"}};
+// Puzzle inputs: the merged fields that a lock panel's or a puzzle's positions
+// hold; a position of one of them that cannot be undone fails the proof.
+constexpr Named kPuzzleFields[] = {{"ItemManager", "Coin_In"}, {"ItemManager", "Coin_In2"}, {"ItemManager", "Coin_In3"},
+                                   {"ItemManager", "Coin_In4"}, {"ItemManager", "Set_In"},   {"ItemManager", "Set_In2"}};
+// The puzzles' images, shown or pictured after their positions only.
+constexpr Named kPuzzleObjects[] = {{"ItemManager", "Coin_Go"},  {"ItemManager", "Coin_Go2"}, {"ItemManager", "Coin_Go3"},
+                                    {"ItemManager", "Coin_Go4"}, {"ItemManager", "Set_Go"},   {"ItemManager", "Set_Go2"}};
 // Objects whose shown state and picture follow only merged fields.
 constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
                                     {"MoveManager", "BGMON_Go"},
@@ -60,11 +74,22 @@ constexpr Named kInputHandlers[] = {{"MoveManager", "AAAAShort1"},
                                     {"MoveManager", "AABgmOnOff"},
                                     {"MoveManager", "AAAAKouryakuPage1"},
                                     {"MoveManager", "AAAAKouryakuPage2"}};
+// Families of such handlers, by the start of their names: the puzzles'
+// positions and the placing puzzles' emptying.
+constexpr Named kInputHandlerFamilies[] = {{"ItemManager", "Push_Coin"}, {"ItemManager", "AAPush_Coin"},
+                                           {"ItemManager", "ASet"}};
 
 template <std::size_t N>
 bool listed(const Named (&list)[N], const std::string& cls, const std::string& name) {
   for (const Named& n : list)
     if (cls == n.className && name == n.name) return true;
+  return false;
+}
+
+template <std::size_t N>
+bool listedFamily(const Named (&list)[N], const std::string& cls, const std::string& name) {
+  for (const Named& n : list)
+    if (cls == n.className && name.rfind(n.name, 0) == 0) return true;
   return false;
 }
 
@@ -75,7 +100,8 @@ bool latentField(const ClassInfo& c, const FieldInfo& f) {
 bool inputBinding(const Control::Binding& b) {
   if (!b.target) return false;
   const ClassInfo& c = b.target->classInfo();
-  return c.name == kLockClass || listed(kInputHandlers, c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
+  const std::string& h = c.handlers.at(static_cast<std::size_t>(b.handler)).name;
+  return c.name == kLockClass || listed(kInputHandlers, c.name, h) || listedFamily(kInputHandlerFamilies, c.name, h);
 }
 
 template <class T>
@@ -147,12 +173,13 @@ const std::vector<bool>& GameSession::latentObjects() {
   const auto& objects = snap_->objects();
   std::vector<int> lockRefs(objects.size(), 0), otherRefs(objects.size(), 0);
   for (Behaviour* b : snap_->behaviours()) {
-    bool lock = b->classInfo().name == kLockClass;
-    auto mark = [&](const SceneObject* o) {
-      int i = snap_->indexOf(o);
-      if (i >= 0) (lock ? lockRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
-    };
+    const bool lock = b->classInfo().name == kLockClass;
     for (const FieldInfo& f : b->classInfo().fields) {
+      const bool puzzle = lock || listed(kPuzzleObjects, b->classInfo().name, f.name);
+      auto mark = [&](const SceneObject* o) {
+        int i = snap_->indexOf(o);
+        if (i >= 0) (puzzle ? lockRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
+      };
       if (f.kind == FieldKind::Object) mark(*static_cast<SceneObject**>(f.address(*b)));
       if (f.kind == FieldKind::ObjectArray)
         for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(f.address(*b))) mark(o);
@@ -231,9 +258,9 @@ const std::vector<std::size_t>& GameSession::prefOrder(const WorldSnapshot& w) {
 StateKey GameSession::lockInputsKey() {
   std::string k;
   for (Behaviour* b : snap_->behaviours()) {
-    if (b->classInfo().name != kLockClass) continue;
+    const bool lock = b->classInfo().name == kLockClass;
     for (const FieldInfo& f : b->classInfo().fields)
-      if (f.kind == FieldKind::IntArray)
+      if (f.kind == FieldKind::IntArray && (lock || listed(kPuzzleFields, b->classInfo().name, f.name)))
         for (int v : *static_cast<std::vector<int>*>(f.address(*b))) put(k, v);
   }
   return keyOfBytes(k);

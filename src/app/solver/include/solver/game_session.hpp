@@ -84,7 +84,8 @@ class GameSession {
   // The indexes of a snapshot's saved values in the order of their names
   // (sessions learn the store's names in the order their scenes ask).
   const std::vector<std::size_t>& prefOrder(const WorldSnapshot& w);
-  // The lock panels' input positions alone (their integer arrays).
+  // The lock panels' and the puzzles' input positions alone (their integer
+  // arrays).
   StateKey lockInputsKey();
 
   // From a fresh launch: the title, then a new game, until the game scene
