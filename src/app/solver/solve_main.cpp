@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "core/scene_object.hpp"
 #include "solver/solver.hpp"
 
@@ -82,6 +84,9 @@ Options:
   --threads N        explore with N workers, each on a game of its own
                      (default: the processors there are); the result is the
                      same for any N
+  --memory-limit MB  stop the search (as a bounded one) once the process holds
+                     this much memory (default: three quarters of what is
+                     free at the start; 0: no limit)
   --progress         report progress on standard error
   --help             this text
 
@@ -89,6 +94,23 @@ Written to --out: solution_main.txt and solution_bonus.txt (the shortest
 solutions, console scripts that pass with `escape-room --script`), and
 dead_end_<area>.txt for a dead end found (a script from a new game into it).
 )";
+
+// What the process holds in memory, and what the machine has free (Linux).
+std::size_t residentBytes() {
+  std::ifstream in("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+std::size_t availableBytes() {
+  std::ifstream in("/proc/meminfo");
+  std::string name;
+  std::size_t kb = 0;
+  std::string unit;
+  while (in >> name >> kb >> unit)
+    if (name == "MemAvailable:") return kb * 1024;
+  return 0;
+}
 
 bool endShown(GameSession& g, const char* field) {
   SceneObject* o = g.referencedObject("MoveManager", field);
@@ -104,7 +126,10 @@ void writeScript(const fs::path& file, const std::vector<std::string>& lines) {
 // proves nothing wrong.
 bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area);
 void printSummary(const SearchReport& r) {
-  std::cout << r.name << ": " << r.states << " states" << (r.complete ? "" : " (bounded: search stopped early)")
+  std::cout << r.name << ": " << r.states << " states"
+            << (r.outOfMemory ? " (bounded: the memory limit stopped the search)"
+                : r.complete  ? ""
+                              : " (bounded: search stopped early)")
             << ", " << r.expanded << " explored, " << r.saves << " saves, " << r.movesPlayed << " moves played, "
             << r.seconds << " s\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
@@ -137,6 +162,7 @@ int main(int argc, char** argv) {
   fs::path outDir = "solver-out";
   SearchOptions opt;
   opt.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::size_t memoryMb = availableBytes() / (1024 * 1024) * 3 / 4;
   bool mainOnly = false;
   bool interleave = false;
   fs::path saveFile;
@@ -160,12 +186,15 @@ int main(int argc, char** argv) {
     else if (a == "--save") saveFile = value();
     else if (a == "--progress") opt.progress = &std::cerr;
     else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
+    else if (a == "--memory-limit") memoryMb = std::stoul(value());
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
       return 2;
     }
   }
 
+  opt.memoryLimit = memoryMb * 1024 * 1024;
+  opt.residentBytes = residentBytes;
   try {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);

@@ -162,7 +162,7 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     for (const Save& sv : saves_)
       if (!sv.explored && !sv.waiting.empty()) level = std::min(level, sv.level);
     if (level == INT64_MAX) break;
-    if (options_.maxStates && nodes_.size() >= options_.maxStates) {
+    if ((options_.maxStates && nodes_.size() >= options_.maxStates) || r.outOfMemory) {
       r.complete = false;
       break;
     }
@@ -356,6 +356,11 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
   while (!frontier.empty()) {
     if (options_.maxStates && nodes_.size() >= options_.maxStates) {
       r.complete = false;  // the rest stays unexplored
+      break;
+    }
+    if (options_.memoryLimit && options_.residentBytes && options_.residentBytes() >= options_.memoryLimit) {
+      r.complete = false;
+      r.outOfMemory = true;
       break;
     }
     std::vector<Expanded> done(frontier.size());

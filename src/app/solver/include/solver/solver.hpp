@@ -22,6 +22,10 @@ namespace er::solver {
 struct SearchOptions {
   std::size_t maxStates = 0;  // 0: no bound
   int threads = 1;            // workers, each on a session of its own
+  // Stop (a bounded search) once `residentBytes` says the process holds this
+  // much memory; 0: no limit.
+  std::size_t memoryLimit = 0;
+  std::function<std::size_t()> residentBytes;
   std::ostream* progress = nullptr;
 };
 
@@ -33,6 +37,7 @@ struct SearchReport {
   std::size_t expanded = 0;      // states whose moves were all played
   std::size_t movesPlayed = 0;
   bool complete = true;          // false: the bound stopped it before the last state
+  bool outOfMemory = false;      // the memory limit stopped it
   double seconds = 0;
   std::size_t deadStates = 0;    // states from which the end cannot be reached
   std::size_t unsafeMerges = 0;  // merged input positions that could not all be undone
