@@ -363,37 +363,45 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
       r.outOfMemory = true;
       break;
     }
-    std::vector<Expanded> done(frontier.size());
-    onWorkers(frontier.size(), [&](Search& w, std::size_t t) { done[t] = w.expand(frontier[t].state, goal, packer); });
+    // In slices of the frontier, so that only one slice's results (each
+    // with its states packed) are held at a time.
+    constexpr std::size_t kSlice = 4096;
     std::vector<Task> next;
     std::vector<GraphEdge> out;
-    for (std::size_t t = 0; t < frontier.size(); ++t) {
-      const int id = frontier[t].node;
-      const int d = nodes_[static_cast<std::size_t>(id)].save;
-      out.clear();
-      for (Expanded::Out& o : done[t].outs) {
-        int to = kEnd;
-        if (!o.goal) {
-          int es = o.save == names[inBatch.at(d)] ? d : saveFor(o.save, d);
-          bool fresh = false;
-          to = addNode(es, o.key, id, false, &fresh);
-          if (fresh) {
-            if (es == d) next.push_back(Task{to, std::move(o.state)});
-            else saves_[static_cast<std::size_t>(es)].waiting.emplace_back(to, std::move(o.state));
+    std::vector<Expanded> done;
+    for (std::size_t from = 0; from < frontier.size(); from += kSlice) {
+      const std::size_t to = std::min(frontier.size(), from + kSlice);
+      done.assign(to - from, Expanded{});
+      onWorkers(to - from, [&](Search& w, std::size_t t) { done[t] = w.expand(frontier[from + t].state, goal, packer); });
+      for (std::size_t t = 0; t < to - from; ++t) {
+        frontier[from + t].state = {};
+        const int id = frontier[from + t].node;
+        const int d = nodes_[static_cast<std::size_t>(id)].save;
+        out.clear();
+        for (Expanded::Out& o : done[t].outs) {
+          int target = kEnd;
+          if (!o.goal) {
+            int es = o.save == names[inBatch.at(d)] ? d : saveFor(o.save, d);
+            bool fresh = false;
+            target = addNode(es, o.key, id, false, &fresh);
+            if (fresh) {
+              if (es == d) next.push_back(Task{target, std::move(o.state)});
+              else saves_[static_cast<std::size_t>(es)].waiting.emplace_back(target, std::move(o.state));
+            }
           }
+          auto same = std::find_if(out.begin(), out.end(), [&](const GraphEdge& x) { return x.to == target; });
+          if (same == out.end()) out.push_back(GraphEdge{target, o.taps});
+          else same->taps = std::min(same->taps, o.taps);
         }
-        auto same = std::find_if(out.begin(), out.end(), [&](const GraphEdge& x) { return x.to == to; });
-        if (same == out.end()) out.push_back(GraphEdge{to, o.taps});
-        else same->taps = std::min(same->taps, o.taps);
+        Node& n = nodes_[static_cast<std::size_t>(id)];
+        n.expanded = true;
+        n.edgeBegin = static_cast<std::uint32_t>(edges_.size());
+        n.edgeCount = static_cast<std::uint32_t>(out.size());
+        edges_.insert(edges_.end(), out.begin(), out.end());
+        if (!done[t].safe) ++r.unsafeMerges;
+        r.movesPlayed += done[t].movesPlayed;
+        ++r.expanded;
       }
-      Node& n = nodes_[static_cast<std::size_t>(id)];
-      n.expanded = true;
-      n.edgeBegin = static_cast<std::uint32_t>(edges_.size());
-      n.edgeCount = static_cast<std::uint32_t>(out.size());
-      edges_.insert(edges_.end(), out.begin(), out.end());
-      if (!done[t].safe) ++r.unsafeMerges;
-      r.movesPlayed += done[t].movesPlayed;
-      ++r.expanded;
     }
     frontier = std::move(next);
     const double now = std::chrono::duration<double>(Clock::now() - started_).count();
