@@ -566,24 +566,29 @@ std::string GameSession::debugLine() {
   return world_->sceneName() + " view " + v + " calls" + calls +
          (ads_->showing() ? " advert" : "") + " items " + std::to_string(items) + ints;
 }
-}  // namespace er::solver
-
-namespace er::solver {
-std::string GameSession::objectName(std::size_t i) { return i < snap_->objects().size() ? snap_->objects()[i]->name() : "?"; }
+std::string GameSession::objectName(std::size_t i) {
+  return i < snap_->objects().size() ? snap_->objects()[i]->name() : "?";
 }
 
-namespace er::solver {
 std::string GameSession::keyDiff(const GameState& a, const GameState& b) {
-  std::string o;
-  const auto& A = a.world; const auto& B = b.world;
-  if (A.fields != B.fields) o += " fields";
+  std::string out;
+  const WorldSnapshot& x = a.world;
+  const WorldSnapshot& y = b.world;
+  if (x.fields != y.fields) out += " fields";
   const auto& latent = latentObjects();
-  for (std::size_t i = 0; i < A.objects.size() && i < B.objects.size(); ++i) {
-    if (i < latent.size() && latent[i]) continue;
-    if (!(A.objects[i] == B.objects[i])) o += " obj:" + objectName(i) + (A.objects[i].active != B.objects[i].active ? "(active)" : A.objects[i].sprite != B.objects[i].sprite ? (latentPictures_[i] ? "(latentpic)" : "(sprite)") : "(pos/color)");
+  for (std::size_t i = 0; i < x.objects.size() && i < y.objects.size(); ++i) {
+    if ((i < latent.size() && latent[i]) || x.objects[i] == y.objects[i]) continue;
+    const char* what = x.objects[i].active != y.objects[i].active ? "(shown)"
+                       : x.objects[i].sprite != y.objects[i].sprite ? "(picture)"
+                                                                    : "(place or colour)";
+    out += " " + objectName(i) + what;
   }
-  if (A.calls.size() != B.calls.size()) o += " calls";
-  if (!(a.ads == b.ads)) o += " ads(shownAt " + std::to_string(a.ads.shownAt - A.now) + "/" + std::to_string(b.ads.shownAt - B.now) + ")";
-  return o;
+  if (x.calls.size() != y.calls.size()) out += " calls";
+  std::string ka, kb;
+  ads_->appendKey(a.ads, x.now, ka);
+  ads_->appendKey(b.ads, y.now, kb);
+  if (ka != kb) out += " adverts";
+  return out;
 }
-}
+
+}  // namespace er::solver

@@ -247,6 +247,7 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
   game_.load(state);
   const StateKey here = game_.key(state, true);
   if (debug) {
+    // Every state explored, and what tells it from the first alike in words.
     static std::mutex m;
     static std::unordered_map<std::string, std::string> firstOf;
     std::string dl = game_.debugLine();

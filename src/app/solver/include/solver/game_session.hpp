@@ -116,6 +116,8 @@ class GameSession {
   // non-zero integers.
   std::vector<std::string> expectLines();
   std::string debugLine();
+  // For ER_SOLVER_DEBUG: an object's name by its drawing order, and in words
+  // what tells two states apart in their keys (fields, objects, calls, adverts).
   std::string objectName(std::size_t i);
   std::string keyDiff(const GameState& a, const GameState& b);
 
