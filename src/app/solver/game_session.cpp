@@ -587,7 +587,16 @@ std::string GameSession::keyDiff(const GameState& a, const GameState& b) {
   std::string ka, kb;
   ads_->appendKey(a.ads, x.now, ka);
   ads_->appendKey(b.ads, y.now, kb);
-  if (ka != kb) out += " adverts";
+  if (ka != kb) {
+    auto words = [](const ModelAdNetwork::State& st, Ticks now) {
+      std::string w;
+      for (const auto& l : st.live)
+        w += std::to_string(l.format) + ":" + std::to_string(l.state) +
+             (l.state == 1 && l.due != INT64_MIN ? "@" + std::to_string((l.due - now) / 1000) + "ms" : "") + ",";
+      return w + "showing " + std::to_string(st.showing);
+    };
+    out += " adverts(" + words(a.ads, x.now) + " / " + words(b.ads, y.now) + ")";
+  }
   return out;
 }
 
