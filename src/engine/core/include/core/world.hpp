@@ -11,6 +11,7 @@
 
 #include "base/geometry.hpp"
 #include "base/ticks.hpp"
+#include "core/hit_list.hpp"
 
 namespace er {
 
@@ -164,9 +165,12 @@ class World {
     return d;
   }
 
-  // Internal: objects tell the world about structure changes.
+  // Internal: objects tell the world about structure changes, and about
+  // every change of position, size, shown state, clipping or parent (what
+  // the hit test's list is built from).
   void objectKept(SceneObject& obj);
   void objectReparented(SceneObject& obj, SceneObject* oldParent);
+  void geometryChanged() { ++geometry_; }
 
  private:
   friend class Snapshotter;  // world_snapshot.hpp: whole-world capture and restore
@@ -213,6 +217,8 @@ class World {
   const SceneObject* pressed_ = nullptr;
   std::vector<SceneObject*> backControls_;
   std::uint64_t expectedVersion_ = 0;
+  std::uint64_t geometry_ = 0;  // changes of the graph's geometry so far
+  mutable HitList hits_;
 
   void unloadScene();
   void buildScene(const std::string& sceneName, SceneBuild& build);
