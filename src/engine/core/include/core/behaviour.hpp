@@ -44,6 +44,8 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   bool sceneSet = true;  // may be given a value by the scene data
+  // Where the field lives in a behaviour of the class: the same place for the
+  // behaviour's whole life (snapshots resolve it once per scene load).
   std::function<void*(Behaviour&)> address;
   std::function<std::string(Behaviour&)> compute;  // Computed only
 };
