@@ -17,19 +17,31 @@ namespace {
 constexpr std::int32_t kNoObject = -1;
 constexpr std::int32_t kGoneObject = -2;  // an object of an earlier scene load
 
+// Appends to a string through a cursor: the string grows in large steps and
+// is cut to what was written by `finish`.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(std::string& out) : out_(out) { out_.resize(std::max<std::size_t>(out_.capacity(), 256)); }
   template <class T>
   void raw(const T& v) {
-    const char* p = reinterpret_cast<const char*>(&v);
-    out_.append(p, sizeof(T));
+    room(sizeof(T));
+    std::memcpy(out_.data() + at_, &v, sizeof(T));
+    at_ += sizeof(T);
   }
   void size(std::size_t n) { raw(static_cast<std::uint32_t>(n)); }
-  void bytes(const std::string& t) { out_.append(t); }
+  void bytes(const std::string& t) {
+    room(t.size());
+    std::memcpy(out_.data() + at_, t.data(), t.size());
+    at_ += t.size();
+  }
+  void finish() { out_.resize(at_); }
 
  private:
   std::string& out_;
+  std::size_t at_ = 0;
+  void room(std::size_t n) {
+    if (at_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), at_ + n));
+  }
 };
 
 class Reader {
@@ -133,8 +145,6 @@ void Snapshotter::take(WorldSnapshot& s) {
     int i = l.objectIndex.find(o);
     return i < 0 ? kGoneObject : i;
   };
-  s.fields.clear();
-  s.latentFields.clear();
   Writer main(s.fields), apart(s.latentFields);
   s.started.resize(l.behaviours.size());
   for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
@@ -178,6 +188,8 @@ void Snapshotter::take(WorldSnapshot& s) {
       case FieldKind::Computed: break;
     }
   }
+  main.finish();
+  apart.finish();
   fieldBytes_ = s.fields.size();
   latentBytes_ = s.latentFields.size();
 
@@ -208,14 +220,16 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   if (l.hash != s.layout || l.objects.size() != s.objects.size())
     throw std::runtime_error("snapshot: scene " + s.scene + " has other objects than the snapshot");
 
+  // Most objects are as the snapshot has them: only changes are set (and
+  // mark the world changed).
   for (std::size_t i = 0; i < l.objects.size(); ++i) {
     SceneObject& o = *l.objects[i];
     const ObjectState& st = s.objects[i];
-    o.setActive(st.active);
-    o.setLocalPosition(st.pos);
+    if (o.activeSelf() != st.active) o.setActive(st.active);
+    if (!(o.localPosition() == st.pos)) o.setLocalPosition(st.pos);
     if (Image* img = o.image()) {
-      img->setSprite(const_cast<Sprite*>(st.sprite));
-      img->setColor(st.color);
+      if (img->sprite() != st.sprite) img->setSprite(const_cast<Sprite*>(st.sprite));
+      if (!(img->color() == st.color)) img->setColor(st.color);
     }
   }
 
