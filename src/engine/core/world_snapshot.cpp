@@ -21,53 +21,69 @@ constexpr std::int32_t kGoneObject = -2;  // an object of an earlier scene load
 // is cut to what was written by `finish`.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) { out_.resize(std::max<std::size_t>(out_.capacity(), 256)); }
+  explicit Writer(std::string& out) : out_(out) {
+    out_.resize(std::max<std::size_t>(out_.capacity(), 256));
+    buf_ = out_.data();
+    end_ = out_.size();
+  }
+  // Inlined: one compare and one fixed-size copy per value.
   template <class T>
-  void raw(const T& v) {
-    room(sizeof(T));
-    std::memcpy(out_.data() + at_, &v, sizeof(T));
+  [[gnu::always_inline]] void raw(const T& v) {
+    if (at_ + sizeof(T) > end_) grow(sizeof(T));
+    std::memcpy(buf_ + at_, &v, sizeof(T));
     at_ += sizeof(T);
   }
   void size(std::size_t n) { raw(static_cast<std::uint32_t>(n)); }
   void bytes(const std::string& t) {
-    room(t.size());
-    std::memcpy(out_.data() + at_, t.data(), t.size());
+    if (at_ + t.size() > end_) grow(t.size());
+    std::memcpy(buf_ + at_, t.data(), t.size());
     at_ += t.size();
   }
   void finish() { out_.resize(at_); }
 
  private:
   std::string& out_;
-  std::size_t at_ = 0;
-  void room(std::size_t n) {
-    if (at_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), at_ + n));
+  char* buf_ = nullptr;
+  std::size_t at_ = 0, end_ = 0;
+  [[gnu::noinline]] void grow(std::size_t n) {
+    out_.resize(std::max(2 * end_, at_ + n));
+    buf_ = out_.data();
+    end_ = out_.size();
   }
 };
 
 class Reader {
  public:
-  explicit Reader(const std::string& in) : in_(in) {}
+  explicit Reader(const std::string& in) : data_(in.data()), end_(in.size()) {}
   template <class T>
-  T raw() {
-    if (at_ + sizeof(T) > in_.size()) throw std::runtime_error("snapshot: field data ends early");
+  [[gnu::always_inline]] T raw() {
+    if (at_ + sizeof(T) > end_) throw std::runtime_error("snapshot: field data ends early");
     T v;
-    std::memcpy(&v, in_.data() + at_, sizeof(T));
+    std::memcpy(&v, data_ + at_, sizeof(T));
     at_ += sizeof(T);
     return v;
   }
   std::size_t size() { return raw<std::uint32_t>(); }
   // The next n bytes into `out`, in its own buffer.
   void text(std::size_t n, std::string& out) {
-    if (at_ + n > in_.size()) throw std::runtime_error("snapshot: field data ends early");
-    out.assign(in_.data() + at_, n);
+    if (at_ + n > end_) throw std::runtime_error("snapshot: field data ends early");
+    out.assign(data_ + at_, n);
     at_ += n;
   }
-  bool done() const { return at_ == in_.size(); }
+  bool done() const { return at_ == end_; }
 
  private:
-  const std::string& in_;
+  const char* data_;
+  std::size_t end_;
   std::size_t at_ = 0;
 };
+
+// A cheap first look: alike bits are the value already there; any other bits
+// go on to the setter, which compares them as numbers (-0 and +0 are alike).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 std::uint64_t mixName(std::uint64_t h, const std::string& s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -125,19 +141,12 @@ void Snapshotter::take(WorldSnapshot& s) {
   s.now = world_.now_;
   s.nextSeq = world_.nextSeq_;
 
-  s.objects.resize(l.objects.size());
-  for (std::size_t i = 0; i < l.objects.size(); ++i) {
-    const SceneObject& o = *l.objects[i];
-    ObjectState& st = s.objects[i];
-    st.pos = o.localPosition();
-    st.active = o.activeSelf();
-    if (const Image* img = o.image()) {
-      st.sprite = img->sprite();
-      st.color = img->color();
-    } else {
-      st.sprite = nullptr;
-      st.color = Color{};
-    }
+  s.objects.clear();
+  s.objects.reserve(l.objects.size());
+  for (const SceneObject* o : l.objects) {
+    const Image* img = o->image();
+    s.objects.push_back(ObjectState{o->localPosition(), img ? img->color() : Color{}, img ? img->sprite() : nullptr,
+                                    o->activeSelf()});
   }
 
   auto ref = [&](const SceneObject* o) -> std::int32_t {
@@ -226,10 +235,10 @@ void Snapshotter::restore(const WorldSnapshot& s) {
     SceneObject& o = *l.objects[i];
     const ObjectState& st = s.objects[i];
     if (o.activeSelf() != st.active) o.setActive(st.active);
-    if (!(o.localPosition() == st.pos)) o.setLocalPosition(st.pos);
+    if (!sameBits(o.localPosition(), st.pos)) o.setLocalPosition(st.pos);
     if (Image* img = o.image()) {
       if (img->sprite() != st.sprite) img->setSprite(const_cast<Sprite*>(st.sprite));
-      if (!(img->color() == st.color)) img->setColor(st.color);
+      if (!sameBits(img->color(), st.color)) img->setColor(st.color);
     }
   }
 
