@@ -211,7 +211,7 @@ void World::objectReparented(SceneObject&, SceneObject*) {
 }
 
 SceneObject* World::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 

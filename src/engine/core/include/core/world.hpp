@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "base/string_map.hpp"
 #include "base/ticks.hpp"
 #include "core/hit_list.hpp"
 
@@ -195,7 +195,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> sceneObjects_;
   std::vector<std::unique_ptr<SceneObject>> keptObjects_;
   std::vector<SceneObject*> roots_;
-  std::unordered_map<std::string, SceneObject*> byName_;
+  StringMap<SceneObject*> byName_;
   std::vector<Behaviour*> behaviours_;  // sorted by (order, serial)
   std::vector<Behaviour*> notStarted_;
   std::vector<SceneObject*> loopPlayers_;
