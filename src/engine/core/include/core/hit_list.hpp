@@ -23,10 +23,11 @@ class HitList {
   SceneObject* hit(const std::vector<SceneObject*>& roots, std::uint64_t geometry, Vec2 point);
 
  private:
+  // `area` holds exactly the points inside both the object's rectangle and
+  // its clip.
   struct Entry {
     SceneObject* object;
-    Rect rect;
-    Rect clip;
+    Rect area;
   };
   std::vector<Entry> entries_;
   std::uint64_t built_ = UINT64_MAX;
