@@ -126,8 +126,6 @@ int Snapshotter::indexOf(const SceneObject* o) { return layout().objectIndex.fin
 
 WorldSnapshot Snapshotter::take() {
   WorldSnapshot s;
-  s.fields.reserve(fieldBytes_);
-  s.latentFields.reserve(latentBytes_);
   take(s);
   return s;
 }
@@ -154,7 +152,9 @@ void Snapshotter::take(WorldSnapshot& s) {
     int i = l.objectIndex.find(o);
     return i < 0 ? kGoneObject : i;
   };
-  Writer main(s.fields), apart(s.latentFields);
+  // Written into buffers kept from take to take, then copied at their size:
+  // a snapshot holds no spare room however long it is kept.
+  Writer main(fieldScratch_), apart(latentScratch_);
   s.started.resize(l.behaviours.size());
   for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
     const Behaviour& b = *l.behaviours[bi];
@@ -199,8 +199,8 @@ void Snapshotter::take(WorldSnapshot& s) {
   }
   main.finish();
   apart.finish();
-  fieldBytes_ = s.fields.size();
-  latentBytes_ = s.latentFields.size();
+  s.fields.assign(fieldScratch_);
+  s.latentFields.assign(latentScratch_);
 
   s.calls.clear();
   s.calls.reserve(world_.calls_.size());

@@ -123,7 +123,7 @@ class Snapshotter {
     PointerIndex behaviourIndex;
     std::vector<Slot> slots;  // behaviours in snapshot order, each one's fields in table order
   } layout_;
-  std::size_t fieldBytes_ = 0, latentBytes_ = 0;  // of the last snapshot taken, to reserve the next
+  std::string fieldScratch_, latentScratch_;  // where take writes the fields first
   std::shared_ptr<const std::vector<std::string>> prefNames_;  // the names of the last snapshot taken
   std::shared_ptr<const std::vector<std::string>> restoredNames_;  // and of the last one restored,
   std::vector<std::uint32_t> restoredKeys_;                        // with their keys in this store
