@@ -93,6 +93,33 @@ TEST_F(SnapshotTest, ASnapshotOfAnEarlierLoadOfTheSameSceneRestoresOverTheNewLoa
   EXPECT_EQ(items().haveItem1, 1);
 }
 
+// A Snapshotter resolves where everything lives once per scene load: used on
+// through a load, it reads and writes the new load's objects and fields.
+TEST_F(SnapshotTest, OneSnapshotterFollowsTheWorldThroughASceneLoad) {
+  Snapshotter snap(world());
+  playSome();
+  WorldSnapshot before = snap.take();
+  const std::string viewBefore = moves().wallNo;
+  world().requestLoad("GameScene");
+  world().step();
+  ASSERT_NE(world().loads(), before.load);
+  moves().wallNo = "USIRO";
+  WorldSnapshot reloaded = snap.take();
+  EXPECT_EQ(reloaded.differenceFrom(takeSnapshot(world())), "") << "as a new Snapshotter sees the new load";
+
+  snap.restore(before);
+  EXPECT_EQ(moves().wallNo, viewBefore);
+  WorldSnapshot back = snap.take();
+  EXPECT_EQ(back.differenceFrom(takeSnapshot(world())), "");
+  back.load = before.load;
+  EXPECT_EQ(back.differenceFrom(before), "");
+
+  // Taking into a snapshot that held another state leaves nothing of it.
+  back.load = world().loads();
+  snap.take(reloaded);
+  EXPECT_TRUE(reloaded == back) << reloaded.differenceFrom(back);
+}
+
 TEST_F(SnapshotTest, SetApartFieldsAreRestoredButKeptOutOfTheMainRecord) {
   auto movesView = [](const ClassInfo& c, const FieldInfo& f) { return c.name == "MoveManager" && f.name == "wallNo"; };
   Snapshotter snap(world(), movesView);

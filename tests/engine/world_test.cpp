@@ -209,6 +209,47 @@ TEST_F(WorldTest, TapsReachTheTopmostControlThroughIgnoreTouchButNotThroughABloc
   EXPECT_EQ(events.size(), 2u);
 }
 
+// The hit test keeps the graph's rectangles between changes: every kind of
+// change must reach it, each checked right after a hit test of the old state.
+TEST_F(WorldTest, TheHitTestFollowsEveryChangeOfTheScene) {
+  writeScene("A", "a.json", R"({"objects": [
+      {"name": "Left", "pos": [-100, 0], "size": [50, 50], "button": ["Left.Ping"], "behaviours": {"Probe": {}}},
+      {"name": "Box", "pos": [100, 0], "size": [100, 100], "children": [
+        {"name": "Inner", "size": [20, 20], "button": ["Left.Ping"]}]},
+      {"name": "Cover", "pos": [0, -300], "size": [400, 100], "image": true}]})");
+  world().loadNow("A");
+  auto obj = [&](const char* name) { return world().find(name); };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vec2 at;
+    const char* reaches;  // null: nothing
+  };
+  const std::vector<Step> steps = {
+      {"an object moves", [&] { obj("Left")->setLocalPosition({0, 300, 0}); }, {0, 300}, "Left"},
+      {"its old place is empty", [] {}, {-100, 0}, nullptr},
+      {"a parent moves its child", [&] { obj("Box")->setLocalPosition({100, -200, 0}); }, {100, -200}, "Inner"},
+      {"the child left its old place", [] {}, {100, 0}, nullptr},
+      {"a child is hidden", [&] { obj("Inner")->setActive(false); }, {100, -200}, nullptr},
+      {"and shown again", [&] { obj("Inner")->setActive(true); }, {100, -200}, "Inner"},
+      {"a parent is hidden", [&] { obj("Box")->setActive(false); }, {100, -200}, nullptr},
+      {"and shown again", [&] { obj("Box")->setActive(true); }, {100, -200}, "Inner"},
+      {"a control grows", [&] { obj("Inner")->setSize({200, 20}); }, {180, -200}, "Inner"},
+      {"its parent starts to clip it", [&] { obj("Box")->setClipsChildren(true); }, {180, -200}, nullptr},
+      {"a control moves under another parent", [&] { obj("Left")->setParent(obj("Box")); }, {100, 100}, nullptr},
+      {"and is hit where that parent puts it", [&] { obj("Box")->setClipsChildren(false); }, {100, 100}, "Left"},
+      {"an image under the tap", [&] { obj("Box")->setLocalPosition({0, -300, 0}); }, {0, -300}, "Inner"},
+      {"that starts to block taps", [&] { obj("Cover")->image()->blocksTaps = true; }, {0, -300}, nullptr},
+      {"a scene load", [&] { world().loadNow("A"); }, {-100, 0}, "Left"},
+  };
+  ASSERT_EQ(world().hitTest({-100, 0}), obj("Left"));
+  for (const Step& s : steps) {
+    s.apply();
+    SceneObject* want = s.reaches ? obj(s.reaches) : nullptr;
+    EXPECT_EQ(world().hitTest(s.at), want) << s.change;
+  }
+}
+
 TEST_F(WorldTest, LoadErrorsNameTheFileObjectAndField) {
   writeScene("A", "a.json", R"({"objects": [{"name": "P", "behaviours": {"Probe": {"tag": 3}}}]})");
   try {

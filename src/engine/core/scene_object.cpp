@@ -31,27 +31,28 @@ bool SceneObject::activeInHierarchy() const {
 void SceneObject::setActive(bool on) {
   if (on == active_) return;
   active_ = on;
+  world_->geometryChanged();
   world_->markDirty();
 }
 
 void SceneObject::setLocalPosition(Vec3 p) {
   if (p == local_) return;
   local_ = p;
+  world_->geometryChanged();
   world_->markDirty();
 }
 
 Vec2 SceneObject::worldPosition() const {
-  Vec2 p{local_.x, local_.y};
-  for (const SceneObject* o = parent_; o; o = o->parent_) {
-    p.x += o->local_.x;
-    p.y += o->local_.y;
-  }
-  return p;
+  // Summed from the root down, as the hit test sums it while it walks the tree.
+  if (!parent_) return Vec2{local_.x, local_.y};
+  const Vec2 p = parent_->worldPosition();
+  return Vec2{p.x + local_.x, p.y + local_.y};
 }
 
 void SceneObject::setSize(Vec2 s) {
   if (s == size_) return;
   size_ = s;
+  world_->geometryChanged();
   world_->markDirty();
 }
 
@@ -61,13 +62,11 @@ void SceneObject::setLabel(std::string text) {
   world_->markDirty();
 }
 
-Rect SceneObject::worldRect() const {
-  Vec2 c = worldPosition();
-  return Rect{c.x - size_.x / 2, c.y - size_.y / 2, c.x + size_.x / 2, c.y + size_.y / 2};
-}
+Rect SceneObject::worldRect() const { return rectAround(worldPosition(), size_); }
 
 void SceneObject::setClipsChildren(bool on) {
   clip_ = on;
+  world_->geometryChanged();
   world_->markDirty();
 }
 
@@ -80,6 +79,7 @@ void SceneObject::setParent(SceneObject* parent) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   world_->objectReparented(*this, old);
+  world_->geometryChanged();
   world_->markDirty();
 }
 

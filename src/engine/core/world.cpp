@@ -170,6 +170,7 @@ void World::startShownBehaviours() {
 }
 
 void World::rebuildIndex() {
+  geometryChanged();
   byName_.clear();
   roots_.clear();
   for (auto& o : keptObjects_) {
@@ -210,7 +211,7 @@ void World::objectReparented(SceneObject&, SceneObject*) {
 }
 
 SceneObject* World::find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
 }
 
@@ -234,29 +235,7 @@ std::optional<Vec2> World::backKeyPoint() const {
   return std::nullopt;
 }
 
-SceneObject* World::hitTest(Vec2 point) const {
-  // Walk shown objects top first: the first control or tap-blocking image
-  // under the point decides; IgnoreTouch controls let the touch through.
-  SceneObject* hit = nullptr;
-  std::function<bool(SceneObject&, Rect)> visit = [&](SceneObject& o, Rect clip) -> bool {
-    if (!o.activeSelf()) return false;
-    Rect r = o.worldRect();
-    Rect childClip = o.clipsChildren() ? clip.intersect(r) : clip;
-    const auto& ch = o.children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-      if (visit(**it, childClip)) return true;
-    if (!clip.contains(point) || !r.contains(point)) return false;
-    if (Control* c = o.control(); c && c->hitTest(point)) {
-      hit = &o;
-      return true;
-    }
-    if (const Image* img = o.image(); img && img->blocksTaps) return true;  // swallowed
-    return false;
-  };
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
-    if (visit(**it, kScreenRect)) break;
-  return hit;
-}
+SceneObject* World::hitTest(Vec2 point) const { return hits_.hit(roots_, geometry_, point); }
 
 SceneObject* World::tap(Vec2 point) {
   SceneObject* hit = hitTest(point);

@@ -17,44 +17,73 @@ namespace {
 constexpr std::int32_t kNoObject = -1;
 constexpr std::int32_t kGoneObject = -2;  // an object of an earlier scene load
 
+// Appends to a string through a cursor: the string grows in large steps and
+// is cut to what was written by `finish`.
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(std::string& out) : out_(out) {
+    out_.resize(std::max<std::size_t>(out_.capacity(), 256));
+    buf_ = out_.data();
+    end_ = out_.size();
+  }
+  // Inlined: one compare and one fixed-size copy per value.
   template <class T>
-  void raw(const T& v) {
-    const char* p = reinterpret_cast<const char*>(&v);
-    out_.append(p, sizeof(T));
+  [[gnu::always_inline]] void raw(const T& v) {
+    if (at_ + sizeof(T) > end_) grow(sizeof(T));
+    std::memcpy(buf_ + at_, &v, sizeof(T));
+    at_ += sizeof(T);
   }
   void size(std::size_t n) { raw(static_cast<std::uint32_t>(n)); }
+  void bytes(const std::string& t) {
+    if (at_ + t.size() > end_) grow(t.size());
+    std::memcpy(buf_ + at_, t.data(), t.size());
+    at_ += t.size();
+  }
+  void finish() { out_.resize(at_); }
 
  private:
   std::string& out_;
+  char* buf_ = nullptr;
+  std::size_t at_ = 0, end_ = 0;
+  [[gnu::noinline]] void grow(std::size_t n) {
+    out_.resize(std::max(2 * end_, at_ + n));
+    buf_ = out_.data();
+    end_ = out_.size();
+  }
 };
 
 class Reader {
  public:
-  explicit Reader(const std::string& in) : in_(in) {}
+  explicit Reader(const std::string& in) : data_(in.data()), end_(in.size()) {}
   template <class T>
-  T raw() {
-    if (at_ + sizeof(T) > in_.size()) throw std::runtime_error("snapshot: field data ends early");
+  [[gnu::always_inline]] T raw() {
+    if (at_ + sizeof(T) > end_) throw std::runtime_error("snapshot: field data ends early");
     T v;
-    std::memcpy(&v, in_.data() + at_, sizeof(T));
+    std::memcpy(&v, data_ + at_, sizeof(T));
     at_ += sizeof(T);
     return v;
   }
   std::size_t size() { return raw<std::uint32_t>(); }
-  std::string text(std::size_t n) {
-    if (at_ + n > in_.size()) throw std::runtime_error("snapshot: field data ends early");
-    std::string s = in_.substr(at_, n);
+  // The next n bytes into `out`, in its own buffer.
+  void text(std::size_t n, std::string& out) {
+    if (at_ + n > end_) throw std::runtime_error("snapshot: field data ends early");
+    out.assign(data_ + at_, n);
     at_ += n;
-    return s;
   }
-  bool done() const { return at_ == in_.size(); }
+  bool done() const { return at_ == end_; }
 
  private:
-  const std::string& in_;
+  const char* data_;
+  std::size_t end_;
   std::size_t at_ = 0;
 };
+
+// A cheap first look: alike bits are the value already there; any other bits
+// go on to the setter, which compares them as numbers (-0 and +0 are alike).
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 std::uint64_t mixName(std::uint64_t h, const std::string& s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
@@ -75,33 +104,34 @@ const Snapshotter::Layout& Snapshotter::layout() {
   l.named = world_.byName_.size();
   l.hash = 14695981039346656037ull;
   world_.forEachInDrawOrder([&](SceneObject& o) {
-    l.objectIndex.emplace(&o, static_cast<int>(l.objects.size()));
     l.objects.push_back(&o);
     l.hash = mixName(l.hash, o.name());
     for (auto& b : o.behaviours()) {
-      l.behaviourIndex.emplace(b.get(), static_cast<int>(l.behaviours.size()));
       l.behaviours.push_back(b.get());
-      l.hash = mixName(l.hash, b->classInfo().name);
-      std::vector<bool> marks;
-      for (const FieldInfo& f : b->classInfo().fields) marks.push_back(latent_ && latent_(b->classInfo(), f));
-      l.latent.push_back(std::move(marks));
+      const ClassInfo& info = b->classInfo();
+      l.hash = mixName(l.hash, info.name);
+      for (const FieldInfo& f : info.fields)
+        if (f.kind != FieldKind::Computed) l.slots.push_back(Slot{f.address(*b), f.kind, latent_ && latent_(info, f)});
     }
   });
+  l.objectIndex.assign(l.objects);
+  l.behaviourIndex.assign(l.behaviours);
   layout_ = std::move(l);
   return layout_;
 }
 
 const std::vector<SceneObject*>& Snapshotter::objects() { return layout().objects; }
 const std::vector<Behaviour*>& Snapshotter::behaviours() { return layout().behaviours; }
-int Snapshotter::indexOf(const SceneObject* o) {
-  const auto& idx = layout().objectIndex;
-  auto it = idx.find(o);
-  return it == idx.end() ? -1 : it->second;
-}
+int Snapshotter::indexOf(const SceneObject* o) { return layout().objectIndex.find(o); }
 
 WorldSnapshot Snapshotter::take() {
-  const Layout& l = layout();
   WorldSnapshot s;
+  take(s);
+  return s;
+}
+
+void Snapshotter::take(WorldSnapshot& s) {
+  const Layout& l = layout();
   s.scene = world_.sceneName();
   s.load = world_.loads();
   s.layout = l.hash;
@@ -109,83 +139,83 @@ WorldSnapshot Snapshotter::take() {
   s.now = world_.now_;
   s.nextSeq = world_.nextSeq_;
 
+  s.objects.clear();
   s.objects.reserve(l.objects.size());
-  for (SceneObject* o : l.objects) {
-    ObjectState st;
-    st.pos = o->localPosition();
-    st.active = o->activeSelf();
-    if (const Image* img = o->image()) {
-      st.sprite = img->sprite();
-      st.color = img->color();
-    }
-    s.objects.push_back(st);
+  for (const SceneObject* o : l.objects) {
+    const Image* img = o->image();
+    s.objects.push_back(ObjectState{o->localPosition(), img ? img->color() : Color{}, img ? img->sprite() : nullptr,
+                                    o->activeSelf()});
   }
 
   auto ref = [&](const SceneObject* o) -> std::int32_t {
     if (!o) return kNoObject;
-    auto it = l.objectIndex.find(o);
-    return it == l.objectIndex.end() ? kGoneObject : it->second;
+    int i = l.objectIndex.find(o);
+    return i < 0 ? kGoneObject : i;
   };
-  Writer main(s.fields), apart(s.latentFields);
-  s.started.reserve(l.behaviours.size());
+  // Written into buffers kept from take to take, then copied at their size:
+  // a snapshot holds no spare room however long it is kept.
+  Writer main(fieldScratch_), apart(latentScratch_);
+  s.started.resize(l.behaviours.size());
   for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
-    Behaviour& b = *l.behaviours[bi];
-    s.started.push_back(static_cast<std::uint8_t>((b.awoken_ ? 1 : 0) | (b.started_ ? 2 : 0)));
-    const auto& fields = b.classInfo().fields;
-    for (std::size_t fi = 0; fi < fields.size(); ++fi) {
-      const FieldInfo& f = fields[fi];
-      if (f.kind == FieldKind::Computed) continue;
-      Writer& w = l.latent[bi][fi] ? apart : main;
-      void* p = f.address(b);
-      switch (f.kind) {
-        case FieldKind::Int: w.raw(*static_cast<int*>(p)); break;
-        case FieldKind::Float: w.raw(*static_cast<float*>(p)); break;
-        case FieldKind::Bool: w.raw(static_cast<std::uint8_t>(*static_cast<bool*>(p))); break;
-        case FieldKind::Text: {
-          const auto& t = *static_cast<std::string*>(p);
-          w.size(t.size());
-          for (char c : t) w.raw(c);
-          break;
-        }
-        case FieldKind::IntArray: {
-          const auto& v = *static_cast<std::vector<int>*>(p);
-          w.size(v.size());
-          for (int x : v) w.raw(x);
-          break;
-        }
-        case FieldKind::Object: w.raw(ref(*static_cast<SceneObject**>(p))); break;
-        case FieldKind::ObjectArray: {
-          const auto& v = *static_cast<std::vector<SceneObject*>*>(p);
-          w.size(v.size());
-          for (SceneObject* o : v) w.raw(ref(o));
-          break;
-        }
-        case FieldKind::Sprite: w.raw(*static_cast<Sprite**>(p)); break;
-        case FieldKind::SpriteArray: {
-          const auto& v = *static_cast<std::vector<Sprite*>*>(p);
-          w.size(v.size());
-          for (Sprite* x : v) w.raw(x);
-          break;
-        }
-        case FieldKind::Clip: w.raw(*static_cast<Clip**>(p)); break;
-        case FieldKind::Computed: break;
+    const Behaviour& b = *l.behaviours[bi];
+    s.started[bi] = static_cast<std::uint8_t>((b.awoken_ ? 1 : 0) | (b.started_ ? 2 : 0));
+  }
+  for (const Slot& f : l.slots) {
+    Writer& w = f.latent ? apart : main;
+    void* p = f.at;
+    switch (f.kind) {
+      case FieldKind::Int: w.raw(*static_cast<int*>(p)); break;
+      case FieldKind::Float: w.raw(*static_cast<float*>(p)); break;
+      case FieldKind::Bool: w.raw(static_cast<std::uint8_t>(*static_cast<bool*>(p))); break;
+      case FieldKind::Text: {
+        const auto& t = *static_cast<std::string*>(p);
+        w.size(t.size());
+        w.bytes(t);
+        break;
       }
+      case FieldKind::IntArray: {
+        const auto& v = *static_cast<std::vector<int>*>(p);
+        w.size(v.size());
+        for (int x : v) w.raw(x);
+        break;
+      }
+      case FieldKind::Object: w.raw(ref(*static_cast<SceneObject**>(p))); break;
+      case FieldKind::ObjectArray: {
+        const auto& v = *static_cast<std::vector<SceneObject*>*>(p);
+        w.size(v.size());
+        for (SceneObject* o : v) w.raw(ref(o));
+        break;
+      }
+      case FieldKind::Sprite: w.raw(*static_cast<Sprite**>(p)); break;
+      case FieldKind::SpriteArray: {
+        const auto& v = *static_cast<std::vector<Sprite*>*>(p);
+        w.size(v.size());
+        for (Sprite* x : v) w.raw(x);
+        break;
+      }
+      case FieldKind::Clip: w.raw(*static_cast<Clip**>(p)); break;
+      case FieldKind::Computed: break;
     }
   }
+  main.finish();
+  apart.finish();
+  s.fields.assign(fieldScratch_);
+  s.latentFields.assign(latentScratch_);
 
+  s.calls.clear();
   s.calls.reserve(world_.calls_.size());
   for (const auto& c : world_.calls_) {
-    auto it = l.behaviourIndex.find(c.target);
-    if (it == l.behaviourIndex.end()) throw std::logic_error("snapshot: a scheduled call of a behaviour not in the world");
-    s.calls.push_back(CallState{c.due, c.seq, c.firstFrame, it->second, c.handler, c.origin});
+    int b = l.behaviourIndex.find(c.target);
+    if (b < 0) throw std::logic_error("snapshot: a scheduled call of a behaviour not in the world");
+    s.calls.push_back(CallState{c.due, c.seq, c.firstFrame, b, c.handler, c.origin});
   }
   const PrefStore& prefs = world_.services().prefs;
   if (!prefNames_ || prefNames_->size() != prefs.names_.size())
     prefNames_ = std::make_shared<const std::vector<std::string>>(prefs.names_);
   s.prefNames = prefNames_;
-  s.prefValues.reserve(prefs.slots_.size());
-  for (const auto& slot : prefs.slots_) s.prefValues.push_back(slot.present ? slot.value : WorldSnapshot::kNoValue);
-  return s;
+  s.prefValues.resize(prefs.slots_.size());
+  for (std::size_t i = 0; i < prefs.slots_.size(); ++i)
+    s.prefValues[i] = prefs.slots_[i].present ? prefs.slots_[i].value : WorldSnapshot::kNoValue;
 }
 
 void Snapshotter::restore(const WorldSnapshot& s) {
@@ -199,72 +229,71 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   if (l.hash != s.layout || l.objects.size() != s.objects.size())
     throw std::runtime_error("snapshot: scene " + s.scene + " has other objects than the snapshot");
 
+  // Most objects are as the snapshot has them: only changes are set (and
+  // mark the world changed).
   for (std::size_t i = 0; i < l.objects.size(); ++i) {
     SceneObject& o = *l.objects[i];
     const ObjectState& st = s.objects[i];
-    o.setActive(st.active);
-    o.setLocalPosition(st.pos);
+    if (o.activeSelf() != st.active) o.setActive(st.active);
+    if (!sameBits(o.localPosition(), st.pos)) o.setLocalPosition(st.pos);
     if (Image* img = o.image()) {
-      img->setSprite(const_cast<Sprite*>(st.sprite));
-      img->setColor(st.color);
+      if (img->sprite() != st.sprite) img->setSprite(const_cast<Sprite*>(st.sprite));
+      if (!sameBits(img->color(), st.color)) img->setColor(st.color);
     }
   }
 
   auto obj = [&](std::int32_t i) -> SceneObject* {
     return i >= 0 && static_cast<std::size_t>(i) < l.objects.size() ? l.objects[static_cast<std::size_t>(i)] : nullptr;
   };
-  Reader main(s.fields), apart(s.latentFields);
   for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
     Behaviour& b = *l.behaviours[bi];
     b.awoken_ = (s.started[bi] & 1) != 0;
     b.started_ = (s.started[bi] & 2) != 0;
-    const auto& fields = b.classInfo().fields;
-    for (std::size_t fi = 0; fi < fields.size(); ++fi) {
-      const FieldInfo& f = fields[fi];
-      if (f.kind == FieldKind::Computed) continue;
-      Reader& r = l.latent[bi][fi] ? apart : main;
-      void* p = f.address(b);
-      switch (f.kind) {
-        case FieldKind::Int: *static_cast<int*>(p) = r.raw<int>(); break;
-        case FieldKind::Float: *static_cast<float*>(p) = r.raw<float>(); break;
-        case FieldKind::Bool: *static_cast<bool*>(p) = r.raw<std::uint8_t>() != 0; break;
-        case FieldKind::Text: {
-          std::size_t n = r.size();
-          *static_cast<std::string*>(p) = r.text(n);
-          break;
-        }
-        case FieldKind::IntArray: {
-          auto& v = *static_cast<std::vector<int>*>(p);
-          v.resize(r.size());
-          for (int& x : v) x = r.raw<int>();
-          break;
-        }
-        case FieldKind::Object: {
-          auto i = r.raw<std::int32_t>();
-          // A reference to an object of an earlier load keeps whatever the
-          // behaviour holds now: its owner checks such references itself.
-          if (i != kGoneObject) *static_cast<SceneObject**>(p) = obj(i);
-          break;
-        }
-        case FieldKind::ObjectArray: {
-          auto& v = *static_cast<std::vector<SceneObject*>*>(p);
-          v.resize(r.size());
-          for (SceneObject*& o : v) {
-            auto i = r.raw<std::int32_t>();
-            if (i != kGoneObject) o = obj(i);
-          }
-          break;
-        }
-        case FieldKind::Sprite: *static_cast<Sprite**>(p) = r.raw<Sprite*>(); break;
-        case FieldKind::SpriteArray: {
-          auto& v = *static_cast<std::vector<Sprite*>*>(p);
-          v.resize(r.size());
-          for (Sprite*& x : v) x = r.raw<Sprite*>();
-          break;
-        }
-        case FieldKind::Clip: *static_cast<Clip**>(p) = r.raw<Clip*>(); break;
-        case FieldKind::Computed: break;
+  }
+  Reader main(s.fields), apart(s.latentFields);
+  for (const Slot& f : l.slots) {
+    Reader& r = f.latent ? apart : main;
+    void* p = f.at;
+    switch (f.kind) {
+      case FieldKind::Int: *static_cast<int*>(p) = r.raw<int>(); break;
+      case FieldKind::Float: *static_cast<float*>(p) = r.raw<float>(); break;
+      case FieldKind::Bool: *static_cast<bool*>(p) = r.raw<std::uint8_t>() != 0; break;
+      case FieldKind::Text: {
+        std::size_t n = r.size();
+        r.text(n, *static_cast<std::string*>(p));
+        break;
       }
+      case FieldKind::IntArray: {
+        auto& v = *static_cast<std::vector<int>*>(p);
+        v.resize(r.size());
+        for (int& x : v) x = r.raw<int>();
+        break;
+      }
+      case FieldKind::Object: {
+        auto i = r.raw<std::int32_t>();
+        // A reference to an object of an earlier load keeps whatever the
+        // behaviour holds now: its owner checks such references itself.
+        if (i != kGoneObject) *static_cast<SceneObject**>(p) = obj(i);
+        break;
+      }
+      case FieldKind::ObjectArray: {
+        auto& v = *static_cast<std::vector<SceneObject*>*>(p);
+        v.resize(r.size());
+        for (SceneObject*& o : v) {
+          auto i = r.raw<std::int32_t>();
+          if (i != kGoneObject) o = obj(i);
+        }
+        break;
+      }
+      case FieldKind::Sprite: *static_cast<Sprite**>(p) = r.raw<Sprite*>(); break;
+      case FieldKind::SpriteArray: {
+        auto& v = *static_cast<std::vector<Sprite*>*>(p);
+        v.resize(r.size());
+        for (Sprite*& x : v) x = r.raw<Sprite*>();
+        break;
+      }
+      case FieldKind::Clip: *static_cast<Clip**>(p) = r.raw<Clip*>(); break;
+      case FieldKind::Computed: break;
     }
   }
   if (!main.done() || !apart.done()) throw std::runtime_error("snapshot: field data does not fit the scene's fields");

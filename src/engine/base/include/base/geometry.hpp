@@ -32,6 +32,11 @@ struct Rect {
   bool empty() const { return right <= left || top <= bottom; }
 };
 
+// The rectangle of `size` centred on `centre`.
+inline Rect rectAround(Vec2 centre, Vec2 size) {
+  return Rect{centre.x - size.x / 2, centre.y - size.y / 2, centre.x + size.x / 2, centre.y + size.y / 2};
+}
+
 // The logical screen: a portrait sheet 400 units wide and 800 high, origin at
 // the centre, y up. Windows of any size show it scaled, letterboxed.
 inline constexpr float kScreenWidth = 400;

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
+#include "base/string_map.hpp"
 #include "base/ticks.hpp"
 
 namespace er {
@@ -44,6 +44,8 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   bool sceneSet = true;  // may be given a value by the scene data
+  // Where the field lives in a behaviour of the class: the same place for the
+  // behaviour's whole life (snapshots resolve it once per scene load).
   std::function<void*(Behaviour&)> address;
   std::function<std::string(Behaviour&)> compute;  // Computed only
 };
@@ -64,15 +66,15 @@ struct ClassInfo {
   std::function<std::unique_ptr<Behaviour>()> create;
   std::vector<FieldInfo> fields;
   std::vector<HandlerInfo> handlers;
-  std::unordered_map<std::string, int> fieldIndex;
-  std::unordered_map<std::string, int> handlerIndex;
+  StringMap<int> fieldIndex;
+  StringMap<int> handlerIndex;
 
   const FieldInfo* field(std::string_view n) const {
-    auto it = fieldIndex.find(std::string(n));
+    auto it = fieldIndex.find(n);
     return it == fieldIndex.end() ? nullptr : &fields[static_cast<std::size_t>(it->second)];
   }
   int handler(std::string_view n) const {
-    auto it = handlerIndex.find(std::string(n));
+    auto it = handlerIndex.find(n);
     return it == handlerIndex.end() ? -1 : it->second;
   }
 };
@@ -276,12 +278,12 @@ class ClassRegistry {
     if (!classes_.emplace(name, std::move(info)).second) throw std::logic_error("behaviour registered twice: " + name);
   }
   const ClassInfo* find(std::string_view name) const {
-    auto it = classes_.find(std::string(name));
+    auto it = classes_.find(name);
     return it == classes_.end() ? nullptr : it->second.get();
   }
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<ClassInfo>> classes_;
+  StringMap<std::unique_ptr<ClassInfo>> classes_;
 };
 
 }  // namespace er

@@ -6,11 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "base/string_map.hpp"
 #include "base/ticks.hpp"
+#include "core/hit_list.hpp"
 
 namespace er {
 
@@ -164,9 +165,12 @@ class World {
     return d;
   }
 
-  // Internal: objects tell the world about structure changes.
+  // Internal: objects tell the world about structure changes, and about
+  // every change of position, size, shown state, clipping or parent (what
+  // the hit test's list is built from).
   void objectKept(SceneObject& obj);
   void objectReparented(SceneObject& obj, SceneObject* oldParent);
+  void geometryChanged() { ++geometry_; }
 
  private:
   friend class Snapshotter;  // world_snapshot.hpp: whole-world capture and restore
@@ -191,7 +195,7 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> sceneObjects_;
   std::vector<std::unique_ptr<SceneObject>> keptObjects_;
   std::vector<SceneObject*> roots_;
-  std::unordered_map<std::string, SceneObject*> byName_;
+  StringMap<SceneObject*> byName_;
   std::vector<Behaviour*> behaviours_;  // sorted by (order, serial)
   std::vector<Behaviour*> notStarted_;
   std::vector<SceneObject*> loopPlayers_;
@@ -213,6 +217,8 @@ class World {
   const SceneObject* pressed_ = nullptr;
   std::vector<SceneObject*> backControls_;
   std::uint64_t expectedVersion_ = 0;
+  std::uint64_t geometry_ = 0;  // changes of the graph's geometry so far
+  mutable HitList hits_;
 
   void unloadScene();
   void buildScene(const std::string& sceneName, SceneBuild& build);

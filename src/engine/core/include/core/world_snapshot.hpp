@@ -18,20 +18,18 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/geometry.hpp"
 #include "base/ticks.hpp"
+#include "core/behaviour.hpp"
+#include "core/pointer_index.hpp"
 
 namespace er {
 
-class Behaviour;
 class SceneObject;
 class World;
-struct ClassInfo;
-struct FieldInfo;
 struct Sprite;
 
 // One object's visible state.
@@ -91,6 +89,9 @@ class Snapshotter {
   explicit Snapshotter(World& world, FieldFilter latent = {});
 
   WorldSnapshot take();
+  // The same into `into`, reusing its buffers (for callers that take many
+  // snapshots they do not keep).
+  void take(WorldSnapshot& into);
   // A snapshot of the scene the world runs, with the same objects, restores
   // in place; otherwise its scene is loaded first. Throws std::runtime_error
   // when the scene, once loaded, has other objects than the snapshot's.
@@ -105,16 +106,24 @@ class Snapshotter {
  private:
   World& world_;
   FieldFilter latent_;
+  // Where every stored field of the scene lives, resolved once per layout
+  // from the binding tables.
+  struct Slot {
+    void* at;
+    FieldKind kind;
+    bool latent;
+  };
   struct Layout {
     std::int64_t load = -1;
     std::size_t roots = 0, named = 0;
     std::uint64_t hash = 0;
     std::vector<SceneObject*> objects;
-    std::unordered_map<const SceneObject*, int> objectIndex;
+    PointerIndex objectIndex;
     std::vector<Behaviour*> behaviours;
-    std::unordered_map<const Behaviour*, int> behaviourIndex;
-    std::vector<std::vector<bool>> latent;  // per behaviour, per field
+    PointerIndex behaviourIndex;
+    std::vector<Slot> slots;  // behaviours in snapshot order, each one's fields in table order
   } layout_;
+  std::string fieldScratch_, latentScratch_;  // where take writes the fields first
   std::shared_ptr<const std::vector<std::string>> prefNames_;  // the names of the last snapshot taken
   std::shared_ptr<const std::vector<std::string>> restoredNames_;  // and of the last one restored,
   std::vector<std::uint32_t> restoredKeys_;                        // with their keys in this store
