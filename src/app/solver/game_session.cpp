@@ -28,9 +28,10 @@ constexpr int kMaxFrames = 60 * 600;
 constexpr int kTapPlayout = 60 * 20;
 
 // Besides the lock panels' inputs, choices that nothing but their own
-// controls and the music and hint pictures read: the music switch and the
-// hint page (docs/solver.md). (The selected slot is not one of them: once a
-// slot is selected, no tap selects none again.)
+// controls (and pictures that show them) read: the shortcut's counters, the
+// music switch, the hint page and the coin and placing puzzles' positions
+// (docs/solver.md). (The selected slot is not one of them: once a slot is
+// selected, no tap selects none again.)
 struct Named {
   const char* className;
   const char* name;

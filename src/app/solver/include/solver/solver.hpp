@@ -1,8 +1,9 @@
 #pragma once
 // The proof that the game can be finished from every state a player can
 // reach: a search over the real game (game_session.hpp) from a start state
-// through every move, then backward reachability from the end over the
-// states found. docs/solver.md explains the method.
+// through every move, save by save in the order of their values and on
+// several workers, then backward reachability from the end over the states
+// found, quitting and continuing included. docs/solver.md explains the method.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,7 @@ struct SearchReport {
   bool outOfMemory = false;      // the memory limit stopped it
   double seconds = 0;
   std::size_t deadStates = 0;    // states from which the end cannot be reached
-  std::size_t unsafeMerges = 0;  // merged input positions that could not all be undone
+  std::size_t unsafeMerges = 0;  // lock or puzzle positions that could not be undone
   std::size_t deadSaves = 0;     // saves that, continued, can no longer reach the end
   int longestShortest = -1;      // taps: the most any found state needs to the end
   int solutionTaps = -1;         // taps of the shortest solution from the start
@@ -156,8 +157,8 @@ class Search {
   };
   // Plays every move from `s` and from every state with the same merged key
   // reached that way; calls `onExit` for each state of another key (and for
-  // end states). Stops when `onExit` returns true. Returns whether every
-  // merged state found can get back to `s`.
+  // end states). Stops when `onExit` returns true. Returns false when a lock
+  // or puzzle position found cannot get back to the one of `s`.
   bool closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
                const std::function<bool(Exit&)>& onExit);
 };
