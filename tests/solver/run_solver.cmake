@@ -3,6 +3,15 @@
 # copy of the content with a planted soft-lock it must fail with a dead end
 # whose script then replays without a failed check; MODE workers: one worker
 # and four must print the same summary.
+# Plays a script the search wrote on the game; fails with `what` unless it passes.
+function(replay_script script what)
+  execute_process(COMMAND ${BIN} --content ${content} --script ${script} --save-dir ${WORK}/save
+                  RESULT_VARIABLE status OUTPUT_VARIABLE sout ERROR_VARIABLE serr)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${what} (status ${status}):\n${sout}${serr}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(content ${CONTENT})
@@ -52,11 +61,7 @@ if(MODE STREQUAL "bounded" OR MODE STREQUAL "solution")
   if(NOT EXISTS ${WORK}/out/solution_main.txt)
     message(FATAL_ERROR "no solution was found")
   endif()
-  execute_process(COMMAND ${BIN} --content ${content} --script ${WORK}/out/solution_main.txt --save-dir ${WORK}/save
-                  RESULT_VARIABLE replay OUTPUT_VARIABLE rout ERROR_VARIABLE rerr)
-  if(NOT replay EQUAL 0)
-    message(FATAL_ERROR "the solution's script does not pass (status ${replay}):\n${rout}${rerr}")
-  endif()
+  replay_script(${WORK}/out/solution_main.txt "the solution's script does not pass")
   return()
 endif()
 if(NOT rc EQUAL 1 OR NOT out MATCHES "dead ends: [1-9]" OR NOT EXISTS ${WORK}/out/dead_end_main.txt)
@@ -65,8 +70,4 @@ endif()
 if(out MATCHES "bounded")
   message(FATAL_ERROR "the search of the planted soft-lock did not finish")
 endif()
-execute_process(COMMAND ${BIN} --content ${content} --script ${WORK}/out/dead_end_main.txt --save-dir ${WORK}/save
-                RESULT_VARIABLE replay OUTPUT_VARIABLE rout ERROR_VARIABLE rerr)
-if(NOT replay EQUAL 0)
-  message(FATAL_ERROR "the dead end's script does not replay (status ${replay}):\n${rout}${rerr}")
-endif()
+replay_script(${WORK}/out/dead_end_main.txt "the dead end's script does not replay")
