@@ -33,6 +33,8 @@ using Slot = LocalAdNetwork::Slot;
 
 int formatIndex(AdFormat f) { return static_cast<int>(f); }
 
+constexpr const char* kFormatNames[] = {"banner", "interstitial", "rewarded"};
+
 std::string stateName(const Slot& s) {
   switch (s.state) {
     case Slot::State::New: return "new";
@@ -102,6 +104,14 @@ using LocalInterstitial = LocalFullScreen<InterstitialAd>;
 using LocalRewarded = RewardedHandlersOnSlot<LocalFullScreen<RewardedAd>>;
 
 }  // namespace
+
+const char* adFormatName(AdFormat format) { return kFormatNames[formatIndex(format)]; }
+
+std::optional<AdFormat> adFormatNamed(std::string_view name) {
+  for (int i = 0; i < 3; ++i)
+    if (name == kFormatNames[i]) return static_cast<AdFormat>(i);
+  return std::nullopt;
+}
 
 // ---- Settings ----------------------------------------------------------------
 
@@ -270,6 +280,29 @@ bool LocalAdNetwork::finishShowing() {
   return true;
 }
 
+bool LocalAdNetwork::holdLoads(bool on) {
+  if (on && timing_ == Timing::RealTime && world_) return false;
+  holdLoads_ = on;
+  return true;
+}
+
+bool LocalAdNetwork::answerHeld(AdFormat format) {
+  Job* oldest = nullptr;
+  for (Job& j : notDue_) {
+    if (j.answered || (j.event != Event::Loaded && j.event != Event::FailedToLoad)) continue;
+    auto slot = j.slot.lock();
+    if (!slot || !slot->alive || slot->format != format || slot->generation != j.generation ||
+        slot->state != Slot::State::Loading)
+      continue;
+    if (!oldest || j.seq < oldest->seq) oldest = &j;
+  }
+  if (!oldest) return false;
+  oldest->answered = true;
+  oldest->due = std::min(oldest->due, now());
+  if (world_ && releaseDue()) settle();
+  return true;
+}
+
 void LocalAdNetwork::setNextLoad(AdFormat format, bool fill, std::optional<std::string> error) {
   NextLoad& n = nextLoad_[formatIndex(format)];
   n.set = true;
@@ -299,7 +332,10 @@ bool LocalAdNetwork::releaseDue() {
   // In the order they were asked for, so equal delays answer in request order.
   bool any = false;
   Ticks t = now();
-  auto due = std::stable_partition(notDue_.begin(), notDue_.end(), [t](const Job& j) { return j.due <= t; });
+  auto due = std::stable_partition(notDue_.begin(), notDue_.end(), [this, t](const Job& j) {
+    bool held = holdLoads_ && !j.answered && (j.event == Event::Loaded || j.event == Event::FailedToLoad);
+    return j.due <= t && !held;
+  });
   std::vector<Job> ready(std::make_move_iterator(notDue_.begin()), std::make_move_iterator(due));
   notDue_.erase(notDue_.begin(), due);
   std::sort(ready.begin(), ready.end(), [](const Job& a, const Job& b) { return a.seq < b.seq; });

@@ -15,7 +15,7 @@ using Args = std::vector<std::string>;
 
 constexpr const char* kUsage =
     "ads next-load banner|interstitial|rewarded ok|fail [TEXT] | ads next-show fail [TEXT] | ads close | "
-    "ads finish | ads showing | ads countdown | ads banner";
+    "ads finish | ads hold [off] | ads answer banner|interstitial|rewarded | ads showing | ads countdown | ads banner";
 
 // The words from `from` on, as one text; "" stands for the empty text, and
 // no words at all for the network's own error text.
@@ -27,9 +27,7 @@ std::optional<std::string> textFrom(const Args& a, std::size_t from) {
 }
 
 AdFormat formatNamed(const std::string& name) {
-  if (name == "banner") return AdFormat::Banner;
-  if (name == "interstitial") return AdFormat::Interstitial;
-  if (name == "rewarded") return AdFormat::Rewarded;
+  if (auto f = adFormatNamed(name)) return *f;
   throw ConsoleError("expected banner, interstitial or rewarded, got " + name);
 }
 
@@ -58,6 +56,16 @@ Lines run(LocalAdNetwork& net, const Args& a) {
   if (what == "finish") {
     only(1);
     if (!net.finishShowing()) throw ConsoleError("no advert is showing");
+    return {};
+  }
+  if (what == "hold") {
+    if (a.size() > 2 || (a.size() == 2 && a[1] != "off")) throw ConsoleError("usage: ads hold [off]");
+    if (!net.holdLoads(a.size() == 1)) throw ConsoleError("loads can be held only in game time");
+    return {};
+  }
+  if (what == "answer") {
+    if (a.size() != 2) throw ConsoleError("usage: ads answer banner|interstitial|rewarded");
+    if (!net.answerHeld(formatNamed(a[1]))) throw ConsoleError("no load of a " + a[1] + " advert is held");
     return {};
   }
   if (what == "showing") {

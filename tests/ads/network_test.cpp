@@ -39,6 +39,33 @@ TEST_F(NetworkTest, LoadAnswersArriveOnTheFrameAfterTheirDelayInGameTime) {
   EXPECT_EQ(log(), std::vector<std::string>{kLoadedLine});
 }
 
+TEST_F(NetworkTest, HeldLoadsWaitPastTheirDelayUntilAnsweredOneFormatAtATime) {
+  ASSERT_TRUE(net().holdLoads(true));
+  adWorld().loadNow("GameScene");
+  run(config_.loadDelay * 3);
+  EXPECT_EQ(reward().rewardedAd->status(), "loading");
+  EXPECT_FALSE(shown(adlayer::kBanner));
+
+  ASSERT_TRUE(net().answerHeld(AdFormat::Rewarded));
+  EXPECT_EQ(reward().rewardedAd->status(), "loading");  // it reaches the game with the next frame
+  frames(1);
+  EXPECT_EQ(reward().rewardedAd->status(), "loaded");
+  EXPECT_FALSE(shown(adlayer::kBanner));  // the banner's load is still held
+  EXPECT_EQ(log(), std::vector<std::string>{kLoadedLine});
+  EXPECT_FALSE(net().answerHeld(AdFormat::Rewarded));  // nothing more of that format awaits
+  EXPECT_FALSE(net().answerHeld(AdFormat::Interstitial));
+
+  // A load asked for again makes the older answer stale: only the newer one counts.
+  reward().CreateAndLoadRewardedAd();
+  ASSERT_TRUE(net().answerHeld(AdFormat::Rewarded));
+  EXPECT_FALSE(net().answerHeld(AdFormat::Rewarded));
+
+  // Ending the hold lets the due answers through on the next frame.
+  ASSERT_TRUE(net().holdLoads(false));
+  frames(2);
+  EXPECT_TRUE(shown(adlayer::kBanner));
+}
+
 TEST_F(NetworkTest, RewardedAdvertCoversTheGameAndPaysOnlyWhenWatchedToItsEnd) {
   adWorld().loadNow("GameScene");
   loadAnswered();

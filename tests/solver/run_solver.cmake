@@ -1,14 +1,19 @@
 # Runs escape-solve as a test; MODE bounded: it must pass; MODE solution: it
-# must pass and its shortest solution must replay; MODE planted: on a
+# must pass and its shortest solution must replay; MODE bonus: it must pass,
+# on into the bonus area, and the script into the bonus area must replay; MODE planted: on a
 # copy of the content with a planted soft-lock it must fail with a dead end
 # whose script then replays without a failed check; MODE workers: one worker
 # and four must print the same summary.
-# Plays a script the search wrote on the game; fails with `what` unless it passes.
+# Plays a script the search wrote on the game; fails with `what` unless it
+# was written and passes.
 function(replay_script script what)
+  if(NOT EXISTS ${script})
+    message(FATAL_ERROR "${what}: the search wrote no ${script}")
+  endif()
   execute_process(COMMAND ${BIN} --content ${content} --script ${script} --save-dir ${WORK}/save
                   RESULT_VARIABLE status OUTPUT_VARIABLE sout ERROR_VARIABLE serr)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${what} (status ${status}):\n${sout}${serr}")
+    message(FATAL_ERROR "${what}: ${script} does not pass (status ${status}):\n${sout}${serr}")
   endif()
 endfunction()
 
@@ -26,7 +31,10 @@ if(MODE STREQUAL "planted")
        "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"},"
        " {\"name\": \"PlantedViewCover\", \"parent\": \"View_MAE\", \"size\": [400, 800], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
 endif()
-set(args --content ${content} --out ${WORK}/out --main-only)
+set(args --content ${content} --out ${WORK}/out)
+if(NOT MODE STREQUAL "bonus")
+  list(APPEND args --main-only)
+endif()
 if(DEFINED SAVE)
   list(APPEND args --save ${HERE}/${SAVE})
 endif()
@@ -51,23 +59,24 @@ if(MODE STREQUAL "workers")
 endif()
 execute_process(COMMAND ${SOLVE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
-if(MODE STREQUAL "bounded" OR MODE STREQUAL "solution")
+if(MODE STREQUAL "bounded" OR MODE STREQUAL "solution" OR MODE STREQUAL "bonus")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "escape-solve exited with ${rc}")
   endif()
   if(MODE STREQUAL "bounded")
     return()
   endif()
-  if(NOT EXISTS ${WORK}/out/solution_main.txt)
-    message(FATAL_ERROR "no solution was found")
+  if(MODE STREQUAL "bonus")
+    replay_script(${WORK}/out/bonus_entry.txt "the way into the bonus area")
+  else()
+    replay_script(${WORK}/out/solution_main.txt "the shortest solution")
   endif()
-  replay_script(${WORK}/out/solution_main.txt "the solution's script does not pass")
   return()
 endif()
-if(NOT rc EQUAL 1 OR NOT out MATCHES "dead ends: [1-9]" OR NOT EXISTS ${WORK}/out/dead_end_main.txt)
+if(NOT rc EQUAL 1 OR NOT out MATCHES "dead ends: [1-9]")
   message(FATAL_ERROR "the planted soft-lock was not reported (status ${rc})")
 endif()
 if(out MATCHES "bounded")
   message(FATAL_ERROR "the search of the planted soft-lock did not finish")
 endif()
-replay_script(${WORK}/out/dead_end_main.txt "the dead end's script does not replay")
+replay_script(${WORK}/out/dead_end_main.txt "the dead end's script")

@@ -14,6 +14,9 @@ namespace er::solver {
 
 namespace {
 
+// A relaunch whose title interstitial is answered before Continue.
+constexpr const char* kAdInTime = "interstitial";
+
 // The behaviour whose input positions are merged: the lock panels.
 constexpr const char* kLockClass = "ButtonPassManager";
 // The title's behaviour and its two ways into the game.
@@ -65,6 +68,18 @@ constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
                                     {"MoveManager", "KouryakuPageButton2_Go"}};
 // Objects whose picture (not their shown state) follows only merged fields.
 constexpr Named kMergedPictures[] = {{"MoveManager", "Kouryaku_Go"}};
+// Clue cycles: endless sequences that only show a clue. Each step sets the
+// picture of one object and schedules the next; nothing but the drawing reads
+// that picture or where the cycle is. States that differ only in the cycle's
+// step and its time to the next are one state, and waiting for a step alone
+// is no move (it changes nothing a tap can tell). Listed by the handlers'
+// family and the object they picture.
+struct ClueCycle {
+  const char* className;
+  const char* handlerFamily;
+  const char* display;
+};
+constexpr ClueCycle kClueCycles[] = {{"MoveManager", "TREE", "Tree_Go"}};
 // Handlers that change merged fields, besides every handler of the lock
 // panels: their controls are played from every merged state.
 constexpr Named kInputHandlers[] = {{"MoveManager", "AAAAShort1"},
@@ -103,6 +118,15 @@ bool inputBinding(const Control::Binding& b) {
   const ClassInfo& c = b.target->classInfo();
   const std::string& h = c.handlers.at(static_cast<std::size_t>(b.handler)).name;
   return c.name == kLockClass || listed(kInputHandlers, c.name, h) || listedFamily(kInputHandlerFamilies, c.name, h);
+}
+
+bool clueCall(const std::vector<Behaviour*>& behaviours, const CallState& c) {
+  if (c.behaviour < 0 || static_cast<std::size_t>(c.behaviour) >= behaviours.size()) return false;
+  const ClassInfo& info = behaviours[static_cast<std::size_t>(c.behaviour)]->classInfo();
+  const std::string& h = info.handlers.at(static_cast<std::size_t>(c.handler)).name;
+  for (const ClueCycle& cc : kClueCycles)
+    if (info.name == cc.className && h.rfind(cc.handlerFamily, 0) == 0) return true;
+  return false;
 }
 
 template <class T>
@@ -199,6 +223,14 @@ const std::vector<bool>& GameSession::latentObjects() {
       if (whole) latentObjects_[static_cast<std::size_t>(i)] = true;
       if (picture) latentPictures_[static_cast<std::size_t>(i)] = true;
     }
+  clueDisplays_.assign(objects.size(), false);
+  for (Behaviour* b : snap_->behaviours())
+    for (const ClueCycle& cc : kClueCycles)
+      if (b->classInfo().name == cc.className)
+        if (const FieldInfo* f = b->classInfo().field(cc.display); f && f->kind == FieldKind::Object) {
+          int i = snap_->indexOf(*static_cast<SceneObject**>(f->address(*b)));
+          if (i >= 0) clueDisplays_[static_cast<std::size_t>(i)] = true;
+        }
   latentLoad_ = world_->loads();
   return latentObjects_;
 }
@@ -218,20 +250,26 @@ StateKey GameSession::key(const GameState& s, bool merged) {
     const ObjectState& o = w.objects[i];
     put(k, o.pos);
     put(k, o.color);
-    if (!merged || !latentPictures_[i]) put(k, o.sprite);
+    if ((!merged || !latentPictures_[i]) && !clueDisplays_[i]) put(k, o.sprite);
     put(k, o.active);
   }
   // Pending calls by their time from now, in the order they will run.
   std::vector<CallState> calls = w.calls;
   std::sort(calls.begin(), calls.end(),
             [](const CallState& a, const CallState& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+  std::uint32_t clues = 0;
   for (const CallState& c : calls) {
+    if (clueCall(snap_->behaviours(), c)) {
+      ++clues;
+      continue;
+    }
     put(k, c.due - w.now);
     put(k, std::max<std::int64_t>(0, c.firstFrame - w.frame));
     put(k, c.behaviour);
     put(k, c.handler);
     put(k, c.origin != 0);
   }
+  put(k, clues);
   put(k, '\1');
   for (std::size_t i : prefOrder(w))
     if (i < w.prefValues.size() && w.prefValues[i] != WorldSnapshot::kNoValue) {
@@ -285,6 +323,7 @@ std::optional<std::int64_t> GameSession::nextChangeFrame() {
   GameState s{snap_->take(), ads_->save()};
   std::optional<std::int64_t> best;
   for (const CallState& c : s.world.calls) {
+    if (clueCall(snap_->behaviours(), c)) continue;  // a clue's next step changes nothing a tap can tell
     std::int64_t f = std::max(c.firstFrame, frameReaching(c.due, s.world.frame));
     if (!best || f < *best) best = f;
   }
@@ -335,6 +374,8 @@ std::vector<Move> GameSession::moves() {
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
     }
   }
+  // A load is answered whenever the network sends it, at any move.
+  for (AdFormat f : ads_->awaited()) out.push_back(Move{Move::Kind::AnswerLoad, {}, adFormatName(f), false});
   if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
   return out;
 }
@@ -431,6 +472,15 @@ Played GameSession::playMove(const Move& m) {
       p.taps = 1;
       return p;
     }
+    case Move::Kind::AnswerLoad: {
+      Played p;
+      auto format = adFormatNamed(m.control);
+      if (!format || !ads_->answer(*format)) throw std::logic_error("no " + m.control + " advert awaits its load");
+      frame();
+      int n = 1 + settle();
+      p.lines = {"ads answer " + m.control, "frames " + std::to_string(n)};
+      return p;
+    }
     case Move::Kind::WatchAdvert: {
       Played p;
       ads_->finish();
@@ -446,6 +496,11 @@ Played GameSession::playMove(const Move& m) {
       // The app starts again: a fresh advert SDK, then the title.
       ads_->restart();
       world_->loadNow(kTitleScene);
+      if (m.control == kAdInTime && ads_->answer(AdFormat::Interstitial)) {
+        frame();
+        p.lines.push_back("ads answer interstitial");
+        p.lines.push_back("frames " + std::to_string(1 + settle()));
+      }
       SceneObject* cont = controlCalling(kTitleClass, kContinue);
       auto at = cont ? reachPoint(*cont) : std::nullopt;
       if (!at) throw std::runtime_error("the title has no continue control a tap reaches");
@@ -485,8 +540,8 @@ Played GameSession::newGame() {
   return p;
 }
 
-Played GameSession::relaunch() {
-  Played p = play(Move{Move::Kind::Relaunch, {}, {}, false});
+Played GameSession::relaunch(bool adInTime) {
+  Played p = play(Move{Move::Kind::Relaunch, {}, adInTime ? kAdInTime : "", false});
   relaunchTaps_ = p.taps;
   return p;
 }
@@ -589,11 +644,10 @@ std::string GameSession::keyDiff(const GameState& a, const GameState& b) {
   ads_->appendKey(a.ads, x.now, ka);
   ads_->appendKey(b.ads, y.now, kb);
   if (ka != kb) {
-    auto words = [](const ModelAdNetwork::State& st, Ticks now) {
+    auto words = [](const ModelAdNetwork::State& st, Ticks) {
       std::string w;
       for (const auto& l : st.live)
-        w += std::to_string(l.format) + ":" + std::to_string(l.state) +
-             (l.state == 1 && l.due != INT64_MIN ? "@" + std::to_string((l.due - now) / 1000) + "ms" : "") + ",";
+        w += std::to_string(l.format) + ":" + std::to_string(l.state) + (l.answered ? " answered" : "") + ",";
       return w + "showing " + std::to_string(st.showing);
     };
     out += " adverts(" + words(a.ads, x.now) + " / " + words(b.ads, y.now) + ")";

@@ -13,7 +13,8 @@ struct ModelAdNetwork::Slot {
   AdFormat format = AdFormat::Banner;
   std::uint8_t state = New;
   std::int32_t generation = 0;
-  Ticks due = 0;  // while Loading: when the answer is sent
+  std::uint64_t asked = 0;  // while Loading: the order of the requests
+  bool answered = false;    // while Loading: the answer is on its way
   bool alive = true;
   std::vector<RewardedAd::Handler> loaded, opening, closed;
   std::vector<RewardedAd::ErrorHandler> failedToLoad, failedToShow;
@@ -96,7 +97,28 @@ Ticks ModelAdNetwork::now() const { return world_ ? world_->now() : 0; }
 void ModelAdNetwork::requestLoad(const std::shared_ptr<Slot>& slot) {
   slot->state = Slot::Loading;
   ++slot->generation;
-  slot->due = now() + secondsToTicks(config_.loadDelay);
+  slot->asked = ++asked_;
+  slot->answered = false;
+}
+
+std::vector<AdFormat> ModelAdNetwork::awaited() {
+  std::vector<AdFormat> out;
+  for (auto& s : live())
+    if (s->format != AdFormat::Banner && s->state == Slot::Loading && !s->answered &&
+        std::find(out.begin(), out.end(), s->format) == out.end())
+      out.push_back(s->format);
+  return out;
+}
+
+bool ModelAdNetwork::answer(AdFormat format) {
+  std::shared_ptr<Slot> oldest;
+  for (auto& s : live())
+    if (s->format == format && s->state == Slot::Loading && !s->answered && (!oldest || s->asked < oldest->asked))
+      oldest = s;
+  if (!oldest) return false;
+  oldest->answered = true;
+  send(oldest, Event::Loaded);
+  return true;
 }
 
 void ModelAdNetwork::requestShow(const std::shared_ptr<Slot>& slot) {
@@ -114,7 +136,6 @@ void ModelAdNetwork::requestShow(const std::shared_ptr<Slot>& slot) {
 }
 
 void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::string error) {
-  if (e != Event::Loaded) releaseDue();  // answers already due go first, as on the local network
   if (!world_) return;
   ++inFlight_;
   std::weak_ptr<int> token = alive_;
@@ -143,22 +164,12 @@ void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::strin
   });
 }
 
-void ModelAdNetwork::releaseDue() {
-  Ticks t = now();
-  for (auto& s : live())
-    if (s->state == Slot::Loading && s->due <= t && s->due != INT64_MIN) {
-      s->due = INT64_MIN;  // sent: waits for its delivery
-      send(s, Event::Loaded);
-    }
-}
-
 void ModelAdNetwork::frame() {
   if (showing_ && showing_->format == AdFormat::Rewarded && !rewardEarned_ &&
       now() - shownAt_ >= secondsToTicks(config_.rewardSeconds)) {
     rewardEarned_ = true;
     send(showing_, Event::EarnedReward);
   }
-  releaseDue();
 }
 
 bool ModelAdNetwork::showingRewarded() const { return showing_ && showing_->format == AdFormat::Rewarded; }
@@ -192,6 +203,7 @@ void ModelAdNetwork::restart() {
   rewardEarned_ = false;
   inFlight_ = 0;
   alive_ = std::make_shared<int>(0);  // events already sent find no network
+  for (auto& s : live()) s->answered = false;  // their answers are lost with them
 }
 
 std::optional<Ticks> ModelAdNetwork::nextChange() const {
@@ -199,8 +211,6 @@ std::optional<Ticks> ModelAdNetwork::nextChange() const {
   auto consider = [&](Ticks t) {
     if (!best || t < *best) best = t;
   };
-  for (auto& w : slots_)
-    if (auto s = w.lock(); s && s->alive && s->state == Slot::Loading && s->due != INT64_MIN) consider(s->due);
   if (showing_) {
     if (showing_->format == AdFormat::Rewarded && !rewardEarned_)
       consider(shownAt_ + secondsToTicks(config_.rewardSeconds));
@@ -220,7 +230,9 @@ std::vector<std::shared_ptr<Slot>> ModelAdNetwork::live() {
 ModelAdNetwork::State ModelAdNetwork::save() {
   State st;
   auto l = live();
-  for (auto& s : l) st.live.push_back(SlotState{static_cast<std::uint8_t>(s->format), s->state, s->generation, s->due});
+  for (auto& s : l)
+    st.live.push_back(SlotState{static_cast<std::uint8_t>(s->format), s->state, s->generation,
+                                s->state == Slot::Loading ? s->asked : 0, s->answered});
   if (showing_) {
     auto it = std::find(l.begin(), l.end(), showing_);
     st.showing = it == l.end() ? -2 : static_cast<std::int32_t>(it - l.begin());
@@ -239,7 +251,9 @@ void ModelAdNetwork::load(const State& st) {
       throw std::runtime_error("adverts: an advert of another format than in the saved state");
     l[i]->state = st.live[i].state;
     l[i]->generation = st.live[i].generation;
-    l[i]->due = st.live[i].due;
+    l[i]->asked = st.live[i].asked;
+    l[i]->answered = st.live[i].answered;
+    asked_ = std::max(asked_, st.live[i].asked);  // later requests come after these
   }
   showing_.reset();
   if (st.showing >= 0) {
@@ -258,11 +272,21 @@ void ModelAdNetwork::load(const State& st) {
 
 void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) const {
   auto put = [&out](auto v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  // A banner's load changes nothing but the banner: the game listens to no
+  // event of it and reads nothing of it, and the strip takes no taps. So the
+  // banners' states are left out, and their loads are never answered.
   put(static_cast<std::uint32_t>(s.live.size()));
   for (auto& l : s.live) {
+    if (static_cast<AdFormat>(l.format) == AdFormat::Banner) continue;
     put(l.format);
     put(l.state);
-    put(l.state == Slot::Loading ? (l.due == INT64_MIN ? INT64_MIN : l.due - now) : Ticks{0});
+    // Of the loads still waiting, only their order counts.
+    std::uint32_t earlier = 0;
+    if (l.state == Slot::Loading)
+      for (auto& o : s.live)
+        earlier += o.state == Slot::Loading && o.format == l.format && o.asked < l.asked;
+    put(earlier);
+    put(l.state == Slot::Loading && l.answered);
   }
   put(s.showing);
   put(s.showingFormat);

@@ -29,15 +29,19 @@ error. A bounded search (--max-states) reports only the dead ends it proves.
 
 The moves of a state are those of a player: a tap on each shown control that
 the hit test reaches (at a point where it reaches it); while a full-screen
-advert shows, only its close control and watching it to its end; waiting until
-the next scheduled call or advert event is due; quitting and starting again
+advert shows, only its close control and watching it to its end; an advert's
+load answered (at any move: a player cannot know when a network answers, so
+every moment is tried; scripts hold the network's answers with `ads hold` and
+let each through with `ads answer FORMAT`); waiting until the next scheduled
+call or advert event is due; quitting and starting again
 with Continue (the save data stays, everything else starts again). A new game
 is never a move: it erases the progress a dead end is about. The end screen is
 the end: its states are not explored further.
 
-Saves first: quitting leads every state to the state that continuing its
-save gives, so the game has a dead end exactly when some reachable save cannot
-be finished once continued. Each save is continued once (its states get an
+Saves first: quitting leads every state to the states that continuing its
+save gives (the title's interstitial answered in time, or not), so the game
+has a dead end exactly when some reachable save cannot be finished once
+continued. Each save is continued once (its states get an
 edge to that state instead of a scene load each); saved values only ever go
 from 0 to 1 (checked), so saves are explored in the order of their sum, and
 the saves of one sum together, breadth first, on --threads workers.
@@ -58,10 +62,17 @@ What is merged, and why no dead end hides behind it:
     counters are one state. Each such state is explored from every input
     position reachable from it by taps and waits (so "entering the answer" is
     found among its moves), and the solver checks that every lock position
-    can be brought back to the first one. Then all merged positions reach the
-    same states, and a dead end of one is a dead end of all. A lock position
-    that cannot be undone is reported and fails the proof. The value a panel
+    can be brought back to the first one (by inputs, or else by a short
+    search over every move). Then all merged positions reach the same
+    states, and a dead end of one is a dead end of all. A lock position that
+    cannot be undone is reported and fails the proof. The value a panel
     reports (buttonNo) is never merged.
+  - Clue cycles: the tree's clue is an endless cycle that only sets the
+    tree's picture; nothing a tap reaches reads it, so its step and its time
+    to the next step are left out, and waiting for a step alone is no move.
+  - Banners: the game listens to no event of a banner and reads nothing of
+    it, and its strip takes no taps, so its state is left out and its load
+    never answered.
   - The shortcut's counters are kept full: only its four hidden controls read
     them, filling them changes nothing else, and full counters do all that
     counters part-way do. Scripts enter the shortcut tap by tap.
@@ -85,14 +96,16 @@ Options:
                      (default: the processors there are); the result is the
                      same for any N
   --memory-limit MB  stop the search (as a bounded one) once the process holds
-                     this much memory (default: three quarters of what is
+                     this much memory (default: half of what is
                      free at the start; 0: no limit)
   --progress         report progress on standard error
   --help             this text
 
 Written to --out: solution_main.txt and solution_bonus.txt (the shortest
-solutions, console scripts that pass with `escape-room --script`), and
-dead_end_<area>.txt for a dead end found (a script from a new game into it).
+solutions, console scripts that pass with `escape-room --script`),
+bonus_entry.txt (the main solution, then into the bonus area, where its search
+starts), and dead_end_<area>.txt for a dead end found (a script from a new
+game into it).
 )";
 
 // What the process holds in memory, and what the machine has free (Linux).
@@ -132,11 +145,23 @@ void printSummary(const SearchReport& r) {
                               : " (bounded: search stopped early)")
             << ", " << r.expanded << " explored, " << r.saves << " saves, " << r.movesPlayed << " moves played, "
             << r.seconds << " s\n";
+  std::cout << "  saves by the sum of their values (found/explored):";
+  for (const auto& l : r.levels) std::cout << " " << l.sum << ": " << l.found << "/" << l.explored;
+  std::cout << "\n";
+  for (const auto& b : r.largest) std::cout << "  a save of " << b.states << " states: " << b.values << "\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
             << ")\n";
   if (r.unsafeMerges) std::cout << "  merged input positions that could not be undone: " << r.unsafeMerges << "\n";
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
-  if (r.solutionTaps >= 0) std::cout << "  shortest solution: " << r.solutionTaps << " taps\n";
+  if (r.solutionTaps >= 0) {
+    // The script's own taps also count those a merged state leaves out (the
+    // shortcut's counters, the input positions), and the title's.
+    int scripted = 0;
+    for (const auto& l : r.solution)
+      scripted += l.rfind("tap ", 0) == 0 || l.rfind("tapxy ", 0) == 0 || l == "ads close";
+    std::cout << "  shortest solution: " << r.solutionTaps << " taps as searched, " << scripted
+              << " in its script from the title\n";
+  }
   else std::cout << "  no solution from the start\n";
 }
 
@@ -162,7 +187,7 @@ int main(int argc, char** argv) {
   fs::path outDir = "solver-out";
   SearchOptions opt;
   opt.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  std::size_t memoryMb = availableBytes() / (1024 * 1024) * 3 / 4;
+  std::size_t memoryMb = availableBytes() / (1024 * 1024) / 2;
   bool mainOnly = false;
   bool interleave = false;
   fs::path saveFile;
@@ -200,7 +225,9 @@ int main(int argc, char** argv) {
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
     Search search(game, opt, [&] { return std::make_unique<GameSession>(game, !interleave); });
-    std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE."};
+    // The search answers advert loads when it chooses: the script holds the
+    // network's answers and lets each through where the search had it come.
+    std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE.", "ads hold"};
     Played ng;
     if (saveFile.empty()) {
       prefix.push_back("# A new game from the title.");
@@ -253,6 +280,12 @@ int main(int argc, char** argv) {
         std::vector<std::string> bonusPrefix = main.solution;
         bonusPrefix.push_back("# Into the bonus area.");
         bonusPrefix.insert(bonusPrefix.end(), entry->first.begin(), entry->first.end());
+        std::vector<std::string> entryScript = bonusPrefix;
+        entryScript.push_back("# The bonus area's search starts here.");
+        game.load(entry->second);
+        auto checks = game.expectLines();
+        entryScript.insert(entryScript.end(), checks.begin(), checks.end());
+        writeScript(outDir / "bonus_entry.txt", entryScript);
         SearchReport bonus = search.run("bonus area", entry->second, bonusPrefix,
                                         [](GameSession& g) { return endShown(g, "OPENURL_Gamen2"); });
         if (!printReport(bonus, outDir, "bonus")) status = 1;

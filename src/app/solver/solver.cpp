@@ -2,6 +2,10 @@
 
 #include "solver/packed_state.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <mutex>
 #include <thread>
 #include <limits>
+#include <map>
 #include <queue>
 #include <stdexcept>
 #include <unordered_map>
@@ -21,6 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kInf = std::numeric_limits<int>::max();
+// How many states a search for the way back to a merged state's first
+// position may visit.
+constexpr std::size_t kReturnSearch = 4000;
 
 struct Edge {
   int to;
@@ -104,30 +112,54 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
   // Every merged state must lead back to the first: then what one of them
   // can reach, all can.
   std::vector<char> reaches(inner.size(), 0);
-  std::deque<int> q{0};
-  reaches[0] = 1;
-  while (!q.empty()) {
-    int j = q.front();
-    q.pop_front();
-    for (int i : back[static_cast<std::size_t>(j)])
-      if (!reaches[static_cast<std::size_t>(i)]) {
-        reaches[static_cast<std::size_t>(i)] = 1;
-        q.push_back(i);
-      }
-  }
-  // A position that cannot be brought back matters when it holds a lock
-  // panel's input: that input may then not be explored from every position
-  // it can be carried into. The music switch and the hint page change
-  // nothing but themselves, and quitting brings every position back.
+  std::deque<int> q;
+  auto spread = [&](int from) {  // marks `from` and every inner state with a way into it
+    reaches[static_cast<std::size_t>(from)] = 1;
+    q.push_back(from);
+    while (!q.empty()) {
+      int j = q.front();
+      q.pop_front();
+      for (int i : back[static_cast<std::size_t>(j)])
+        if (!reaches[static_cast<std::size_t>(i)]) {
+          reaches[static_cast<std::size_t>(i)] = 1;
+          q.push_back(i);
+        }
+    }
+  };
+  spread(0);
+  // A position that cannot be brought back by inputs alone matters when it
+  // holds a lock panel's or a puzzle's input: that input may then not be
+  // explored from every position it can be carried into. Such a position is
+  // safe still when other moves bring the first state back (a placing
+  // puzzle's piece taken off is put back with its item selected again). The
+  // music switch and the hint page change nothing but themselves, and
+  // quitting brings every position back.
   bool safe = true;
   if (!std::all_of(reaches.begin(), reaches.end(), [](char c) { return c != 0; })) {
     game_.load(s);
     const StateKey first = game_.lockInputsKey();
-    for (std::size_t j = 0; j < inner.size() && safe; ++j)
-      if (!reaches[j]) {
-        game_.load(inner[j].state);
-        if (!(game_.lockInputsKey() == first)) safe = false;
+    const StateKey whole = game_.key(s, false);
+    const Goal backToFirst = [&whole](GameSession& g) { return g.key(g.save(), false) == whole; };
+    for (std::size_t j = 0; j < inner.size() && safe; ++j) {
+      if (reaches[j]) continue;
+      game_.load(inner[j].state);
+      if (game_.lockInputsKey() == first) continue;
+      if (reach(inner[j].state, backToFirst, kReturnSearch)) {
+        spread(static_cast<int>(j));
+        continue;
       }
+      safe = false;
+      if (std::getenv("ER_SOLVER_DEBUG")) {
+        std::string path;
+        for (int v = static_cast<int>(j); v > 0; v = inner[static_cast<std::size_t>(v)].parent)
+          path = inner[static_cast<std::size_t>(v)].move.control + " " + path;
+        game_.load(inner[j].state);
+        std::string here = game_.debugLine();
+        game_.load(s);
+        std::fprintf(stderr, "cannot be undone: %s\n  by %s\n  from %s\n", here.c_str(), path.c_str(),
+                     game_.debugLine().c_str());
+      }
+    }
   }
   return safe;
 }
@@ -138,10 +170,18 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   SearchReport r;
   r.name = name;
   movesPlayed_ = 0;
-  nodes_.clear();
-  edges_.clear();
-  saves_.clear();
-  saveIndex_.clear();
+  // An earlier search's graph goes, its memory given back to the system, so
+  // that the memory limit counts this search alone.
+  std::vector<Node>().swap(nodes_);
+  std::vector<GraphEdge>().swap(edges_);
+  std::vector<Save>().swap(saves_);
+  std::unordered_map<StateKey, int, StateKeyHash>().swap(saveIndex_);
+  std::vector<int>().swap(dist_);
+  std::vector<int>().swap(next_);
+  std::vector<char>().swap(nextQuit_);
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
   StatePacker packer(start);
 
   game_.load(start);
@@ -172,6 +212,31 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     exploreLevel(batch, goal, packer, r);
   }
   r.states = nodes_.size();
+  std::map<std::int64_t, SearchReport::Level> levels;
+  for (const Save& sv : saves_) {
+    SearchReport::Level& l = levels[sv.level];
+    l.sum = sv.level;
+    ++l.found;
+    l.explored += sv.explored;
+  }
+  for (auto& [sum, l] : levels) r.levels.push_back(l);
+  std::vector<std::size_t> bySize(saves_.size());
+  for (std::size_t i = 0; i < bySize.size(); ++i) bySize[i] = i;
+  constexpr std::size_t kLargest = 3;
+  const std::size_t shown = std::min(kLargest, bySize.size());
+  std::partial_sort(bySize.begin(), bySize.begin() + static_cast<std::ptrdiff_t>(shown), bySize.end(),
+                    [&](std::size_t a, std::size_t b) {
+                      return saves_[a].nodes.size() != saves_[b].nodes.size() ? saves_[a].nodes.size() > saves_[b].nodes.size()
+                                                                              : a < b;
+                    });
+  for (std::size_t i = 0; i < shown; ++i) {
+    const Save& sv = saves_[bySize[i]];
+    SearchReport::BigSave b;
+    b.states = sv.nodes.size();
+    for (const auto& [key, v] : sv.values)
+      if (v) b.values += (b.values.empty() ? "" : " ") + key + "=" + std::to_string(v);
+    r.largest.push_back(std::move(b));
+  }
   judge(r);
   // The scripts are played as the game plays them: with the shortcut's
   // counters as they are.
@@ -206,6 +271,12 @@ int Search::saveFor(const std::string& bytes, int from) {
       sv.values.emplace_back(bytes.substr(at, eq - at), v);
       sv.level += v;
       at = end + 1;
+    }
+    if (std::getenv("ER_SOLVER_DEBUG")) {
+      std::string line;
+      for (const auto& [name, v] : sv.values)
+        if (v) line += " " + name + (v == 1 ? std::string() : "=" + std::to_string(v));
+      std::fprintf(stderr, "save %zu (sum %lld):%s\n", saves_.size(), static_cast<long long>(sv.level), line.c_str());
     }
     saves_.push_back(std::move(sv));
   }
@@ -280,15 +351,18 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
 }
 
 Search::Expanded Search::relaunchFrom(const StatePacker::Packed& packed, const StatePacker& packer) {
-  game_.load(packer.unpack(packed));
-  game_.relaunch();
-  GameState c = game_.save();
+  const GameState from = packer.unpack(packed);
   Expanded out;
-  Expanded::Out o;
-  o.key = game_.key(c, true);
-  o.save = saveBytes(c.world);
-  o.state = packer.pack(c);
-  out.outs.push_back(std::move(o));
+  for (bool adInTime : {false, true}) {
+    game_.load(from);
+    game_.relaunch(adInTime);
+    GameState c = game_.save();
+    Expanded::Out o;
+    o.key = game_.key(c, true);
+    o.save = saveBytes(c.world);
+    o.state = packer.pack(c);
+    out.outs.push_back(std::move(o));
+  }
   return out;
 }
 
@@ -344,26 +418,34 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
     relaunched[i] = w.relaunchFrom(frontier[static_cast<std::size_t>(firstRoot[i])].state, packer);
   });
   for (std::size_t i = 0; i < batch.size(); ++i) {
-    Expanded::Out& c = relaunched[i].outs[0];
-    if (c.save != names[i]) throw std::runtime_error("solver: continuing a save does not give back the same save");
-    bool fresh = false;
-    int id = addNode(batch[i], c.key, frontier[static_cast<std::size_t>(firstRoot[i])].node, true, &fresh);
-    if (fresh) frontier.push_back(Task{id, std::move(c.state)});
-    saves_[static_cast<std::size_t>(batch[i])].relaunch = id;
+    for (std::size_t k = 0; k < relaunched[i].outs.size(); ++k) {
+      Expanded::Out& c = relaunched[i].outs[k];
+      if (c.save != names[i]) throw std::runtime_error("solver: continuing a save does not give back the same save");
+      bool fresh = false;
+      int id = addNode(batch[i], c.key, frontier[static_cast<std::size_t>(firstRoot[i])].node, true, &fresh);
+      if (fresh) frontier.push_back(Task{id, std::move(c.state)});
+      (k == 0 ? saves_[static_cast<std::size_t>(batch[i])].relaunch : saves_[static_cast<std::size_t>(batch[i])].relaunchAd) = id;
+    }
   }
 
   // Breadth first, a round of the frontier at a time on every worker; the
   // results are merged in the frontier's order.
-  while (!frontier.empty()) {
+  // Memory is looked at after every slice: one round of a level can hold
+  // millions of states, more than the machine has.
+  auto overMemory = [&] {
+    if (!options_.memoryLimit || !options_.residentBytes || options_.residentBytes() < options_.memoryLimit)
+      return false;
+    r.complete = false;  // the rest stays unexplored
+    r.outOfMemory = true;
+    return true;
+  };
+  bool stopped = false;
+  while (!frontier.empty() && !stopped) {
     if (options_.maxStates && nodes_.size() >= options_.maxStates) {
       r.complete = false;  // the rest stays unexplored
       break;
     }
-    if (options_.memoryLimit && options_.residentBytes && options_.residentBytes() >= options_.memoryLimit) {
-      r.complete = false;
-      r.outOfMemory = true;
-      break;
-    }
+    if (overMemory()) break;
     // In slices of the frontier, so that only one slice's results (each
     // with its states packed) are held at a time.
     constexpr std::size_t kSlice = 4096;
@@ -402,6 +484,10 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
         if (!done[t].safe) ++r.unsafeMerges;
         r.movesPlayed += done[t].movesPlayed;
         ++r.expanded;
+      }
+      if (overMemory()) {
+        stopped = true;
+        break;
       }
     }
     frontier = std::move(next);
@@ -466,7 +552,7 @@ void Search::judge(SearchReport& r) {
     for (std::uint32_t i = revBegin[static_cast<std::size_t>(v)]; i < revBegin[static_cast<std::size_t>(v) + 1]; ++i)
       relax(rev[i].to, dv + rev[i].taps, v, false);
     const Save& sv = saves_[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(v)].save)];
-    if (sv.relaunch == v)
+    if (sv.relaunch == v || sv.relaunchAd == v)
       for (int u : sv.nodes)
         if (u != v) relax(u, dv + quitTaps, v, true);
   }
@@ -488,7 +574,7 @@ void Search::judge(SearchReport& r) {
     for (std::uint32_t i = revBegin[static_cast<std::size_t>(v)]; i < revBegin[static_cast<std::size_t>(v) + 1]; ++i)
       mark(rev[i].to);
     const Save& sv = saves_[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(v)].save)];
-    if (sv.relaunch == v)
+    if (sv.relaunch == v || sv.relaunchAd == v)
       for (int u : sv.nodes) mark(u);
   }
   firstDead_ = -1;
@@ -499,10 +585,9 @@ void Search::judge(SearchReport& r) {
       if (firstDead_ < 0) firstDead_ = static_cast<int>(v);  // found first: near the start
     }
   }
+  auto dead = [&](int v) { return v >= 0 && dist_[static_cast<std::size_t>(v)] == kInf && !open[static_cast<std::size_t>(v)]; };
   for (const Save& sv : saves_)
-    if (sv.relaunch >= 0 && dist_[static_cast<std::size_t>(sv.relaunch)] == kInf &&
-        !open[static_cast<std::size_t>(sv.relaunch)])
-      ++r.deadSaves;
+    if (dead(sv.relaunch) || dead(sv.relaunchAd)) ++r.deadSaves;
   r.solutionTaps = dist_.empty() ? -1 : (dist_[0] == kInf ? -1 : dist_[0]);
 }
 
@@ -515,7 +600,8 @@ std::vector<std::string> Search::replay(const GameState& start, const std::vecto
   for (const Step& st : steps) {
     game_.load(at);
     if (st.quit) {
-      Played p = game_.relaunch();
+      const Save& sv = saves_[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(st.to)].save)];
+      Played p = game_.relaunch(st.to == sv.relaunchAd && sv.relaunchAd != sv.relaunch);
       lines.insert(lines.end(), p.lines.begin(), p.lines.end());
       at = game_.save();
       continue;

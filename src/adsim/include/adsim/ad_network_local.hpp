@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct LocalAdConfig {
 };
 
 enum class AdFormat { Banner, Interstitial, Rewarded };
+// The formats as the console's `ads` commands and scripts name them:
+// "banner", "interstitial", "rewarded"; none for any other name.
+const char* adFormatName(AdFormat format);
+std::optional<AdFormat> adFormatNamed(std::string_view name);
 
 // The game's own advert network: it needs no network access and shows adverts
 // of its own, drawn by the engine over the game, in a layer it adds on top of
@@ -99,6 +104,15 @@ class LocalAdNetwork final : public AdNetwork {
   // Runs the showing advert's countdown to its end: a rewarded advert earns
   // its reward, an interstitial offers its close control. False when none.
   bool finishShowing();
+  // Holding: from now on no load is answered by itself; each waits until
+  // answerHeld() lets it through (a script can then bring an answer at the
+  // very moment it wants, as a slow or quick network may). Only in game
+  // time: false with Timing::RealTime. Ending the hold lets due answers
+  // through at the next frame.
+  bool holdLoads(bool on);
+  // The oldest held answer to a load of `format` that is still awaited
+  // reaches the game at the start of the next frame. False when none is.
+  bool answerHeld(AdFormat format);
 
   // What is on screen: "none", "interstitial" or "rewarded".
   const char* showing() const;
@@ -151,6 +165,7 @@ class LocalAdNetwork final : public AdNetwork {
     std::string error;
     AdReward reward;
     int creative = 0;
+    bool answered = false;  // let through a hold
   };
   LocalAdConfig config_;
   // Main-thread state.
@@ -168,6 +183,7 @@ class LocalAdNetwork final : public AdNetwork {
   NextLoad nextLoad_[3];  // one-shot outcomes, per format
   std::optional<std::string> nextShowError_;
   std::vector<Job> notDue_;  // GameTime: load answers waiting for their game time
+  bool holdLoads_ = false;
   std::uint64_t nextSeq_ = 0;
   int nextCreative_ = 0;
   AdLayer* layer_ = nullptr;

@@ -45,10 +45,10 @@ StateKey keyOfBytes(const std::string& bytes);
 
 // One move a player can make, as found in a state.
 struct Move {
-  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, Relaunch };
+  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, AnswerLoad, Relaunch };
   Kind kind = Kind::Tap;
   Vec2 at;               // Tap: a point where the hit test reaches the control
-  std::string control;   // Tap: the control's object name
+  std::string control;   // Tap: the control's object name; AnswerLoad: the advert's format
   bool input = false;    // Tap: the control enters input on a lock panel
 };
 
@@ -100,7 +100,10 @@ class GameSession {
   // Quitting and starting again with Continue, from the running state: the
   // save stays, everything else starts again. It is not among moves(): the
   // search adds it to every state itself.
-  Played relaunch();
+  // With `adInTime`, the title's interstitial is let through before Continue
+  // is tapped, so that it shows over the game as it comes in: a network that
+  // answers in time and one that does not give the two ways in.
+  Played relaunch(bool adInTime = false);
   int relaunchTaps() const { return relaunchTaps_; }
   // While searching, the shortcut's counters are kept full after every move
   // (the session starts so); scripts are played with them as they are.
@@ -138,7 +141,7 @@ class GameSession {
   std::string keyBytes_;
   std::shared_ptr<const std::vector<std::string>> keyNames_;
   std::vector<std::size_t> keyNameOrder_;
-  std::vector<bool> latentObjects_, latentPictures_;
+  std::vector<bool> latentObjects_, latentPictures_, clueDisplays_;
   std::int64_t latentLoad_ = -1;
   bool atomicTaps_ = true;
   std::int64_t lastOrigin_ = 0;

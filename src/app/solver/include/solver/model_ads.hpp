@@ -1,12 +1,14 @@
 #pragma once
-// The advertising SDK as the solver plays it: the same answers and the same
-// timing as the game's local advert network with its settings (a load is
-// answered `ads.load_delay` seconds of game time after it is asked for and
-// reaches the game on the next frame; every other event reaches it on the
+// The advertising SDK as the solver plays it: the same answers as the game's
+// local advert network with its settings, and its timing, but for one thing:
+// a load is answered whenever the search chooses (answer()), not after a
+// fixed delay, as the network holds answers after the console's `ads hold`
+// until `ads answer`. A player cannot know when a network answers, and the
+// search then finds every moment. Every other event reaches the game on the
 // next frame; an interstitial offers closing after `ads.interstitial_seconds`,
-// a rewarded advert earns its reward after `ads.reward_seconds`), but with no
-// worker thread and no layer of pictures, and with a state that can be saved
-// and put back beside a world snapshot.
+// a rewarded advert earns its reward after `ads.reward_seconds`. There is no
+// worker thread and no layer of pictures, and the state can be saved and put
+// back beside a world snapshot.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,8 +46,13 @@ class ModelAdNetwork final : public AdNetwork {
   bool closeOffered() const;
   bool close();   // as the close control (the console's `ads close`)
   bool finish();  // the countdown runs to its end (the console's `ads finish`)
+  // The formats that have a load waiting for its answer, each once.
+  std::vector<AdFormat> awaited();
+  // The oldest load asked for of `format` is answered: the answer reaches
+  // the game on the next frame (the console's `ads answer`). False if none.
+  bool answer(AdFormat format);
   // The first moment after now at which the network changes by itself (a
-  // load answered, a close control or a reward offered).
+  // close control or a reward offered).
   std::optional<Ticks> nextChange() const;
   // The app starts again: the advert on screen and every event on its way
   // are gone (the adverts go with their owners as the scenes load).
@@ -54,7 +61,8 @@ class ModelAdNetwork final : public AdNetwork {
   struct SlotState {
     std::uint8_t format = 0, state = 0;
     std::int32_t generation = 0;
-    Ticks due = 0;
+    std::uint64_t asked = 0;  // while loading: when it was asked for, in order
+    bool answered = false;    // while loading: its answer is on its way
     friend bool operator==(const SlotState&, const SlotState&) = default;
   };
   struct State {
@@ -84,6 +92,7 @@ class ModelAdNetwork final : public AdNetwork {
   Ticks shownAt_ = 0;
   bool rewardEarned_ = false;
   int inFlight_ = 0;
+  std::uint64_t asked_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   friend class ModelBanner;
@@ -94,7 +103,6 @@ class ModelAdNetwork final : public AdNetwork {
   void requestShow(const std::shared_ptr<Slot>& slot);
   enum class Event { Loaded, Opening, FailedToShow, EarnedReward, Closed };
   void send(const std::shared_ptr<Slot>& slot, Event e, std::string error = {});
-  void releaseDue();
   std::vector<std::shared_ptr<Slot>> live();
   Ticks now() const;
 };

@@ -35,6 +35,19 @@ struct SearchReport {
   std::string name;
   std::size_t states = 0;        // distinct states found (merged as docs/solver.md says)
   std::size_t saves = 0;         // distinct saves explored
+  // Saves found, and how many of them were explored, by the sum of their
+  // values, in rising order: how the saves grow with the progress.
+  struct Level {
+    std::int64_t sum = 0;
+    std::size_t found = 0, explored = 0;
+  };
+  std::vector<Level> levels;
+  // The saves that hold the most states: their number and values.
+  struct BigSave {
+    std::size_t states = 0;
+    std::string values;  // the values that are not 0, as KEY=VALUE words
+  };
+  std::vector<BigSave> largest;
   std::size_t expanded = 0;      // states whose moves were all played
   std::size_t movesPlayed = 0;
   bool complete = true;          // false: the bound stopped it before the last state
@@ -73,7 +86,7 @@ class Search {
   std::size_t movesPlayed_ = 0;
   // The graph of the states found. A state belongs to the save it holds;
   // every state also has the implicit move of quitting and continuing, to
-  // its save's `relaunch` state.
+  // its save's `relaunch` and `relaunchAd` states.
   static constexpr int kEnd = -1;  // an edge to an end screen
   struct Node {
     StateKey key;
@@ -91,7 +104,8 @@ class Search {
     std::vector<std::pair<std::string, std::int64_t>> values;  // by name; a missing key is 0 and left out
     std::int64_t level = 0;            // the sum of the values
     std::vector<int> nodes;
-    int relaunch = -1;  // the state of quitting and continuing this save
+    int relaunch = -1;    // the state of quitting and continuing this save
+    int relaunchAd = -1;  // the same with the title's interstitial in time (it may be the same state)
     bool explored = false;
     // Until the save is explored: its states by key, and the states found
     // from lower saves that wait to be explored.
