@@ -177,7 +177,8 @@ def expand_items(desc, where):
 
 
 # The symbol libraries of these pictures (other libraries in the folder belong to other pictures).
-LIBRARIES = ["ui.svg", "title.svg", "items.svg", "locks.svg"]
+LIBRARIES = ["ui.svg", "title.svg", "items.svg", "locks.svg",
+             "sprites_garden.svg", "sprites_upstairs.svg", "sprites_bonus.svg"]
 
 
 def library():

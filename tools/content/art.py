@@ -24,7 +24,8 @@ sys.path.insert(0, str(ROOT / "tools"))
 import svgkit  # noqa: E402
 
 W, H = 400, 560
-LIBRARY = ["tools/art/symbols/house.svg"]
+LIBRARY = ["tools/art/symbols/house.svg", "tools/art/symbols/garden.svg",
+           "tools/art/symbols/upstairs.svg", "tools/art/symbols/bonus.svg"]
 ART_DIR = "content/art/views"
 LAYER_KEYS = {"symbol", "at", "size", "scale", "rotate", "name", "opacity", "shadow"}
 
