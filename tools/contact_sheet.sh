@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Makes docs/contact-sheet-house.png: every view of the house as a new player
-# first sees it, then the title, the inventory with items, the zoom view, a
-# lock panel before and after it opens, the hint viewer and the end screen.
-# Every picture is the console's `shot` of the real game, headless.
+# Makes docs/contact-sheet-AREA.png: every view of one area (house, garden,
+# upstairs, bonus: a file of tools/content/views/) as a new player first sees
+# it. The house's sheet also shows the title, the inventory with items, the
+# zoom view, a lock panel before and after it opens, the hint viewer and the
+# end screen. Every picture is the console's `shot` of the real game, headless.
 #
-#   tools/contact_sheet.sh [BUILD_DIR] [WxH]     (defaults: build, 450x900)
+#   tools/contact_sheet.sh [--area AREA] [BUILD_DIR] [WxH]
+#                                      (defaults: house, build, 450x900)
 #
 # Needs a built game (scripts/test.sh or cmake --build BUILD_DIR) and
 # ImageMagick's montage, which it installs from Debian when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+area=house
+if [ "${1:-}" = "--area" ]; then area="$2"; shift 2; fi
+[ -f "tools/content/views/$area.json" ] || { echo "no area $area in tools/content/views/" >&2; exit 2; }
 build="${1:-build}"
 size="${2:-450x900}"
 game="$build/escape-room"
@@ -26,11 +31,11 @@ work="$(mktemp -d)"
 shots="$work/shots"
 mkdir -p "$shots"
 
-# The house's views, in the order of the canvas, from the content tool's model.
+# The area's views, in the order of the canvas, from the content tool's model.
 views=$(/usr/bin/python3 -c '
 import json, sys
-views = json.load(open("tools/content/views/house.json"))["views"]
-print(" ".join(sorted(views, key=lambda v: tuple(views[v]["cell"]))))')
+views = json.load(open("tools/content/views/%s.json" % sys.argv[1]))["views"]
+print(" ".join(sorted(views, key=lambda v: tuple(views[v]["cell"]))))' "$area")
 
 script="$work/sheet.txt"
 {
@@ -50,6 +55,7 @@ script="$work/sheet.txt"
     echo "frames 2"
     printf 'shot %s/v%03d_%s.png\n' "$shots" "$n" "$v"
   done
+  if [ "$area" = house ]; then
   echo "# A lock panel before and after it opens."
   echo "set MoveManager.wallNo TUKUE2"
   echo "call MoveManager.Display"
@@ -91,6 +97,7 @@ script="$work/sheet.txt"
   echo "shot $shots/x05_hints.png"
   echo "tap KouryakuClose"
   echo "tap MenuClose"
+  fi
 } > "$script"
 
 # The end screen, on a save of its own: a new game's hidden shortcut opens the
@@ -115,7 +122,7 @@ ending="$work/ending.txt"
 } > "$ending"
 
 "$game" --script "$script" --save-dir "$work/save" --window "$size"
-"$game" --script "$ending" --save-dir "$work/save-ending" --window "$size"
+[ "$area" != house ] || "$game" --script "$ending" --save-dir "$work/save-ending" --window "$size"
 
 # Tiles at half size, labelled with the view id or what they show.
 for f in "$shots"/*.png; do
@@ -127,5 +134,5 @@ done > "$work/list.txt"
 mkdir -p docs
 mapfile -t tiles < "$work/list.txt"
 montage -label '%t' "${tiles[@]}" -tile 10x -geometry "$(( ${size%x*} * 2 / 7 ))x$(( ${size#*x} * 2 / 7 ))+3+3" \
-  -font DejaVu-Sans -pointsize 12 -background '#1d1410' -fill '#f1e6c8' docs/contact-sheet-house.png
-echo "wrote docs/contact-sheet-house.png ($(wc -l < "$work/list.txt") pictures)"
+  -font DejaVu-Sans -pointsize 12 -background '#1d1410' -fill '#f1e6c8' docs/contact-sheet-$area.png
+echo "wrote docs/contact-sheet-$area.png ($(wc -l < "$work/list.txt") pictures)"
