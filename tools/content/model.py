@@ -31,7 +31,7 @@ SOUND_CLIPS = {"open": "rooms_open", "Door_Oto": "rooms_door", "Kai_Oto": "rooms
 # The integers a hotspot or back rule may test: MoveManager's open flags and
 # kakure_In, and the item uses' flags of ItemManager.
 ROOM_FLAGS = {"t%dopen" % n for n in range(1, 26)} | {"kakure_In"}
-ITEM_FLAGS = {"key_In", "key2_In", "nezi_In", "nezi2_In"}
+ITEM_FLAGS = {"key_In", "key2_In", "nezi_In", "nezi2_In", "tama6_In"}
 HOTSPOT_KEYS = {"handler", "go", "sound", "when", "unless", "else", "fade", "display", "label", "on"}
 VIEW_KEYS = {"cell", "says", "name", "back", "wall", "snow", "opener", "hotspots", "objects", "art", "places"}
 
@@ -156,6 +156,14 @@ def _cond(where, h) -> Cond | None:
     if name not in known:
         _fail(where, "unknown flag %r" % key)
     return Cond(owner, name, want)
+
+
+def cond_of(where, layer) -> Cond:
+    """The condition of an art layer drawn only while it holds ("when")."""
+    c = _cond(where, {"when": layer["when"]})
+    if c.owner == "orb":
+        _fail(where, "an overlay is shown by a flag, not by the orb")
+    return c
 
 
 def _hotspot(where, host, h) -> Hotspot:
