@@ -12,8 +12,9 @@ view's picture.
 Every picture ends with the house's vignette. Names are the objects a
 hotspot (`on`) or another scene object may be placed on.
 
-A layer with `when` (an open flag, or an ItemManager flag as
-"ItemManager.key_In") is left out of the picture and drawn instead as an
+A layer with `when` (an open flag, an ItemManager flag as
+"ItemManager.key_In", or a lamp of a lamp panel as
+"ButtonPassManager.Tentou2_In[0]") is left out of the picture and drawn instead as an
 overlay: a patch of the picture with that layer drawn in its place (and the
 layers it `replaces`, a name or a list, left out), cut to the box of both. The patch is an object
 on the view, and on every close-up that is a camera rectangle on it, which

@@ -90,11 +90,14 @@ def hotspot_rows(m: Model) -> str:
 
 def shown_rows(overlays) -> str:
     lines = [BANNER, "// What each overlay of the pictures (MoveManager.Shown_Go, same order) is shown by:",
-             "// a MoveManager integer or an ItemManager one, shown exactly while it is 1.",
+             "// a MoveManager integer, an ItemManager one or a lamp of a lamp panel, shown",
+             "// exactly while it is 1.",
              "inline constexpr std::array<ShownWhen, %d> kShownWhen{{" % len(overlays)]
     for o in overlays:
         c = o.when
-        if c.owner == "ItemManager":
+        if c.owner == "ButtonPassManager":
+            lines.append("    {nullptr, nullptr, &ButtonPassManager::%s, %d},  // %s" % (c.field, c.index, o.name))
+        elif c.owner == "ItemManager":
             lines.append("    {nullptr, &ItemManager::%s},  // %s" % (c.field, o.name))
         else:
             lines.append("    {&MoveManager::%s, nullptr},  // %s" % (c.field, o.name))

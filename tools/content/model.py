@@ -42,9 +42,10 @@ class ModelError(ValueError):
 
 @dataclass
 class Cond:
-    owner: str   # "MoveManager", "ItemManager" or "orb"
+    owner: str   # "MoveManager", "ItemManager", "ButtonPassManager" (overlays only) or "orb"
     field: str
     want: int
+    index: int | None = None  # an entry of an integer array (a lamp of a lamp panel)
 
 
 @dataclass
@@ -158,8 +159,16 @@ def _cond(where, h) -> Cond | None:
     return Cond(owner, name, want)
 
 
+# The lamp panels' lamps (ButtonPassManager.Tentou<n>_In[i], 1 = lit), which an
+# overlay may follow: a lamp of a panel seen from the room.
+LAMP_ARRAY = re.compile(r"^ButtonPassManager\.(Tentou[1-6]_In)\[(\d)\]$")
+
+
 def cond_of(where, layer) -> Cond:
     """The condition of an art layer drawn only while it holds ("when")."""
+    lamp = LAMP_ARRAY.match(str(layer["when"]))
+    if lamp:
+        return Cond("ButtonPassManager", lamp.group(1), 1, int(lamp.group(2)))
     c = _cond(where, {"when": layer["when"]})
     if c.owner == "orb":
         _fail(where, "an overlay is shown by a flag, not by the orb")

@@ -112,7 +112,10 @@ void MoveManager::update() {
   const std::size_t shown = std::min(Shown_Go.size(), rooms::kShownWhen.size());
   for (std::size_t i = 0; i < shown; ++i) {
     const rooms::ShownWhen& w = rooms::kShownWhen[i];
-    const int* flag = w.room ? &(this->*w.room) : items_ ? &(items_->*w.item) : nullptr;
+    const int* flag = nullptr;
+    if (w.room) flag = &(this->*w.room);
+    else if (w.item && items_) flag = &(items_->*w.item);
+    else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
     show(Shown_Go[i], flag && *flag == 1);
   }
 }
