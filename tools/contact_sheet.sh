@@ -2,8 +2,9 @@
 # Makes docs/contact-sheet-AREA.png: every view of one area (house, garden,
 # upstairs, bonus: a file of tools/content/views/) as a new player first sees
 # it. The house's sheet also shows the title, the inventory with items, the
-# zoom view, a lock panel before and after it opens, the hint viewer and the
-# end screen. Every picture is the console's `shot` of the real game, headless.
+# zoom view, a lock panel before and after it opens, the wider views with
+# their boxes opened, the hint viewer and the end screen; the upstairs sheet
+# the loft with its panels opened. Every picture is the console's `shot` of the real game, headless.
 #
 #   tools/contact_sheet.sh [--area AREA] [BUILD_DIR] [WxH]
 #                                      (defaults: house, build, 450x900)
@@ -68,6 +69,16 @@ script="$work/sheet.txt"
   echo "frames 2"
   echo "shot $shots/x02_lock_after.png"
   echo "set MoveManager.t1open 0"
+  echo "# The wider views once their boxes and the cupboard are opened."
+  opened="MoveManager.t1open MoveManager.t2open MoveManager.t3open MoveManager.t4open MoveManager.t5open MoveManager.t6open ItemManager.key_In"
+  for f in $opened; do echo "set $f 1"; done
+  for v in MAE USIRO TANA; do
+    echo "set MoveManager.wallNo $v"
+    echo "call MoveManager.Display"
+    echo "frames 2"
+    echo "shot $shots/x02_opened_$v.png"
+  done
+  for f in $opened; do echo "set $f 0"; done
   echo "# Items in the inventory, and the zoom view of the matchbox."
   echo "set MoveManager.wallNo MAE"
   echo "call MoveManager.Display"
@@ -97,6 +108,16 @@ script="$work/sheet.txt"
   echo "shot $shots/x05_hints.png"
   echo "tap KouryakuClose"
   echo "tap MenuClose"
+  fi
+  if [ "$area" = upstairs ]; then
+  echo "# The loft once both lamp panels are open and the doll's house holds its candle."
+  echo "set MoveManager.t11open 1"
+  echo "set MoveManager.t14open 1"
+  echo "set ItemManager.tama6_In 1"
+  echo "set MoveManager.wallNo UE"
+  echo "call MoveManager.Display"
+  echo "frames 2"
+  echo "shot $shots/x01_opened_UE.png"
   fi
 } > "$script"
 

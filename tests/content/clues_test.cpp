@@ -1,7 +1,8 @@
 // The real game scene's clues agree with the answers they give. Every lock and
 // coin puzzle placed in the rooms shows its answer somewhere in a view: glyph
 // i of the clue (the object Clue_<Lock>_<i>) must show what position, lamp or
-// press i of the answer wants, in the lock's own symbols. A glyph matches a
+// press i of the answer wants, in the lock's own symbols; so must the same
+// glyph seen again in a close-up (Clue_<Lock>_<i>_Close). A glyph matches a
 // symbol when it carries the same distinguishing marks: the texts and the
 // colours that tell that symbol from the lock's other symbols (the marks all
 // its symbols share, such as a plate's colour, do not count). So a glyph may
@@ -229,6 +230,11 @@ class ClueTest : public ::testing::Test, public ShippedGame {
         << name << " sticks out of " << cell->name();
   }
 
+  // The glyph, and its copy in a close-up if there is one.
+  void expectGlyphs(const std::string& name, const Alphabet& alphabet, const Sprite* symbol) {
+    expectGlyph(name, alphabet, symbol);
+    if (world().find(name + "_Close")) expectGlyph(name + "_Close", alphabet, symbol);
+  }
 };
 
 // The symbols of each lock (or position) are told apart by their marks; a
@@ -260,7 +266,7 @@ TEST_F(ClueTest, EveryClueShowsTheAnswerOfItsLock) {
           const Alphabet a(entries("ButtonPassManager", array, 0, c.cycleLength));
           expectDistinct(a, array);
           ASSERT_TRUE(v >= 0 && v < c.cycleLength) << "target " << v << " of position " << i + 1;
-          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v)]);
+          expectGlyphs(glyph, a, a.symbols()[static_cast<std::size_t>(v)]);
           break;
         }
         case Kind::Lamps: {
@@ -269,14 +275,14 @@ TEST_F(ClueTest, EveryClueShowsTheAnswerOfItsLock) {
           const Alphabet a({spriteOf(lamp), spriteOf(lit)});
           expectDistinct(a, lamp);
           ASSERT_TRUE(v == 0 || v == 1) << "lamp " << i + 1;
-          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v)]);
+          expectGlyphs(glyph, a, a.symbols()[static_cast<std::size_t>(v)]);
           break;
         }
         case Kind::Buttons: {
           const Alphabet a(buttons(c.lock));
           expectDistinct(a, c.lock);
           ASSERT_TRUE(v >= 1 && v <= static_cast<int>(a.symbols().size())) << "press " << i + 1 << " of button " << v;
-          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v - 1)]);
+          expectGlyphs(glyph, a, a.symbols()[static_cast<std::size_t>(v - 1)]);
           break;
         }
         case Kind::Coins: {
@@ -284,7 +290,7 @@ TEST_F(ClueTest, EveryClueShowsTheAnswerOfItsLock) {
           const Alphabet a(entries("ItemManager", array, 1, c.cycleLength));  // entry 0 is the empty place
           expectDistinct(a, array);
           ASSERT_TRUE(v >= 1 && v <= c.cycleLength) << "value " << v << " of position " << i + 1;
-          expectGlyph(glyph, a, a.symbols()[static_cast<std::size_t>(v - 1)]);
+          expectGlyphs(glyph, a, a.symbols()[static_cast<std::size_t>(v - 1)]);
           break;
         }
       }
@@ -292,6 +298,27 @@ TEST_F(ClueTest, EveryClueShowsTheAnswerOfItsLock) {
     // No glyph is left over from a longer answer.
     const std::string extra = std::string("Clue_") + c.lock + "_" + std::to_string(answer.size() + 1);
     EXPECT_EQ(world().find(extra), nullptr) << extra << " shows more than the answer";
+  }
+}
+
+TEST_F(ClueTest, EachSmallCakeCloseUpShowsItsOwnCakeAndTopping) {
+  // The box view shows five cakes, each with its topping (ButtonPass2's clue);
+  // the close-up of cake n is a camera on cake n of that picture, and shows
+  // topping n again, so no two of the four close-ups are the same picture.
+  SceneObject* box = world().find("View_SCAKE");
+  ASSERT_TRUE(box && box->image() && box->image()->sprite());
+  std::vector<SvgBox> cameras;
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("SCAKE" + std::to_string(n));
+    SceneObject* cell = world().find("View_SCAKE" + std::to_string(n));
+    ASSERT_TRUE(cell && cell->image() && cell->image()->sprite());
+    const Sprite& s = *cell->image()->sprite();
+    EXPECT_EQ(s.svg, box->image()->sprite()->svg) << "a close-up of another picture";
+    for (const SvgBox& other : cameras) EXPECT_FALSE(s.camera == other) << "the same camera as another cake's close-up";
+    cameras.push_back(s.camera);
+    SceneObject* topping = world().find("Clue_ButtonPass2_" + std::to_string(n) + "_Close");
+    ASSERT_NE(topping, nullptr) << "no topping on the close-up";
+    EXPECT_EQ(cellOf(topping), cell);
   }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The content tool's model: a mistake in the view descriptions stops the
-tool with a message that names the file, the view and what is wrong; and
---check tells a stale output from a current one."""
+tool with a message that names the file, the view and what is wrong; a layer
+drawn only while a flag is 1 becomes an overlay on every view that sees it;
+and --check tells a stale output from a current one."""
 from __future__ import annotations
 
 import json
@@ -16,6 +17,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tools" / "content"))
 sys.dont_write_bytecode = True
 
+import art  # noqa: E402
 import model  # noqa: E402
 
 
@@ -84,6 +86,71 @@ class ModelTest(unittest.TestCase):
                     model.load(with_fault(change))
                 self.assertIn(where, str(e.exception))
                 self.assertIn(what, str(e.exception))
+
+
+def layer(data, view, name):
+    for d in data.values():
+        if view in d["views"]:
+            return next(l for l in d["views"][view]["art"]["draw"] if l.get("name") == name)
+    raise KeyError(view)
+
+
+class OverlayTest(unittest.TestCase):
+    """The opened tin of USIRO: drawn over the tin while t1open is 1, in USIRO
+    and in its close-up TUKUE2, which sees the desk; HOSO, also a close-up of
+    USIRO, sees only the alcove."""
+
+    def test_an_overlay_is_a_patch_of_its_view_on_every_view_that_sees_it(self):
+        m = model.load()
+        pics, files = art.pictures(m)
+        tin = pics["USIRO"].boxes["tin"]
+        [o] = [o for o in pics["USIRO"].overlays if o.name == "Shown_USIRO_tin_open"]
+        self.assertEqual((o.when.owner, o.when.field, o.when.want), ("MoveManager", "t1open", 1))
+        self.assertTrue(o.box.contains(tin))                       # it covers the closed tin it replaces
+        self.assertIn('viewBox="%s"' % " ".join(svg_num(v) for v in o.box.rounded()), files["content/" + o.file])
+        self.assertIn("tin", pics["USIRO"].boxes)                  # the tin's hotspot still lies on the tin
+        # The close-up that sees the desk shows it at the camera's scale; the alcove's does not.
+        x, y, w, h = pics["TUKUE2"].crop
+        [c] = [c for c in pics["TUKUE2"].overlays if c.name == "Shown_TUKUE2_tin_open"]
+        self.assertAlmostEqual(c.box.x, (o.box.x - x) * art.W / w, places=3)
+        self.assertAlmostEqual(c.box.w, o.box.w * art.W / w, places=3)
+        self.assertFalse([c for c in pics["HOSO"].overlays if "tin" in c.name])
+        # The game's table lists every overlay once, in the order of MoveManager.Shown_Go.
+        names = [o.name for o in art.overlays(m, pics)]
+        self.assertEqual(len(names), len(set(names)))
+        self.assertIn("Shown_TUKUE2_tin_open", names)
+
+    def test_the_picture_is_drawn_without_its_overlays(self):
+        plain = with_fault(lambda d: d["house"]["views"]["USIRO"]["art"]["draw"].remove(layer(d, "USIRO", "tin_open")))
+        lib = art._library(art.ROOT)
+        with_overlay, _, _ = art.draw(lib, model.load().views["USIRO"])
+        without, _, _ = art.draw(lib, model.load(plain).views["USIRO"])
+        self.assertEqual(with_overlay, without)
+
+    def test_overlay_faults_are_named(self):
+        def unnamed(d):
+            del layer(d, "USIRO", "tin_open")["name"]
+
+        def replaces_nothing_drawn(d):
+            layer(d, "USIRO", "tin_open")["replaces"] = "teapot"
+
+        def unknown_flag(d):
+            layer(d, "USIRO", "tin_open")["when"] = "t99open"
+
+        cases = [(unnamed, "view USIRO: art layer", "an overlay needs a 'name'"),
+                 (replaces_nothing_drawn, "view USIRO: art layer", "replaces 'teapot'"),
+                 (unknown_flag, "view USIRO: art layer", "unknown flag 't99open'")]
+        for change, where, what in cases:
+            with self.subTest(fault=change.__name__):
+                with self.assertRaises(ValueError) as e:
+                    art.pictures(model.load(with_fault(change)))
+                self.assertIn(where, str(e.exception))
+                self.assertIn(what, str(e.exception))
+
+
+def svg_num(v):
+    s = "%.2f" % v
+    return s.rstrip("0").rstrip(".")
 
 
 class CheckModeTest(unittest.TestCase):

@@ -52,7 +52,7 @@ def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
     for name, data in mech_files.items():
         out[SCENE + "/" + name] = json_text(data)
     out.update(ui_svgs)
-    out.update(cxx.files(m))
+    out.update(cxx.files(m, art.overlays(m, pics)))
     out["tests/scripts/rooms_walk.txt"] = walk.walk_script(m)
     return out
 

@@ -88,8 +88,26 @@ def hotspot_rows(m: Model) -> str:
     return "\n".join(lines) + "\n"
 
 
-def files(m: Model) -> dict[str, str]:
+def shown_rows(overlays) -> str:
+    lines = [BANNER, "// What each overlay of the pictures (MoveManager.Shown_Go, same order) is shown by:",
+             "// a MoveManager integer, an ItemManager one or a lamp of a lamp panel, shown",
+             "// exactly while it is 1.",
+             "inline constexpr std::array<ShownWhen, %d> kShownWhen{{" % len(overlays)]
+    for o in overlays:
+        c = o.when
+        if c.owner == "ButtonPassManager":
+            lines.append("    {nullptr, nullptr, &ButtonPassManager::%s, %d},  // %s" % (c.field, c.index, o.name))
+        elif c.owner == "ItemManager":
+            lines.append("    {nullptr, &ItemManager::%s},  // %s" % (c.field, o.name))
+        else:
+            lines.append("    {&MoveManager::%s, nullptr},  // %s" % (c.field, o.name))
+    lines.append("}};")
+    return "\n".join(lines) + "\n"
+
+
+def files(m: Model, overlays=()) -> dict[str, str]:
     return {
+        "src/game/rooms/shown_rows.inc": shown_rows(list(overlays)),
         "src/game/rooms/view_grid.inc": view_data(m),
         "src/game/rooms/back_rules.inc": back_rules(m),
         "src/game/rooms/hotspot_rows.inc": hotspot_rows(m),

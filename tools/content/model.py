@@ -31,7 +31,7 @@ SOUND_CLIPS = {"open": "rooms_open", "Door_Oto": "rooms_door", "Kai_Oto": "rooms
 # The integers a hotspot or back rule may test: MoveManager's open flags and
 # kakure_In, and the item uses' flags of ItemManager.
 ROOM_FLAGS = {"t%dopen" % n for n in range(1, 26)} | {"kakure_In"}
-ITEM_FLAGS = {"key_In", "key2_In", "nezi_In", "nezi2_In"}
+ITEM_FLAGS = {"key_In", "key2_In", "nezi_In", "nezi2_In", "tama6_In"}
 HOTSPOT_KEYS = {"handler", "go", "sound", "when", "unless", "else", "fade", "display", "label", "on"}
 VIEW_KEYS = {"cell", "says", "name", "back", "wall", "snow", "opener", "hotspots", "objects", "art", "places"}
 
@@ -42,9 +42,10 @@ class ModelError(ValueError):
 
 @dataclass
 class Cond:
-    owner: str   # "MoveManager", "ItemManager" or "orb"
+    owner: str   # "MoveManager", "ItemManager", "ButtonPassManager" (overlays only) or "orb"
     field: str
     want: int
+    index: int | None = None  # an entry of an integer array (a lamp of a lamp panel)
 
 
 @dataclass
@@ -156,6 +157,22 @@ def _cond(where, h) -> Cond | None:
     if name not in known:
         _fail(where, "unknown flag %r" % key)
     return Cond(owner, name, want)
+
+
+# The lamp panels' lamps (ButtonPassManager.Tentou<n>_In[i], 1 = lit), which an
+# overlay may follow: a lamp of a panel seen from the room.
+LAMP_ARRAY = re.compile(r"^ButtonPassManager\.(Tentou[1-6]_In)\[(\d)\]$")
+
+
+def cond_of(where, layer) -> Cond:
+    """The condition of an art layer drawn only while it holds ("when")."""
+    lamp = LAMP_ARRAY.match(str(layer["when"]))
+    if lamp:
+        return Cond("ButtonPassManager", lamp.group(1), 1, int(lamp.group(2)))
+    c = _cond(where, {"when": layer["when"]})
+    if c.owner == "orb":
+        _fail(where, "an overlay is shown by a flag, not by the orb")
+    return c
 
 
 def _hotspot(where, host, h) -> Hotspot:

@@ -2,6 +2,7 @@
 per view on the canvas (11-15) and the navigation strip (18)."""
 from __future__ import annotations
 
+import art
 from model import Model, View, SOUND_CLIPS
 
 TOOL = "tools/content"
@@ -87,10 +88,12 @@ def snow_sprite():
     return {"size": [400, 560], "shapes": shapes}
 
 
-def rooms_file(m: Model) -> dict:
+def rooms_file(m: Model, pics) -> dict:
     fields = {
         "move": "ViewCanvas", "LeftRightBack": "LeftRightBack", "No_Back": "No_Back", "BGM": "BGM",
         "PMove_Go": "PMove_Go", "Pyuki_Go": "Pyuki_Go", "T13OPEN_Go": "T13OPEN_Go", "T13OPEN_Go2": "T13OPEN_Go2",
+        # The overlays of the pictures, in the order of the table kShownWhen (shown_rows.inc).
+        "Shown_Go": [o.name for o in art.overlays(m, pics)],
     }
     fields.update(SOUND_CLIPS)
     return {
@@ -129,6 +132,15 @@ def views_file(m: Model, area: str, pics) -> dict:
                 sprites[sprite] = {"size": size, "svg": "art/views/%s.svg" % o["name"]}
                 o.update(pos=pos, size=size, sprite=sprite)
             objects.append(o)
+    for v in views:
+        pic = pics.get(v.id)
+        for o in pic.overlays if pic else []:
+            # What the view shows once a flag is 1 (an opened box), over its picture.
+            pos, size = o.scene_rect()
+            sprite = "view_obj_" + o.name
+            sprites[sprite] = {"size": size, "svg": o.file}
+            objects.append({"name": o.name, "parent": "View_" + v.id, "pos": pos, "size": size, "active": False,
+                            "sprite": sprite})
     comment = m.areas[area]["scene_comment"]
     out = {"comment": comment + " Written by %s." % TOOL}
     if sprites:
@@ -171,7 +183,7 @@ FILES = {"house": "11_views_house.json", "garden": "12_views_garden.json", "upst
 
 
 def scene_files(m: Model, pics, ui) -> dict[str, dict]:
-    out = {"10_rooms.json": rooms_file(m)}
+    out = {"10_rooms.json": rooms_file(m, pics)}
     for area, name in FILES.items():
         out[name] = views_file(m, area, pics)
     out["18_navigation.json"] = navigation_file(ui)

@@ -1,5 +1,6 @@
 #include "model/move_manager.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "hotspots.hpp"
+#include "shown_when.hpp"
 #include "mechanisms.hpp"
 #include "view_table.hpp"
 #include "model/save_keys.hpp"
@@ -105,6 +107,17 @@ void MoveManager::update() {
 
   show(T13OPEN_Go, t13open == 1);
   show(T13OPEN_Go2, t13open == 1);
+
+  // The opened things of the pictures.
+  const std::size_t shown = std::min(Shown_Go.size(), rooms::kShownWhen.size());
+  for (std::size_t i = 0; i < shown; ++i) {
+    const rooms::ShownWhen& w = rooms::kShownWhen[i];
+    const int* flag = nullptr;
+    if (w.room) flag = &(this->*w.room);
+    else if (w.item && items_) flag = &(items_->*w.item);
+    else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
+    show(Shown_Go[i], flag && *flag == 1);
+  }
 }
 
 void MoveManager::All() {
@@ -170,6 +183,7 @@ void MoveManager::bind(ClassBuilder<MoveManager>& b) {
       .field("T13OPEN_Go", &M::T13OPEN_Go)
       .field("T13OPEN_Go2", &M::T13OPEN_Go2)
       .field("Pyuki_Go", &M::Pyuki_Go)
+      .field("Shown_Go", &M::Shown_Go)
       .field("DoorMove_Sp", &M::DoorMove_Sp)
       .field("Fade_Sp", &M::Fade_Sp)
       .field("Fade2_Sp", &M::Fade2_Sp)

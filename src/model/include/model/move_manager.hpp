@@ -117,6 +117,10 @@ class MoveManager : public Behaviour {
   SceneObject* T13OPEN_Go = nullptr;   // shown exactly while t13open is 1
   SceneObject* T13OPEN_Go2 = nullptr;  // shown exactly while t13open is 1
   SceneObject* Pyuki_Go = nullptr;     // placed by the view (garden and upstairs of the bonus area)
+  // What the pictures show once something is opened (a box drawn open in every
+  // view that sees it): each shown exactly while its flag is 1 (rooms' table
+  // kShownWhen, in the same order).
+  std::vector<SceneObject*> Shown_Go;
   std::vector<Sprite*> DoorMove_Sp = std::vector<Sprite*>(6, nullptr);
   std::vector<Sprite*> Fade_Sp = std::vector<Sprite*>(14, nullptr);
   std::vector<Sprite*> Fade2_Sp = std::vector<Sprite*>(14, nullptr);
