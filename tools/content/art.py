@@ -66,7 +66,7 @@ def _library(root: pathlib.Path) -> svgkit.Library:
 
 def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
     sheet = svgkit.Sheet(lib, W, H)
-    unknown = set(v.art) - {"draw", "scenery", "overlaps"}
+    unknown = set(v.art) - {"draw", "scenery", "overlaps", "same_as"}
     if unknown:
         raise ValueError("view %s: art: unknown keys %s" % (v.id, sorted(unknown)))
     for i, layer in enumerate(v.art["draw"]):
