@@ -30,7 +30,7 @@ import model  # noqa: E402
 
 SCENE = ROOT / "content" / "scenes" / "GameScene"
 # The areas whose every reachable view is drawn; an area joins once its art is done.
-DRAWN_AREAS = ("house",)
+DRAWN_AREAS = ("house", "garden")
 # The four cake close-ups of the house share one picture until each is drawn
 # with its own topping; they are taken off this list as they are.
 BEING_REDRAWN = {"SCAKE2", "SCAKE3", "SCAKE4"}

@@ -9,7 +9,7 @@ view's picture.
                      {"shadow": [200, 450, 90, 12]}]}
     "art": {"crop": "MAE", "rect": [90, 330, 220, 308]}
 
-Every picture ends with the house's vignette. Names are the objects a
+Every picture ends with its area's vignette (the house's unless the area has its own). Names are the objects a
 hotspot (`on`) or another scene object may be placed on.
 """
 from __future__ import annotations
@@ -28,6 +28,9 @@ LIBRARY = ["tools/art/symbols/house.svg", "tools/art/symbols/garden.svg",
            "tools/art/symbols/upstairs.svg", "tools/art/symbols/bonus.svg"]
 ART_DIR = "content/art/views"
 LAYER_KEYS = {"symbol", "at", "size", "scale", "rotate", "name", "opacity", "shadow"}
+# An area's own vignette and contact shadow, in its own colours (the house's by default).
+VIGNETTE = {"garden": "gd_vignette"}
+SHADOW = {"garden": "gd_shadow"}
 
 
 class Picture:
@@ -64,6 +67,17 @@ def _library(root: pathlib.Path) -> svgkit.Library:
     return svgkit.Library(*[str(root / p) for p in LIBRARY])
 
 
+def library(root: pathlib.Path = ROOT) -> svgkit.Library:
+    """The views' symbol library (read once), for pictures drawn from the rooms' symbols."""
+    global _LIB
+    if _LIB is None:
+        _LIB = _library(root)
+    return _LIB
+
+
+_LIB = None
+
+
 def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
     sheet = svgkit.Sheet(lib, W, H)
     unknown = set(v.art) - {"draw", "scenery", "overlaps", "same_as"}
@@ -76,7 +90,7 @@ def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
             raise ValueError("%s: unknown keys %s" % (where, sorted(unknown)))
         if "shadow" in layer:
             cx, cy, rx, ry = layer["shadow"]
-            sheet.place("shadow", at=(cx - rx, cy - ry), size=(2 * rx, 2 * ry))
+            sheet.place(SHADOW.get(v.area, "shadow"), at=(cx - rx, cy - ry), size=(2 * rx, 2 * ry))
             continue
         try:
             sheet.place(layer["symbol"], at=tuple(layer.get("at", (0, 0))), scale=layer.get("scale", 1.0),
@@ -84,7 +98,7 @@ def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
                         name=layer.get("name"), opacity=layer.get("opacity"))
         except svgkit.SvgKitError as e:
             raise ValueError("%s: %s" % (where, e)) from None
-    sheet.place("vignette")
+    sheet.place(VIGNETTE.get(v.area, "vignette"))
     svg = sheet.to_svg()
     problems = svgkit.check(svg)
     if problems:
