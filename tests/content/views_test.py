@@ -197,6 +197,38 @@ def check_views_look_different(m, pics, objects, views):
     return faults
 
 
+# Clues drawn in a view's own picture, as its placements: the named drawing
+# shows lit (the first symbol) or dark (the second) what each lamp of a lamp
+# lock's answer wants. The pavilion shows the wall panel's answer in its three
+# lanterns (lantern i: lamps i and i + 3, the top and bottom windows) and the
+# upstairs panel's answer in the blossoms of its flower pot.
+DRAWN_CLUES = [
+    ("ROKAKU", "Tentou1_Answer", [("lantern%d" % i, [i - 1, i + 2]) for i in (1, 2, 3)],
+     ("gd_lantern_lit", "gd_lantern_dark")),
+    ("ROKAKU", "Tentou2_Answer", [("blossom%d" % i, [i - 1]) for i in range(1, 9)], ("gd_blossom", "gd_bud")),
+]
+
+
+def lock_answers():
+    data = json.loads((SCENE / "41_lock_answers.json").read_text(encoding="utf-8"))
+    return data["fields"]["ButtonPassManager"]
+
+
+def check_drawn_clues(m, answers, clues=DRAWN_CLUES):
+    faults = []
+    for view, field, drawings, (lit, dark) in clues:
+        layers = {layer.get("name"): layer.get("symbol") for layer in m.views[view].art["draw"]}
+        for name, lamps in drawings:
+            want = {answers[field][i] for i in lamps}
+            if len(want) != 1:
+                faults.append("%s: %s stands for lamps %s of %s, which differ" % (view, name, lamps, field))
+                continue
+            symbol = lit if want == {1} else dark
+            if layers.get(name) != symbol:
+                faults.append("%s: %s is drawn %s, %s wants %s" % (view, name, layers.get(name), field, symbol))
+    return faults
+
+
 CHECKS = [check_pictures_and_labels, check_controls_lie_on_objects, check_tappable_objects_have_controls,
           check_no_overlaps, check_views_look_different]
 
@@ -217,6 +249,14 @@ class ShippedViewsTest(unittest.TestCase):
         for check in CHECKS:
             with self.subTest(check=check.__name__):
                 self.assertEqual(check(Shipped.m, Shipped.pics, Shipped.objects, Shipped.drawn), [])
+
+    def test_the_clues_drawn_in_the_pictures_show_their_locks_answers(self):
+        self.assertEqual(check_drawn_clues(Shipped.m, lock_answers()), [])
+        # A changed answer is caught: lamp 2 of the wall panel lit, lantern 2 drawn dark.
+        answers = lock_answers()
+        answers["Tentou1_Answer"] = [1, 1, 1, 1, 1, 1]
+        self.assertEqual(check_drawn_clues(Shipped.m, answers),
+                         ["ROKAKU: lantern2 is drawn gd_lantern_dark, Tentou1_Answer wants gd_lantern_lit"])
 
     def test_every_view_of_a_drawn_area_has_a_picture(self):
         self.assertEqual(check_pictures_and_labels(Shipped.m, Shipped.pics, Shipped.objects, Shipped.complete), [])

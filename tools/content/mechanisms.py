@@ -249,10 +249,10 @@ def book_page(k: int, text: str, w: float, h: float) -> dict:
     sheet = svgkit.Sheet(art.library(), w, h)
     sheet.place("gd_book_open", size=(w, h))
     lines = text.split("\n")
-    size = h * 0.1
+    size = h * 0.072
     top = h * 0.5 - size * 1.3 * len(lines) / 2
     for i, line in enumerate(lines):
-        sheet.text(line, (w * 0.27, top + size + i * size * 1.3), size, fill=INK)
+        sheet.text(line, (w * 0.285, top + size + i * size * 1.3), size, fill=INK)
     sheet.text("%d" % (k + 1), (w * 0.73, h * 0.56), h * 0.16, fill="#6b5a48")
     return UI._save("book_page_%d" % (k + 1), sheet)
 
