@@ -105,6 +105,8 @@ void MoveManager::update() {
 
   show(T13OPEN_Go, t13open == 1);
   show(T13OPEN_Go2, t13open == 1);
+  for (std::size_t i = 0; i < OpenShown_Go.size() && i < OpenShown_Flag.size(); ++i)
+    if (const int* flag = openFlag(OpenShown_Flag[i])) show(OpenShown_Go[i], *flag == 1);
 }
 
 void MoveManager::All() {
@@ -170,6 +172,8 @@ void MoveManager::bind(ClassBuilder<MoveManager>& b) {
       .field("T13OPEN_Go", &M::T13OPEN_Go)
       .field("T13OPEN_Go2", &M::T13OPEN_Go2)
       .field("Pyuki_Go", &M::Pyuki_Go)
+      .field("OpenShown_Go", &M::OpenShown_Go)
+      .field("OpenShown_Flag", &M::OpenShown_Flag)
       .field("DoorMove_Sp", &M::DoorMove_Sp)
       .field("Fade_Sp", &M::Fade_Sp)
       .field("Fade2_Sp", &M::Fade2_Sp)

@@ -117,6 +117,12 @@ class MoveManager : public Behaviour {
   SceneObject* T13OPEN_Go = nullptr;   // shown exactly while t13open is 1
   SceneObject* T13OPEN_Go2 = nullptr;  // shown exactly while t13open is 1
   SceneObject* Pyuki_Go = nullptr;     // placed by the view (garden and upstairs of the bonus area)
+  // Pictures of opened things drawn over the views that show them (an opened
+  // box in an overview): OpenShown_Go[i] is shown exactly while the open flag
+  // numbered OpenShown_Flag[i] (t1open .. t25open) is 1; 0 ends the list.
+  static constexpr std::size_t kOpenShownMax = 32;
+  std::vector<SceneObject*> OpenShown_Go;
+  std::vector<int> OpenShown_Flag = std::vector<int>(kOpenShownMax, 0);
   std::vector<Sprite*> DoorMove_Sp = std::vector<Sprite*>(6, nullptr);
   std::vector<Sprite*> Fade_Sp = std::vector<Sprite*>(14, nullptr);
   std::vector<Sprite*> Fade2_Sp = std::vector<Sprite*>(14, nullptr);
