@@ -269,7 +269,7 @@ def fades_book_file(m, pics):
     (bx, by), (bw, bh) = placed(m, pics, "KAMI", "Book1_Go")
     for k, page in enumerate(BOOK_PAGES):
         sprites["mech_book_%d" % k] = book_page(k, page, bw, bh)
-    turn_y = by - bh / 2 - 26
+    turn_y = round(by - bh / 2 - 26, 1)
     objects = [
         {"name": "Fade_Go", "parent": "ViewWindow", "size": [400, 560], "sprite": "mech_fade_00"},
         {"name": "Fade2_Go", "parent": "ViewWindow", "size": [400, 560], "sprite": "mech_fade2_00"},
