@@ -167,6 +167,23 @@ def placed(m, pics, view, name):
     return pics[view].scene_rect(m.views[view].places[name], "view %s: %s" % (view, name))
 
 
+TREE_BULBS = [(20, 48), (40, 50), (14, 72), (30, 78), (46, 74), (22, 98), (40, 98), (30, 28)]
+
+
+def tree_frame(name: str, size, colour) -> dict:
+    """A frame of the blinking tree: the drawn tree, its lights lit in `colour` (None: dark)."""
+    w, h = size
+    sheet = svgkit.Sheet(art.library(), w, h, (0, 0, 60, 130))
+    sheet.place("gd_little_tree")
+    sheet.place("gd_tree_bulbs")
+    if colour:
+        for x, y in TREE_BULBS:
+            sheet.place("gd_glow", at=(x - 9, y - 9), size=(18, 18))
+        sheet.fragment("".join('<circle cx="%d" cy="%d" r="4.2" fill="%s" stroke="#141b2c" stroke-width="0.8"/>'
+                               % (x, y, colour) for x, y in TREE_BULBS))
+    return UI._save(name, sheet)
+
+
 def sequences_file(m, pics):
     sprites = {
         # The lamp's glass, unlit, lit, and in the colours of the light lock's
@@ -175,17 +192,13 @@ def sequences_file(m, pics):
         "mech_light_on": UI.layered("lamp_on", 100, 130, "mech_lamp_glass", "mech_lamp_lit_warm"),
         "mech_light_a": UI.layered("lamp_orange", 100, 130, "mech_lamp_glass", "mech_lamp_lit_orange"),
         "mech_light_b": UI.layered("lamp_blue", 100, 130, "mech_lamp_glass", "mech_lamp_lit_blue"),
-        "mech_tree_dark": {"size": [60, 130], "shapes": [
-            rect(-6, -65, 6, -25, "#5a4030"),
-            ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
-        ]},
     }
+    # The little tree by the house as the garden draws it, its lights dark or
+    # lit in one button's colour.
+    tree = placed(m, pics, "NIWA2", "Tree_Go")[1]
+    sprites["mech_tree_dark"] = tree_frame("tree_dark", tree, None)
     for b, c in enumerate(TREE_BUTTONS, start=1):
-        sprites["mech_tree_lit%d" % b] = {"size": [60, 130], "shapes": [
-            rect(-6, -65, 6, -25, "#5a4030"),
-            ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
-            ellipse(-15, 2, 15, 32, c, "#ffffff", 2),
-        ]}
+        sprites["mech_tree_lit%d" % b] = tree_frame("tree_lit%d" % b, tree, c)
     for k in range(6):
         # The window shutter: closed, then sliding to the right in five frames.
         opening = 32 * k
