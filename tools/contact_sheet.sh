@@ -4,7 +4,9 @@
 # it. The house's sheet also shows the title, the inventory with items, the
 # zoom view, a lock panel before and after it opens, the wider views with
 # their boxes opened, the hint viewer and the end screen; the upstairs sheet
-# the loft with its panels opened. Every picture is the console's `shot` of the real game, headless.
+# the loft with its panels opened; the garden's, its views once their locks are
+# open and their items used, and the book turned to its second page. Every
+# picture is the console's `shot` of the real game, headless.
 #
 #   tools/contact_sheet.sh [--area AREA] [BUILD_DIR] [WxH]
 #                                      (defaults: house, build, 450x900)
@@ -118,6 +120,25 @@ script="$work/sheet.txt"
   echo "call MoveManager.Display"
   echo "frames 2"
   echo "shot $shots/x01_opened_UE.png"
+  fi
+  if [ "$area" = garden ]; then
+  echo "# What the garden shows once its locks are open and its items used."
+  for f in t8open t9open t10open t12open t13open; do echo "set MoveManager.$f 1"; done
+  for f in fire_In tama4_In tama6_In nezi_In rakugaki_In; do echo "set ItemManager.$f 1"; done
+  echo "set ItemManager.Panel1_In[0] 1"
+  echo "set ItemManager.Panel1_In[1] 1"
+  echo "frames 1"
+  k=0
+  for v in NIWA2 KABE ROKAKUOKU NIWATABEL GENKAN CANDLEPASS IE HEKOMI KAMI; do
+    k=$((k + 1))
+    echo "set MoveManager.wallNo $v"
+    echo "call MoveManager.Display"
+    echo "frames 2"
+    printf 'shot %s/x%02d_%s_opened.png\n' "$shots" "$k" "$v"
+  done
+  echo "tap BookNext"
+  echo "frames 2"
+  echo "shot $shots/x10_KAMI_page_2.png"
   fi
 } > "$script"
 

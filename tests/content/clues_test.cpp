@@ -225,6 +225,11 @@ class ClueTest : public ::testing::Test, public ShippedGame {
     EXPECT_TRUE(glyph->activeSelf()) << name << " is hidden";
     SceneObject* cell = cellOf(glyph);
     ASSERT_NE(cell, nullptr) << name << " lies in no view";
+    // In the drawn areas (the house and the garden) a clue lies on its view's
+    // drawn picture, never on the greybox backdrop.
+    const std::string backdrop = cell->image() && cell->image()->sprite() ? cell->image()->sprite()->name : "";
+    EXPECT_TRUE(backdrop != "rooms_bg_house" && backdrop != "rooms_bg_garden")
+        << name << " lies on " << cell->name() << ", which is not drawn (" << backdrop << ")";
     const Rect g = glyph->worldRect(), c = cell->worldRect();
     EXPECT_TRUE(g.left >= c.left && g.right <= c.right && g.bottom >= c.bottom && g.top <= c.top)
         << name << " sticks out of " << cell->name();

@@ -153,6 +153,33 @@ def svg_num(v):
     return s.rstrip("0").rstrip(".")
 
 
+class OpenShownTest(unittest.TestCase):
+    """View objects drawn while a lock is open: each is listed with its flag's
+    number for MoveManager, and a flag that is not an open flag is named."""
+
+    def test_objects_go_with_their_open_flags(self):
+        import rooms
+        shown = dict(rooms.open_shown(model.load()))
+        self.assertEqual(shown["LampPanelOpen_Go"], 8)
+        self.assertEqual(shown["MailboxOpen_Go"], 10)
+
+    def test_faults_are_named(self):
+        import rooms
+
+        def not_an_open_flag(d):
+            d["garden"]["views"]["KABE"]["objects"][0]["when"] = "key_In"
+
+        def shown_from_the_start(d):
+            d["garden"]["views"]["KABE"]["objects"][0]["active"] = True
+
+        for change, what in ((not_an_open_flag, "'when' must be an open flag"), (shown_from_the_start, "starts hidden")):
+            with self.subTest(fault=change.__name__):
+                with self.assertRaises(ValueError) as e:
+                    rooms.open_shown(model.load(with_fault(change)))
+                self.assertIn("view KABE: object LampPanelOpen_Go", str(e.exception))
+                self.assertIn(what, str(e.exception))
+
+
 class CheckModeTest(unittest.TestCase):
     def test_check_tells_stale_from_current(self):
         tmp = pathlib.Path(tempfile.mkdtemp())

@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""The drawn views as shipped: every house view has a picture and no label
-left over it, each hotspot and each placed control lies on the drawn object
-it is named for, every tappable drawn object has its control, and no two
-controls of a view overlap unless one is meant to cover the other.
+"""The drawn views as shipped, in every area: each view that has a picture
+(`art` in its description) carries no label, each hotspot and each placed
+control lies on the drawn object it is named for, every tappable drawn object
+has its control, no two controls of a view overlap unless one is meant to
+cover the other, and no two reachable views look the same unless the model
+says they are meant to. An area listed in DRAWN_AREAS is wholly drawn: every
+reachable view of it has a picture. Views of other areas not drawn yet keep
+their greybox and are left out until their art is written.
 
 The checks read the scene files the game loads (content/scenes/GameScene)
 and the pictures' object boxes from the content tool's model, so a control
@@ -25,6 +29,8 @@ import art  # noqa: E402
 import model  # noqa: E402
 
 SCENE = ROOT / "content" / "scenes" / "GameScene"
+# The areas whose every reachable view is drawn; an area joins once its art is done.
+DRAWN_AREAS = ("house", "garden", "upstairs")
 SLACK = 0.6  # scene units: the rectangles are rounded to a tenth
 
 
@@ -155,8 +161,73 @@ def check_no_overlaps(m, pics, objects, views):
     return faults
 
 
+def look(m, pics, objects, v):
+    """What a new game shows on view `v`: its picture (the drawn file's text and
+    the camera rectangle) and the pictures shown over it at start, by place."""
+    pic = pics[v]
+    drawn = [(o["sprite"], tuple(o.get("pos", (0, 0))), tuple(o.get("size", ())))
+             for o in on_view(objects, v) if o.get("sprite") and o.get("active", True) and shown(objects, o, v)]
+    return ((ROOT / "content" / pic.file).read_text(encoding="utf-8"), pic.crop, tuple(sorted(drawn)))
+
+
+def shown(objects, o, view):
+    """Whether `o` and every parent up to the view's cell are shown at start."""
+    cell = "View_" + view
+    while o and o["name"] != cell:
+        if o.get("active", True) is False:
+            return False
+        o = objects.get(o.get("parent"))
+    return True
+
+
+def check_views_look_different(m, pics, objects, views):
+    """Two reachable views with the same picture and the same things shown over
+    it are one picture twice, unless the model marks them alike (`same_as`)."""
+    faults, seen = [], {}
+    for v in views:
+        if not m.views[v].named:
+            continue
+        key = look(m, pics, objects, v)
+        other = seen.setdefault(key, v)
+        if other != v and (m.views[v].art or {}).get("same_as") != other:
+            faults.append("%s: shows the same picture as %s" % (v, other))
+    return faults
+
+
+# Clues drawn in a view's own picture, as its placements: the named drawing
+# shows lit (the first symbol) or dark (the second) what each lamp of a lamp
+# lock's answer wants. The pavilion shows the wall panel's answer in its three
+# lanterns (lantern i: lamps i and i + 3, the top and bottom windows) and the
+# upstairs panel's answer in the blossoms of its flower pot.
+DRAWN_CLUES = [
+    ("ROKAKU", "Tentou1_Answer", [("lantern%d" % i, [i - 1, i + 2]) for i in (1, 2, 3)],
+     ("gd_lantern_lit", "gd_lantern_dark")),
+    ("ROKAKU", "Tentou2_Answer", [("blossom%d" % i, [i - 1]) for i in range(1, 9)], ("gd_blossom", "gd_bud")),
+]
+
+
+def lock_answers():
+    data = json.loads((SCENE / "41_lock_answers.json").read_text(encoding="utf-8"))
+    return data["fields"]["ButtonPassManager"]
+
+
+def check_drawn_clues(m, answers, clues=DRAWN_CLUES):
+    faults = []
+    for view, field, drawings, (lit, dark) in clues:
+        layers = {layer.get("name"): layer.get("symbol") for layer in m.views[view].art["draw"]}
+        for name, lamps in drawings:
+            want = {answers[field][i] for i in lamps}
+            if len(want) != 1:
+                faults.append("%s: %s stands for lamps %s of %s, which differ" % (view, name, lamps, field))
+                continue
+            symbol = lit if want == {1} else dark
+            if layers.get(name) != symbol:
+                faults.append("%s: %s is drawn %s, %s wants %s" % (view, name, layers.get(name), field, symbol))
+    return faults
+
+
 CHECKS = [check_pictures_and_labels, check_controls_lie_on_objects, check_tappable_objects_have_controls,
-          check_no_overlaps]
+          check_no_overlaps, check_views_look_different]
 
 
 class Shipped:
@@ -164,24 +235,48 @@ class Shipped:
     pics, svgs = art.pictures(m, ROOT)
     files = {p.name: json.loads(p.read_text(encoding="utf-8")) for p in sorted(SCENE.glob("*.json"))}
     objects = scene_objects(files)
-    house = [v.id for v in m.area_views("house")]
+    # Every view that has a picture, in every area, and the views of the wholly drawn areas.
+    drawn = list(filter(pics.__contains__, [v.id for v in m.in_grid_order()]))
+    complete = [v.id for v in m.in_grid_order() if v.area in DRAWN_AREAS and v.named]
 
 
 class ShippedViewsTest(unittest.TestCase):
-    def test_every_check_passes_on_the_house(self):
+    def test_every_check_passes_on_every_drawn_view(self):
+        self.assertTrue(set(Shipped.complete) <= set(Shipped.drawn))
         for check in CHECKS:
             with self.subTest(check=check.__name__):
-                self.assertEqual(check(Shipped.m, Shipped.pics, Shipped.objects, Shipped.house), [])
+                self.assertEqual(check(Shipped.m, Shipped.pics, Shipped.objects, Shipped.drawn), [])
 
-    def test_the_house_is_every_view_reached_from_its_two_walls(self):
-        # Every house view is reachable: back from it leads, step by step, to MAE or USIRO.
-        for v in Shipped.house:
+    def test_the_clues_drawn_in_the_pictures_show_their_locks_answers(self):
+        self.assertEqual(check_drawn_clues(Shipped.m, lock_answers()), [])
+        # A changed answer is caught: lamp 2 of the wall panel lit, lantern 2 drawn dark.
+        answers = lock_answers()
+        answers["Tentou1_Answer"] = [1, 1, 1, 1, 1, 1]
+        self.assertEqual(check_drawn_clues(Shipped.m, answers),
+                         ["ROKAKU: lantern2 is drawn gd_lantern_dark, Tentou1_Answer wants gd_lantern_lit"])
+
+    def test_every_view_of_a_drawn_area_has_a_picture(self):
+        self.assertEqual(check_pictures_and_labels(Shipped.m, Shipped.pics, Shipped.objects, Shipped.complete), [])
+
+    def test_every_view_of_a_drawn_area_is_reached_from_its_two_main_views(self):
+        # Back from each view leads, step by step, to the area's main views:
+        # two whose backs lead to each other (MAE and USIRO, NIWA1 and NIWA2),
+        # or one whose back is a fade to another area (UE, upstairs).
+        m = Shipped.m
+        for v in Shipped.complete:
             seen, at = [], v
-            while at not in ("MAE", "USIRO") and at not in seen:
+            while at not in seen and m.back_parent(at) is not None:
                 seen.append(at)
-                at = Shipped.m.back_parent(at)
+                at = m.back_parent(at)
             with self.subTest(view=v):
-                self.assertIn(at, ("MAE", "USIRO"))
+                main = m.back_parent(at)
+                if main is None:
+                    back = m.views[at].back
+                    self.assertTrue(back is not None and back.kind == "fade",
+                                    "%s: back leads to %s, a dead end" % (v, at))
+                else:
+                    self.assertEqual(m.back_parent(main), at)
+                self.assertEqual(m.views[at].area, m.views[v].area)
 
     def test_every_picture_is_drawable_by_the_loader(self):
         import svgkit
@@ -203,7 +298,7 @@ class ChecksCatchFaultsTest(unittest.TestCase):
 
     def faults(self, check, change):
         m, objects = self.broken(change)
-        return check(m, Shipped.pics, objects, Shipped.house)
+        return check(m, Shipped.pics, objects, Shipped.drawn)
 
     def test_each_fault_is_found(self):
         def moved_hotspot(m, o):
@@ -221,6 +316,9 @@ class ChecksCatchFaultsTest(unittest.TestCase):
         def lost_control(m, o):
             m.views["MAE"].hotspots = [h for h in m.views["MAE"].hotspots if h.on != "squirrel"]
 
+        def same_tag(m, o):
+            o["Clue_Change1_2"]["sprite"] = o["Clue_Change1_1"]["sprite"]  # hat 2 shows hat 1's number
+
         def covering(m, o):
             o["Hot_AALightpass"]["pos"] = o["Hot_AAATanaopen"]["pos"]  # the light lock over the cupboard
 
@@ -230,6 +328,7 @@ class ChecksCatchFaultsTest(unittest.TestCase):
             (check_pictures_and_labels, label_left, "MAE: Hot_AAAMado has the label 'Window'"),
             (check_pictures_and_labels, greybox_cell, "KOHI: no picture"),
             (check_tappable_objects_have_controls, lost_control, "MAE: the drawn squirrel has no control"),
+            (check_views_look_different, same_tag, "BOUSI2: shows the same picture as BOUSI1"),
             (check_no_overlaps, covering, "TANA: Hot_AALightpass and Hot_AAATanaopen overlap"),
         ]
         for check, change, expected in cases:

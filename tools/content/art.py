@@ -9,7 +9,7 @@ view's picture.
                      {"shadow": [200, 450, 90, 12]}]}
     "art": {"crop": "MAE", "rect": [90, 330, 220, 308]}
 
-Every picture ends with the house's vignette. Names are the objects a
+Every picture ends with its area's vignette (the house's unless the area has its own). Names are the objects a
 hotspot (`on`) or another scene object may be placed on.
 
 A layer with `when` (an open flag, an ItemManager flag as
@@ -39,6 +39,9 @@ LIBRARY = ["tools/art/symbols/house.svg", "tools/art/symbols/garden.svg",
            "tools/art/symbols/upstairs.svg", "tools/art/symbols/bonus.svg"]
 ART_DIR = "content/art/views"
 LAYER_KEYS = {"symbol", "at", "size", "scale", "rotate", "name", "opacity", "shadow", "when", "replaces"}
+# An area's own vignette and contact shadow, in its own colours (the house's by default).
+VIGNETTE = {"garden": "gd_vignette"}
+SHADOW = {"garden": "gd_shadow"}
 
 
 class Picture:
@@ -87,10 +90,21 @@ def _library(root: pathlib.Path) -> svgkit.Library:
     return svgkit.Library(*[str(root / p) for p in LIBRARY])
 
 
-def _place(sheet: svgkit.Sheet, layer: dict, where: str, name=None) -> svgkit.Box:
+def library(root: pathlib.Path = ROOT) -> svgkit.Library:
+    """The views' symbol library (read once), for pictures drawn from the rooms' symbols."""
+    global _LIB
+    if _LIB is None:
+        _LIB = _library(root)
+    return _LIB
+
+
+_LIB = None
+
+
+def _place(sheet: svgkit.Sheet, layer: dict, where: str, name=None, area: str = "house") -> svgkit.Box:
     if "shadow" in layer:
         cx, cy, rx, ry = layer["shadow"]
-        return sheet.place("shadow", at=(cx - rx, cy - ry), size=(2 * rx, 2 * ry))
+        return sheet.place(SHADOW.get(area, "shadow"), at=(cx - rx, cy - ry), size=(2 * rx, 2 * ry))
     try:
         return sheet.place(layer["symbol"], at=tuple(layer.get("at", (0, 0))), scale=layer.get("scale", 1.0),
                            size=tuple(layer["size"]) if "size" in layer else None, rotate=layer.get("rotate", 0.0),
@@ -103,15 +117,15 @@ def _meets(a: svgkit.Box, b: svgkit.Box) -> bool:
     return min(a.right, b.right) > max(a.x, b.x) and min(a.bottom, b.bottom) > max(a.y, b.y)
 
 
-def _patch_svg(lib, layers, boxes, keep, view_box) -> str:
+def _patch_svg(lib, layers, boxes, keep, view_box, area: str = "house") -> str:
     """The picture's layers `keep` (indices) that reach into view_box, seen through it, with the vignette."""
     x, y, w, h = view_box
     sheet = svgkit.Sheet(lib, round(w, 2), round(h, 2), view_box=(x, y, w, h))
     area = svgkit.Box(x, y, w, h)
     for i in keep:
         if _meets(boxes[i], area):
-            _place(sheet, layers[i], "patch")
-    sheet.place("vignette")
+            _place(sheet, layers[i], "patch", area=area)
+    sheet.place(VIGNETTE.get(area, "vignette"))
     return sheet.to_svg()
 
 
@@ -119,7 +133,7 @@ def draw(lib: svgkit.Library, v: View):
     """The view's SVG, its drawn objects' boxes, and its overlays as
     (layer index, condition, patch box, the layers the patch draws)."""
     sheet = svgkit.Sheet(lib, W, H)
-    unknown = set(v.art) - {"draw", "scenery", "overlaps"}
+    unknown = set(v.art) - {"draw", "scenery", "overlaps", "same_as"}
     if unknown:
         raise ValueError("view %s: art: unknown keys %s" % (v.id, sorted(unknown)))
     layers = v.art["draw"]
@@ -131,10 +145,10 @@ def draw(lib: svgkit.Library, v: View):
         if unknown:
             raise ValueError("%s: unknown keys %s" % (where, sorted(unknown)))
         if "when" in layer:
-            boxes.append(_place(scratch, layer, where))
+            boxes.append(_place(scratch, layer, where, area=v.area))
             continue
-        boxes.append(_place(sheet, layer, where, layer.get("name")))
-    sheet.place("vignette")
+        boxes.append(_place(sheet, layer, where, layer.get("name"), area=v.area))
+    sheet.place(VIGNETTE.get(v.area, "vignette"))
     svg = sheet.to_svg()
     problems = svgkit.check(svg)
     if problems:
@@ -209,7 +223,8 @@ def pictures(m: Model, root: pathlib.Path = ROOT) -> tuple[dict[str, Picture], d
                 continue
             obj = "Shown_%s_%s" % (v.id, name)
             path = "%s/%s.svg" % (ART_DIR, obj)
-            files[path] = _patch_svg(lib, layers, boxes, keep, (x0, y0, x1 - x0, y1 - y0)) + "\n"
+            files[path] = _patch_svg(lib, layers, boxes, keep, (x0, y0, x1 - x0, y1 - y0),
+                                     m.views[src].area) + "\n"
             box = svgkit.Box((x0 - x) * k, (y0 - y) * k, (x1 - x0) * k, (y1 - y0) * k)
             pics[v.id].overlays.append(Overlay(obj, when, box, path[len("content/"):]))
     # Objects of a view drawn as one symbol over a drawn object ("symbol", "on").

@@ -10,6 +10,8 @@ in the model) that runs a ButtonPassManager handler or a coin handler of
 ItemManager gets the panel's opener appended, so it runs right after the lock
 on the same tap.
 """
+import art
+from art import svgkit
 from model import Model
 from ui import Ui
 
@@ -165,6 +167,23 @@ def placed(m, pics, view, name):
     return pics[view].scene_rect(m.views[view].places[name], "view %s: %s" % (view, name))
 
 
+TREE_BULBS = [(20, 48), (40, 50), (14, 72), (30, 78), (46, 74), (22, 98), (40, 98), (30, 28)]
+
+
+def tree_frame(name: str, size, colour) -> dict:
+    """A frame of the blinking tree: the drawn tree, its lights lit in `colour` (None: dark)."""
+    w, h = size
+    sheet = svgkit.Sheet(art.library(), w, h, (0, 0, 60, 130))
+    sheet.place("gd_little_tree")
+    sheet.place("gd_tree_bulbs")
+    if colour:
+        for x, y in TREE_BULBS:
+            sheet.place("gd_glow", at=(x - 9, y - 9), size=(18, 18))
+        sheet.fragment("".join('<circle cx="%d" cy="%d" r="4.2" fill="%s" stroke="#141b2c" stroke-width="0.8"/>'
+                               % (x, y, colour) for x, y in TREE_BULBS))
+    return UI._save(name, sheet)
+
+
 def sequences_file(m, pics):
     sprites = {
         # The lamp's glass, unlit, lit, and in the colours of the light lock's
@@ -173,17 +192,13 @@ def sequences_file(m, pics):
         "mech_light_on": UI.layered("lamp_on", 100, 130, "mech_lamp_glass", "mech_lamp_lit_warm"),
         "mech_light_a": UI.layered("lamp_orange", 100, 130, "mech_lamp_glass", "mech_lamp_lit_orange"),
         "mech_light_b": UI.layered("lamp_blue", 100, 130, "mech_lamp_glass", "mech_lamp_lit_blue"),
-        "mech_tree_dark": {"size": [60, 130], "shapes": [
-            rect(-6, -65, 6, -25, "#5a4030"),
-            ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
-        ]},
     }
+    # The little tree by the house as the garden draws it, its lights dark or
+    # lit in one button's colour.
+    tree = placed(m, pics, "NIWA2", "Tree_Go")[1]
+    sprites["mech_tree_dark"] = tree_frame("tree_dark", tree, None)
     for b, c in enumerate(TREE_BUTTONS, start=1):
-        sprites["mech_tree_lit%d" % b] = {"size": [60, 130], "shapes": [
-            rect(-6, -65, 6, -25, "#5a4030"),
-            ellipse(-29, -32, 29, 64, "#23402c", "#16281c", 2),
-            ellipse(-15, 2, 15, 32, c, "#ffffff", 2),
-        ]}
+        sprites["mech_tree_lit%d" % b] = tree_frame("tree_lit%d" % b, tree, c)
     for k in range(6):
         # The window shutter: closed, then sliding to the right in five frames.
         opening = 32 * k
@@ -201,9 +216,11 @@ def sequences_file(m, pics):
         {"name": "DoorMove_Go", "parent": "View_MADO", "pos": placed(m, pics, "MADO", "DoorMove_Go")[0],
          "sprite": "mech_shutter_0", "size": placed(m, pics, "MADO", "DoorMove_Go")[1],
          "button": mm("AButton_Move")},
-        {"name": "Tree_Go", "parent": "View_NIWA2", "pos": [165, 110], "sprite": "mech_tree_dark"},
-        button("OrbHollow", [0, 110], [200, 70], "The hollow: tap it once both panels are in", mm("AAAAOrb"),
-               color="#6b5a48", parent="View_HEKOMI", text_size=15),
+        {"name": "Tree_Go", "parent": "View_NIWA2", "pos": placed(m, pics, "NIWA2", "Tree_Go")[0],
+         "size": placed(m, pics, "NIWA2", "Tree_Go")[1], "sprite": "mech_tree_dark"},
+        # The orb's resting place in the hollow, drawn; the control over it is invisible.
+        {"name": "OrbHollow", "parent": "View_HEKOMI", "pos": placed(m, pics, "HEKOMI", "OrbHollow")[0],
+         "size": placed(m, pics, "HEKOMI", "OrbHollow")[1], "button": mm("AAAAOrb")},
     ]
     return {
         "comment": "The timed mechanisms: the lamp in the alcove flashes the light lock's answer (orange for its "
@@ -239,27 +256,42 @@ BOOK_PAGES = [
 ]
 
 
-def fades_book_file():
+def book_page(k: int, text: str, w: float, h: float) -> dict:
+    """Page k of the book: the open book as the garden draws it, the page's
+    words on its left page and the page's number on its right."""
+    sheet = svgkit.Sheet(art.library(), w, h)
+    sheet.place("gd_book_open", size=(w, h))
+    lines = text.split("\n")
+    size = h * 0.072
+    top = h * 0.5 - size * 1.3 * len(lines) / 2
+    for i, line in enumerate(lines):
+        sheet.text(line, (w * 0.285, top + size + i * size * 1.3), size, fill=INK)
+    sheet.text("%d" % (k + 1), (w * 0.73, h * 0.56), h * 0.16, fill="#6b5a48")
+    return UI._save("book_page_%d" % (k + 1), sheet)
+
+
+def fades_book_file(m, pics):
     sprites = {}
     for prefix in ("mech_fade", "mech_fade2"):
         for k in range(14):
             alpha = round(k / 13 * 255)
             sprites["%s_%02d" % (prefix, k)] = {"size": [400, 560], "shapes": [
                 rect(-200, -280, 200, 280, "#000000%02x" % alpha if prefix == "mech_fade" else "#ffffff%02x" % alpha)]}
+    # The book lies open on the table by the paper (KAMI): each page is drawn
+    # over the drawn book, and the wooden arrows below it turn the pages.
+    (bx, by), (bw, bh) = placed(m, pics, "KAMI", "Book1_Go")
     for k, page in enumerate(BOOK_PAGES):
-        sprites["mech_book_%d" % k] = {"size": [120, 140], "shapes": [
-            rect(-60, -70, 60, 70, "#fbf6ea", INK, 3),
-            text(page, 12, INK, [-55, -30, 55, 60]),
-            text("%d / 10" % (k + 1), 12, "#6b5a48", [-55, -66, 55, -46]),
-        ]}
+        sprites["mech_book_%d" % k] = book_page(k, page, bw, bh)
+    turn_y = round(by - bh / 2 - 26, 1)
     objects = [
         {"name": "Fade_Go", "parent": "ViewWindow", "size": [400, 560], "sprite": "mech_fade_00"},
         {"name": "Fade2_Go", "parent": "ViewWindow", "size": [400, 560], "sprite": "mech_fade2_00"},
-        {"name": "Book1_Go", "parent": "View_KAMI", "pos": [60, 90], "sprite": "mech_book_0"},
-        button("BookPrev", [-40, 90], [36, 80], "<", mm("AAPush_Book1_2"), color="#e0d4b8", parent="View_KAMI"),
-        button("BookNext", [160, 90], [36, 80], ">", mm("AAPush_Book1_1"), color="#e0d4b8", parent="View_KAMI"),
-        button("DarumaBlink", [40, 60], [140, 160], "Daruma (tap: it blinks)", mm("AAAFADE2_0"), color="#b8382e",
-               parent="View_DARUMA", text_size=15),
+        {"name": "Book1_Go", "parent": "View_KAMI", "pos": [bx, by], "size": [bw, bh], "sprite": "mech_book_0"},
+        icon_button("BookPrev", [bx - 60, turn_y], "wood", "prev", mm("AAPush_Book1_2"), size=44, parent="View_KAMI"),
+        icon_button("BookNext", [bx + 60, turn_y], "wood", "next", mm("AAPush_Book1_1"), size=44, parent="View_KAMI"),
+        # The drawn daruma; the control over it is invisible.
+        {"name": "DarumaBlink", "parent": "View_DARUMA", "pos": placed(m, pics, "DARUMA", "DarumaBlink")[0],
+         "size": placed(m, pics, "DARUMA", "DarumaBlink")[1], "button": mm("AAAFADE2_0")},
     ]
     return {
         "comment": "The overlays of the two fades over the view window (14 frames each: the first to black, the "
@@ -429,17 +461,12 @@ def shortcut_file():
 
 
 # ---- 55: final doors, ending, end screens --------------------------------------------
-def ending_file():
+def ending_file(m, pics):
     sprites = {
         "mech_black": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#000000")]},
         "mech_end_screen": UI.end_panel(),
         "mech_clear": UI.ending(),
         "mech_congratulation": UI.ribbon("congratulation", "Congratulations!"),
-        "mech_gate": {"size": [260, 300], "shapes": [
-            rect(-130, -150, -100, 150, "#3a2a20"), rect(100, -150, 130, 150, "#3a2a20"),
-            rect(-100, -140, 100, 110, "#6b4a32", INK, 3), {"line": [0, -140, 0, 110], "color": INK, "width": 3},
-            rect(-14, -30, 14, 10, "#c9a640", INK, 2), rect(-130, 110, 130, 150, "#2a1f17"),
-        ]},
         "mech_bonus_door": {"size": [200, 300], "shapes": [
             rect(-100, -150, 100, 150, "#5b4636", INK, 3), ellipse(50, -20, 70, 0, "#c9a640"),
             text("EXIT", 22, "#f1e6c8", [-60, 100, 60, 140]),
@@ -451,8 +478,10 @@ def ending_file():
     ]
     end_buttons2 = [dict(b, name=b["name"] + "2") for b in end_buttons]
     objects = [
-        {"name": "HouseGate", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate", "size": [200, 240],
-         "button": mm("AApushButton_Door")},
+        # The garden gate is drawn shut in its view (its open picture is the
+        # view's object GateOpen_Go); the control over it is invisible.
+        {"name": "HouseGate", "parent": "View_MON", "pos": placed(m, pics, "MON", "HouseGate")[0],
+         "size": placed(m, pics, "MON", "HouseGate")[1], "button": mm("AApushButton_Door")},
         {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 30], "sprite": "mech_bonus_door", "size": [180, 270],
          "button": mm("AAAApushButton_Door2")},
         {"name": "Clear_fadeout", "active": False, "sprite": "mech_black", "color": [1, 1, 1, 0], "blocks_taps": True,
@@ -531,10 +560,10 @@ def scene_files(m: Model, pics, ui: Ui, other_files) -> dict:
     files = {
         "50_openers.json": openers_file(m, other_files),
         "51_sequences.json": sequences_file(m, pics),
-        "52_fades_book.json": fades_book_file(),
+        "52_fades_book.json": fades_book_file(m, pics),
         "53_menu_hints.json": menu_hints_file(other_files),
         "54_shortcut.json": shortcut_file(),
-        "55_doors_ending.json": ending_file(),
+        "55_doors_ending.json": ending_file(m, pics),
         "56_bonus.json": bonus_file(),
     }
     # The clip fields go with the first file that sets MoveManager's fields.
