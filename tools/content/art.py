@@ -9,8 +9,10 @@ view's picture.
                      {"shadow": [200, 450, 90, 12]}]}
     "art": {"crop": "MAE", "rect": [90, 330, 220, 308]}
 
-Every picture ends with the house's vignette. Names are the objects a
-hotspot (`on`) or another scene object may be placed on.
+Every picture ends with its area's vignette (the house's unless the area
+has its own, VIGNETTES), or the one its `vignette` names (the bonus area's
+back garden is night blue, its room warm). Names are the objects a hotspot
+(`on`) or another scene object may be placed on.
 """
 from __future__ import annotations
 
@@ -27,6 +29,8 @@ W, H = 400, 560
 LIBRARY = ["tools/art/symbols/house.svg", "tools/art/symbols/garden.svg",
            "tools/art/symbols/upstairs.svg", "tools/art/symbols/bonus.svg"]
 ART_DIR = "content/art/views"
+# The vignette each area's pictures end with, where it is not the house's.
+VIGNETTES = {"bonus": "om_vignette"}
 LAYER_KEYS = {"symbol", "at", "size", "scale", "rotate", "name", "opacity", "shadow"}
 
 
@@ -66,7 +70,7 @@ def _library(root: pathlib.Path) -> svgkit.Library:
 
 def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
     sheet = svgkit.Sheet(lib, W, H)
-    unknown = set(v.art) - {"draw", "scenery", "overlaps"}
+    unknown = set(v.art) - {"draw", "scenery", "overlaps", "vignette"}
     if unknown:
         raise ValueError("view %s: art: unknown keys %s" % (v.id, sorted(unknown)))
     for i, layer in enumerate(v.art["draw"]):
@@ -84,7 +88,10 @@ def draw(lib: svgkit.Library, v: View) -> tuple[str, dict[str, svgkit.Box]]:
                         name=layer.get("name"), opacity=layer.get("opacity"))
         except svgkit.SvgKitError as e:
             raise ValueError("%s: %s" % (where, e)) from None
-    sheet.place("vignette")
+    try:
+        sheet.place(v.art.get("vignette", VIGNETTES.get(v.area, "vignette")))
+    except svgkit.SvgKitError as e:
+        raise ValueError("view %s: vignette: %s" % (v.id, e)) from None
     svg = sheet.to_svg()
     problems = svgkit.check(svg)
     if problems:
