@@ -459,7 +459,7 @@ def ending_file(m: Model, pics):
         "mech_clear_bonus": area_picture(
             "ending_bonus", "om_ending", 400, 800,
             ["You escaped again!", "The last door opens onto the snow, and the night is yours."],
-            [40, 18], [150, 660], ["#fff6c8", "#1d2b3a"]),
+            [34, 18], [196, 660], ["#fff6c8", "#1d2b3a"]),
     }
     end_buttons = [
         icon_button("EndTitle", [-60, -150], "green", "home", mm("AAPush_Another"), size=80),
