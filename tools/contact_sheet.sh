@@ -5,8 +5,8 @@
 # zoom view, a lock panel before and after it opens, the wider views with
 # their boxes opened, the hint viewer and the end screen; the upstairs sheet
 # the loft with its panels opened; the garden's, its views once their locks are
-# open and their items used, and the book turned to its second page. Every
-# picture is the console's `shot` of the real game, headless.
+# open and their items used, and the book turned to its second page; the bonus area's, its own closing picture and end screen.
+# Every picture is the console's `shot` of the real game, headless.
 #
 #   tools/contact_sheet.sh [--area AREA] [BUILD_DIR] [WxH]
 #                                      (defaults: house, build, 450x900)
@@ -163,8 +163,31 @@ ending="$work/ending.txt"
   echo "shot $shots/x06_end_screen.png"
 } > "$ending"
 
+# The bonus area's ending, on a save of its own: in bonus mode, with the key of
+# its way out selected, its door opened.
+bonus_ending="$work/bonus-ending.txt"
+{
+  echo "wait 2.5"
+  echo "tap NewGameButton"
+  echo "wait 10"
+  echo "tap AdClose"
+  echo "set ItemManager.omk_In 1"
+  echo "set ItemManager.haveItem43 1"
+  echo "set ItemManager.item_Flame_Set 3"
+  echo "set MoveManager.wallNo OMDOOR"
+  echo "call MoveManager.Display"
+  echo "frames 2"
+  echo "tap BonusDoor"
+  echo "tap BonusDoor"
+  echo "wait 8.5"
+  echo "shot $shots/x07_bonus_closing_picture.png"
+  echo "wait 3"
+  echo "shot $shots/x08_bonus_end_screen.png"
+} > "$bonus_ending"
+
 "$game" --script "$script" --save-dir "$work/save" --window "$size"
 [ "$area" != house ] || "$game" --script "$ending" --save-dir "$work/save-ending" --window "$size"
+[ "$area" != bonus ] || "$game" --script "$bonus_ending" --save-dir "$work/save-ending" --window "$size"
 
 # Tiles at half size, labelled with the view id or what they show.
 for f in "$shots"/*.png; do

@@ -351,6 +351,25 @@ TEST_F(ClueTest, TheTimedCluesFlashTheColoursOfTheButtonsTheyStandFor) {
   }
 }
 
+// The bonus area's clues are drawn into its pictures: each clue's card lies
+// whole on a view cell that shows a drawn picture of the room or the garden.
+TEST_F(ClueTest, TheBonusAreasCluesLieOnItsDrawnViews) {
+  for (const char* lock : {"Tentou4", "Tentou5", "Tentou6", "Tika3", "ButtonPass3", "Coin3", "Coin4"}) {
+    SCOPED_TRACE(lock);
+    SceneObject* glyph = world().find(std::string("Clue_") + lock + "_1");
+    ASSERT_NE(glyph, nullptr);
+    SceneObject* card = glyph->parent();
+    SceneObject* cell = cellOf(glyph);
+    ASSERT_TRUE(card && cell && card != cell);
+    ASSERT_TRUE(cell->image() && cell->image()->sprite());
+    const Sprite& picture = *cell->image()->sprite();
+    EXPECT_EQ(picture.svg.parent_path().filename(), "views") << cell->name() << " shows no drawn picture";
+    const Rect k = card->worldRect(), c = cell->worldRect();
+    EXPECT_TRUE(k.left >= c.left && k.right <= c.right && k.bottom >= c.bottom && k.top <= c.top)
+        << card->name() << " sticks out of " << cell->name();
+  }
+}
+
 TEST_F(ClueTest, EveryLockAndCoinPuzzleInTheRoomsHasAClue) {
   std::set<std::string> clued;
   for (const Clue& c : kClues) clued.insert(c.lock);

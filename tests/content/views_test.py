@@ -30,7 +30,7 @@ import model  # noqa: E402
 
 SCENE = ROOT / "content" / "scenes" / "GameScene"
 # The areas whose every reachable view is drawn; an area joins once its art is done.
-DRAWN_AREAS = ("house", "garden", "upstairs")
+DRAWN_AREAS = ("house", "garden", "upstairs", "bonus")
 SLACK = 0.6  # scene units: the rectangles are rounded to a tenth
 
 

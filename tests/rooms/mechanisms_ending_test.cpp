@@ -35,6 +35,7 @@ TEST_F(EndingTest, DarknessThenTheClearPictureThenTheCongratulationThenTheEndScr
   world().step();
   EXPECT_TRUE(shown("Clear_fadein"));
   EXPECT_EQ(world().find("Title_Clear")->localPosition(), (Vec3{500, 0, 0}));
+  EXPECT_EQ(world().find("Title_Clear2")->localPosition(), (Vec3{0, 0, 0}));  // the bonus area's stays out of sight
 
   runBefore(start, 8.5);
   EXPECT_FALSE(shown("Congratulation"));
@@ -53,13 +54,16 @@ TEST_F(EndingTest, DarknessThenTheClearPictureThenTheCongratulationThenTheEndScr
   EXPECT_EQ(sounds(), "-");
 }
 
-TEST_F(EndingTest, InBonusModeTheEndScreenIsTheSecondOne) {
+TEST_F(EndingTest, InBonusModeTheClosingPictureAndTheEndScreenAreTheBonusAreasOwn) {
   items().omk_In = 1;
   items().haveItem43 = 1;
   items().item_Flame_Set = 3;
   tap("AAAApushButton_Door2");
   tap("AAAApushButton_Door2");
-  run(10.5);
+  run(4.6);
+  EXPECT_EQ(world().find("Title_Clear2")->localPosition(), (Vec3{500, 0, 0}));
+  EXPECT_EQ(world().find("Title_Clear")->localPosition(), (Vec3{0, 0, 0}));
+  run(5.9);
   EXPECT_TRUE(shown("OPENURL_Gamen2"));
   EXPECT_FALSE(shown("OPENURL_Gamen"));
 }

@@ -153,7 +153,8 @@ class MechanismsFixture : public SceneFixture {
                          {"Menu_Go", "KouryakuCheck_Go", "BGMOFF_Go", "OmkCheck_Go", "OmkFade_Go", "Short_Go",
                           "Clear_fadeout", "Clear_fadein", "Congratulation", "OPENURL_Gamen", "OPENURL_Gamen2",
                           "No_Back"});
-    for (const char* shownObject : {"BGMON_Go", "KouryakuPageButton1_Go", "KouryakuPageButton2_Go", "Title_Clear", "BGM"}) {
+    for (const char* shownObject : {"BGMON_Go", "KouryakuPageButton1_Go", "KouryakuPageButton2_Go", "Title_Clear", "Title_Clear2",
+                                     "BGM"}) {
       objects.push_back({{"name", shownObject}});
       fields[shownObject] = shownObject;
     }

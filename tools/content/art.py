@@ -9,8 +9,10 @@ view's picture.
                      {"shadow": [200, 450, 90, 12]}]}
     "art": {"crop": "MAE", "rect": [90, 330, 220, 308]}
 
-Every picture ends with its area's vignette (the house's unless the area has its own). Names are the objects a
-hotspot (`on`) or another scene object may be placed on.
+Every picture ends with its area's vignette (the house's unless the area
+has its own, VIGNETTE), or the one its `vignette` names (the bonus area's
+back garden is night blue, its room warm). Names are the objects a hotspot
+(`on`) or another scene object may be placed on.
 
 A layer with `when` (an open flag, an ItemManager flag as
 "ItemManager.key_In", or a lamp of a lamp panel as
@@ -40,7 +42,7 @@ LIBRARY = ["tools/art/symbols/house.svg", "tools/art/symbols/garden.svg",
 ART_DIR = "content/art/views"
 LAYER_KEYS = {"symbol", "at", "size", "scale", "rotate", "name", "opacity", "shadow", "when", "replaces"}
 # An area's own vignette and contact shadow, in its own colours (the house's by default).
-VIGNETTE = {"garden": "gd_vignette"}
+VIGNETTE = {"garden": "gd_vignette", "bonus": "om_vignette"}
 SHADOW = {"garden": "gd_shadow"}
 
 
@@ -117,15 +119,20 @@ def _meets(a: svgkit.Box, b: svgkit.Box) -> bool:
     return min(a.right, b.right) > max(a.x, b.x) and min(a.bottom, b.bottom) > max(a.y, b.y)
 
 
-def _patch_svg(lib, layers, boxes, keep, view_box, area: str = "house") -> str:
+def vignette_of(v: View) -> str:
+    """The vignette a view's picture ends with: its own, its area's or the house's."""
+    return (v.art or {}).get("vignette", VIGNETTE.get(v.area, "vignette"))
+
+
+def _patch_svg(lib, layers, boxes, keep, view_box, v: View) -> str:
     """The picture's layers `keep` (indices) that reach into view_box, seen through it, with the vignette."""
     x, y, w, h = view_box
     sheet = svgkit.Sheet(lib, round(w, 2), round(h, 2), view_box=(x, y, w, h))
-    area = svgkit.Box(x, y, w, h)
+    seen = svgkit.Box(x, y, w, h)
     for i in keep:
-        if _meets(boxes[i], area):
-            _place(sheet, layers[i], "patch", area=area)
-    sheet.place(VIGNETTE.get(area, "vignette"))
+        if _meets(boxes[i], seen):
+            _place(sheet, layers[i], "patch", area=v.area)
+    sheet.place(vignette_of(v))
     return sheet.to_svg()
 
 
@@ -133,7 +140,7 @@ def draw(lib: svgkit.Library, v: View):
     """The view's SVG, its drawn objects' boxes, and its overlays as
     (layer index, condition, patch box, the layers the patch draws)."""
     sheet = svgkit.Sheet(lib, W, H)
-    unknown = set(v.art) - {"draw", "scenery", "overlaps", "same_as"}
+    unknown = set(v.art) - {"draw", "scenery", "overlaps", "same_as", "vignette"}
     if unknown:
         raise ValueError("view %s: art: unknown keys %s" % (v.id, sorted(unknown)))
     layers = v.art["draw"]
@@ -148,7 +155,10 @@ def draw(lib: svgkit.Library, v: View):
             boxes.append(_place(scratch, layer, where, area=v.area))
             continue
         boxes.append(_place(sheet, layer, where, layer.get("name"), area=v.area))
-    sheet.place(VIGNETTE.get(v.area, "vignette"))
+    try:
+        sheet.place(vignette_of(v))
+    except svgkit.SvgKitError as e:
+        raise ValueError("view %s: vignette: %s" % (v.id, e)) from None
     svg = sheet.to_svg()
     problems = svgkit.check(svg)
     if problems:
@@ -224,7 +234,7 @@ def pictures(m: Model, root: pathlib.Path = ROOT) -> tuple[dict[str, Picture], d
             obj = "Shown_%s_%s" % (v.id, name)
             path = "%s/%s.svg" % (ART_DIR, obj)
             files[path] = _patch_svg(lib, layers, boxes, keep, (x0, y0, x1 - x0, y1 - y0),
-                                     m.views[src].area) + "\n"
+                                     m.views[src]) + "\n"
             box = svgkit.Box((x0 - x) * k, (y0 - y) * k, (x1 - x0) * k, (y1 - y0) * k)
             pics[v.id].overlays.append(Overlay(obj, when, box, path[len("content/"):]))
     # Objects of a view drawn as one symbol over a drawn object ("symbol", "on").

@@ -13,7 +13,7 @@ on the same tap.
 import art
 from art import svgkit
 from model import Model
-from ui import Ui
+from ui import Ui, wrap as ui_wrap
 
 # The pictures of the dialogs, set by scene_files for the files it builds.
 UI: Ui | None = None
@@ -461,16 +461,31 @@ def shortcut_file():
 
 
 # ---- 55: final doors, ending, end screens --------------------------------------------
-def ending_file(m, pics):
+def area_picture(name, symbol, w, h, lines=(), sizes=(), tops=(), fills=()):
+    """A picture of the dialogs drawn from an area's symbols (tools/art/symbols/,
+    as the views are), with lines of lettering over it."""
+    sheet = svgkit.Sheet(art._library(art.ROOT), w, h)
+    sheet.place(symbol, size=(w, h))
+    for line, size, top, fill in zip(lines, sizes, tops, fills):
+        UI.lettering(sheet, ui_wrap(line, size, w - 40), size, top, fill=fill)
+    return UI._save(name, sheet)
+
+
+def ending_file(m: Model, pics):
+    # The bonus area's way out lies in the doorway drawn on its view; the
+    # picture under it is the door swung open on the snowy night.
+    door_pos, door_size = placed(m, pics, "OMDOOR", "BonusDoor")
     sprites = {
         "mech_black": {"size": [400, 800], "shapes": [rect(-200, -400, 200, 400, "#000000")]},
         "mech_end_screen": UI.end_panel(),
         "mech_clear": UI.ending(),
         "mech_congratulation": UI.ribbon("congratulation", "Congratulations!"),
-        "mech_bonus_door": {"size": [200, 300], "shapes": [
-            rect(-100, -150, 100, 150, "#5b4636", INK, 3), ellipse(50, -20, 70, 0, "#c9a640"),
-            text("EXIT", 22, "#f1e6c8", [-60, 100, 60, 140]),
-        ]},
+        "mech_bonus_door": area_picture("bonus_door", "om_door_leaf", *door_size),
+        "mech_bonus_door_open": area_picture("bonus_door_open", "om_door_leaf_open", *door_size),
+        "mech_clear_bonus": area_picture(
+            "ending_bonus", "om_ending", 400, 800,
+            ["You escaped again!", "The last door opens onto the snow, and the night is yours."],
+            [34, 18], [196, 660], ["#fff6c8", "#1d2b3a"]),
     }
     end_buttons = [
         icon_button("EndTitle", [-60, -150], "green", "home", mm("AAPush_Another"), size=80),
@@ -482,12 +497,16 @@ def ending_file(m, pics):
         # view's object GateOpen_Go); the control over it is invisible.
         {"name": "HouseGate", "parent": "View_MON", "pos": placed(m, pics, "MON", "HouseGate")[0],
          "size": placed(m, pics, "MON", "HouseGate")[1], "button": mm("AApushButton_Door")},
-        {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 30], "sprite": "mech_bonus_door", "size": [180, 270],
-         "button": mm("AAAApushButton_Door2")},
+        {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": door_pos, "sprite": "mech_bonus_door", "size": door_size,
+         "button": mm("AAAApushButton_Door2"), "children": [
+             # The door swung open, for the opening at the ending.
+             {"name": "BonusDoorOpen", "active": False, "size": door_size, "sprite": "mech_bonus_door_open"}]},
         {"name": "Clear_fadeout", "active": False, "sprite": "mech_black", "color": [1, 1, 1, 0], "blocks_taps": True,
          "behaviours": {"fadeout": {"fadetime": 4.5}}},
         {"name": "EndingStage", "pos": [-500, 0], "children": [
             {"name": "Title_Clear", "sprite": "mech_clear", "blocks_taps": True},
+            # The bonus area's own closing picture, shown in its place in bonus mode.
+            {"name": "Title_Clear2", "sprite": "mech_clear_bonus", "blocks_taps": True},
         ]},
         {"name": "Clear_fadein", "active": False, "sprite": "mech_black", "behaviours": {"fadein": {"fadetime": 3.0}}},
         {"name": "Congratulation", "active": False, "pos": [0, 290], "sprite": "mech_congratulation"},
@@ -506,7 +525,8 @@ def ending_file(m, pics):
     ]
     return {
         "comment": "The final doors (the garden gate of the house, the exit of the bonus area) and the ending: the "
-                   "screen darkens over 4.5 s, the clear picture is moved in from the left and brightens over 3 s, "
+                   "screen darkens over 4.5 s, the clear picture (the bonus area's own, Title_Clear2, in bonus mode) is moved in "
+                   "from the left and brightens over 3 s, "
                    "the congratulation and then the end screen follow (the second end screen in bonus mode). "
                    "Written by tools/content.",
         "sprites": take_sprites(sprites),
@@ -515,6 +535,7 @@ def ending_file(m, pics):
             "Clear_fadeout": "Clear_fadeout",
             "Clear_fadein": "Clear_fadein",
             "Title_Clear": "Title_Clear",
+            "Title_Clear2": "Title_Clear2",
             "Congratulation": "Congratulation",
             "OPENURL_Gamen": "OPENURL_Gamen",
             "OPENURL_Gamen2": "OPENURL_Gamen2",

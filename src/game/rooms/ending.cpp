@@ -1,5 +1,5 @@
 // The ending, from the tap that opens a final door: the screen darkens, the
-// clear picture brightens in, the congratulation follows and then the end
+// clear picture (the bonus area's own in bonus mode) brightens in, the congratulation follows and then the end
 // screen with its buttons (back to the title, the review page, the bonus).
 // Nothing is hidden again: the end screen stays until the player leaves it.
 #include <exception>
@@ -38,7 +38,9 @@ void MoveManager::startEnding() {
 }
 
 void MoveManager::CLEAR_Display() {
-  if (Title_Clear) Title_Clear->setLocalPosition(kClearShown);
+  // The bonus area ends on a picture of its own where the scene has one.
+  SceneObject* clear = items_ && items_->omk_In == 1 && Title_Clear2 ? Title_Clear2 : Title_Clear;
+  if (clear) clear->setLocalPosition(kClearShown);
   show(Clear_fadein, true);
   after(mech().congratulation, kToCongratulation);
 }

@@ -172,6 +172,7 @@ void MoveManager::bind(ClassBuilder<MoveManager>& b) {
       .field("BGM", &M::BGM)
       .field("BGM2", &M::BGM2)
       .field("Title_Clear", &M::Title_Clear)
+      .field("Title_Clear2", &M::Title_Clear2)
       .field("OPENURL_Gamen", &M::OPENURL_Gamen)
       .field("OPENURL_Gamen2", &M::OPENURL_Gamen2)
       .field("Congratulation", &M::Congratulation)

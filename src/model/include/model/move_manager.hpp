@@ -104,6 +104,7 @@ class MoveManager : public Behaviour {
   SceneObject* BGM = nullptr;   // background music; hidden while the music is off
   SceneObject* BGM2 = nullptr;  // unused
   SceneObject* Title_Clear = nullptr;
+  SceneObject* Title_Clear2 = nullptr;  // the bonus area's closing picture, in Title_Clear's place in bonus mode
   SceneObject* OPENURL_Gamen = nullptr;
   SceneObject* OPENURL_Gamen2 = nullptr;
   SceneObject* Congratulation = nullptr;
