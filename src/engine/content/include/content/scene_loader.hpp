@@ -43,6 +43,15 @@ class Settings;
 //   "keys":     { "back": [OBJECT, ...] }  the controls that Esc or Backspace taps in the window: the
 //                                          first that is shown and not covered
 //
+// ANIMATION: {"name", "object": OBJECT, "on": "sprite" | "shown" | "enter" | "missed_tap",
+//             "to": [SPRITE, ...] (sprite: only changes to these), "seconds": (0, 2],
+//             "ease": "linear" | "out" | "in_out",
+//             "self": TWEEN, "over": TWEEN + {"sprite": SPRITE | "previous"},
+//             "frames": [SPRITE, ...], "with": [OBJECT, ...]}
+//   TWEEN: {"x": [..], "y": [..], "alpha": [..], "crop": [[l, b, r, t], ..]}, keys evenly
+//   spaced over the run; crop in fractions of the object's box. It only changes
+//   how the object is drawn while it plays, never its state.
+//
 // OBJECT: {"name", "parent", "pos": [x, y], "size": [w, h], "active": bool,
 //          "sprite", "pressed_sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
 //          "blocks_taps": bool, "clip": bool, "music": CLIP,

@@ -1,0 +1,153 @@
+#include "core/animation.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/scene_object.hpp"
+
+namespace er {
+
+bool inSight(const SceneObject& o) {
+  if (!o.activeInHierarchy()) return false;
+  const Vec2 middle = o.worldPosition();
+  if (!kScreenRect.contains(middle)) return false;
+  for (const SceneObject* p = o.parent(); p; p = p->parent())
+    if (p->clipsChildren() && !p->worldRect().contains(middle)) return false;
+  return true;
+}
+
+void AnimationPlayer::set(std::vector<AnimationDef> defs) {
+  defs_ = std::move(defs);
+  watch_.assign(defs_.size(), Watch{});
+  runs_.clear();
+  looks_.clear();
+  missed_ = false;
+  wasPlaying_ = false;
+}
+
+bool AnimationPlayer::animated(const SceneObject& o) const {
+  for (const AnimationDef& d : defs_) {
+    if (d.object == &o) return true;
+    if (std::find(d.with.begin(), d.with.end(), &o) != d.with.end()) return true;
+  }
+  return false;
+}
+
+float AnimationPlayer::eased(AnimationDef::Ease e, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  switch (e) {
+    case AnimationDef::Ease::Linear: return t;
+    case AnimationDef::Ease::Out: return 1 - (1 - t) * (1 - t);
+    case AnimationDef::Ease::InOut: return t * t * (3 - 2 * t);
+  }
+  return t;
+}
+
+namespace {
+
+// Keys evenly spaced over 0..1: where `t` falls, and how far between keys.
+void between(std::size_t n, float t, std::size_t& i, float& f) {
+  const float at = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(n - 1);
+  i = std::min(static_cast<std::size_t>(at), n - 2);
+  f = at - static_cast<float>(i);
+}
+
+}  // namespace
+
+float AnimationPlayer::value(const std::vector<float>& keys, float t, float otherwise) {
+  if (keys.empty()) return otherwise;
+  if (keys.size() == 1) return keys.front();
+  std::size_t i;
+  float f;
+  between(keys.size(), t, i, f);
+  return keys[i] + (keys[i + 1] - keys[i]) * f;
+}
+
+Rect AnimationPlayer::value(const std::vector<Rect>& keys, float t) {
+  if (keys.empty()) return Rect{0, 0, 1, 1};
+  if (keys.size() == 1) return keys.front();
+  std::size_t i;
+  float f;
+  between(keys.size(), t, i, f);
+  const Rect& a = keys[i];
+  const Rect& b = keys[i + 1];
+  auto mix = [f](float p, float q) { return p + (q - p) * f; };
+  return Rect{mix(a.left, b.left), mix(a.bottom, b.bottom), mix(a.right, b.right), mix(a.top, b.top)};
+}
+
+void AnimationPlayer::start(std::size_t def, Ticks now, const Sprite* previous) {
+  const AnimationDef& d = defs_[def];
+  // A run of the same animation that is still playing gives way to the new one.
+  runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [def](const Run& r) { return r.def == def; }), runs_.end());
+  Run r{def, now, previous, {}};
+  const Vec2 at = d.object->worldPosition();
+  for (const SceneObject* w : d.with) {
+    const Vec2 p = w->worldPosition();
+    if (w->activeInHierarchy() && std::abs(p.x - at.x) < 1 && std::abs(p.y - at.y) < 1) r.with.push_back(w);
+  }
+  runs_.push_back(std::move(r));
+}
+
+bool AnimationPlayer::step(Ticks now) {
+  const bool missed = missed_;
+  missed_ = false;
+  for (std::size_t i = 0; i < defs_.size(); ++i) {
+    const AnimationDef& d = defs_[i];
+    Watch& w = watch_[i];
+    const Image* img = d.object->image();
+    const Sprite* sprite = img ? img->sprite() : nullptr;
+    const bool shown = d.object->activeInHierarchy();
+    const bool sight = (d.on == AnimationDef::Trigger::Enter || d.on == AnimationDef::Trigger::MissedTap) &&
+                       inSight(*d.object);
+    if (w.seen) {
+      switch (d.on) {
+        case AnimationDef::Trigger::SpriteChange:
+          if (sprite != w.sprite && (d.to.empty() || std::find(d.to.begin(), d.to.end(), sprite) != d.to.end()))
+            start(i, now, w.sprite);
+          break;
+        case AnimationDef::Trigger::Shown:
+          if (shown && !w.shown) start(i, now, sprite);
+          break;
+        case AnimationDef::Trigger::Enter:
+          if (sight && !w.inSight) start(i, now, sprite);
+          break;
+        case AnimationDef::Trigger::MissedTap:
+          if (missed && sight) start(i, now, sprite);
+          break;
+      }
+    }
+    w = Watch{sprite, shown, sight, true};
+  }
+
+  looks_.clear();
+  runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
+                             [&](const Run& r) { return now - r.start >= secondsToTicks(defs_[r.def].seconds); }),
+              runs_.end());
+  for (const Run& r : runs_) {
+    const AnimationDef& d = defs_[r.def];
+    const float raw = static_cast<float>(ticksToSeconds(now - r.start) / d.seconds);
+    const float t = eased(d.ease, raw);
+    Appearance a;
+    a.offset = Vec2{value(d.self.x, t, 0), value(d.self.y, t, 0)};
+    a.alpha = value(d.self.alpha, t, 1);
+    a.crop = value(d.self.crop, t);
+    if (!d.frames.empty()) {
+      const auto n = d.frames.size();
+      a.sprite = d.frames[std::min(n - 1, static_cast<std::size_t>(std::clamp(raw, 0.0f, 1.0f) * static_cast<float>(n)))];
+    }
+    a.over = d.overPrevious ? r.previous : d.overSprite;
+    a.overOffset = Vec2{value(d.over.x, t, 0), value(d.over.y, t, 0)};
+    a.overAlpha = value(d.over.alpha, t, 1);
+    a.overCrop = value(d.over.crop, t);
+    looks_[d.object] = a;
+    Appearance follower;
+    follower.offset = a.offset;
+    follower.alpha = a.alpha;
+    for (const SceneObject* w : r.with) looks_[w] = follower;
+  }
+  const bool draw = !runs_.empty() || wasPlaying_;
+  wasPlaying_ = !runs_.empty();
+  return draw;
+}
+
+}  // namespace er
