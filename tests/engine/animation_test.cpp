@@ -18,9 +18,18 @@
 namespace er::test {
 namespace {
 
+// An integer field for a field trigger to watch.
+class Counter : public Behaviour {
+ public:
+  static constexpr const char* kClassName = "Counter";
+  int n = 0;
+  static void bind(ClassBuilder<Counter>& b) { b.field("n", &Counter::n); }
+};
+
 class AnimationTest : public SceneFixture {
  protected:
   AnimationTest() {
+    classes_.add<Counter>(Counter::kClassName);
     writeScene("A", "a.json", R"({
       "sprites": {"Dot": {"size": [20, 20], "shapes": [{"rect": [-10, -10, 10, 10], "color": "#ff0000"}]},
                   "Ring": {"size": [20, 20], "shapes": [{"rect": [-10, -10, 10, 10], "color": "#00ff00"}]}},
@@ -32,7 +41,8 @@ class AnimationTest : public SceneFixture {
             {"name": "Cell", "pos": [400, 0], "size": [100, 100], "sprite": "Dot"}]}]},
         {"name": "Frame", "pos": [-100, -200], "sprite": "Ring"},
         {"name": "Icon", "pos": [-100, -200], "sprite": "Dot"},
-        {"name": "Button", "pos": [150, -300], "size": [40, 40], "button": []}],
+        {"name": "Button", "pos": [150, -300], "size": [40, 40], "button": []},
+        {"name": "Gate", "pos": [-150, 300], "sprite": "Dot", "behaviours": {"Counter": {}}}],
       "animations": [
         {"name": "glow", "object": "Lamp", "on": "sprite", "to": ["Ring"], "seconds": 0.5,
          "self": {"x": [0, 30]}, "over": {"sprite": "previous", "alpha": [1, 0]}},
@@ -40,7 +50,9 @@ class AnimationTest : public SceneFixture {
          "frames": ["Ring", "Dot"]},
         {"name": "enter", "object": "Cell", "on": "enter", "seconds": 0.4, "self": {"alpha": [0, 1]}},
         {"name": "shake", "object": "Frame", "on": "missed_tap", "seconds": 0.2, "self": {"x": [0, -6, 6, 0]},
-         "with": ["Icon"]}]})");
+         "with": ["Icon"]},
+        {"name": "open", "object": "Gate", "on": "field", "field": "Gate.n", "value": 1, "seconds": 0.2,
+         "hold": true, "self": {"x": [0, 10]}}]})");
     world().loadNow("A");
     world().step();
   }
@@ -112,6 +124,23 @@ TEST_F(AnimationTest, EachTriggerStartsItsRun) {
   world().tap({0, -390});
   for (int f = 0; f < 13; ++f) world().step();
   EXPECT_EQ(look("Frame"), nullptr) << "off screen, the frame does not shake";
+}
+
+TEST_F(AnimationTest, AHeldRunKeepsItsLastLookWhileItsFieldHolds) {
+  Counter& c = *obj("Gate").behaviour<Counter>();
+  c.n = 2;
+  world().step();
+  EXPECT_EQ(look("Gate"), nullptr) << "another value";
+  c.n = 1;
+  for (int f = 0; f < 13; ++f) world().step();
+  EXPECT_FLOAT_EQ(drawn("Gate").offset.x, 10) << "over, and held";
+  world().takeDirty();
+  world().step();
+  EXPECT_FALSE(world().takeDirty()) << "a look at rest is not drawn again";
+  c.n = 0;
+  world().step();
+  EXPECT_EQ(look("Gate"), nullptr);
+  EXPECT_TRUE(world().takeDirty());
 }
 
 TEST_F(AnimationTest, TheGameSeesNothingOfARun) {

@@ -383,7 +383,8 @@ class Builder {
     if (!j.is_object()) fail(w, "expected an object, got " + j.dump());
     for (auto& [key, _] : j.items())
       if (key != "name" && key != "object" && key != "on" && key != "to" && key != "seconds" && key != "ease" &&
-          key != "self" && key != "over" && key != "frames" && key != "with")
+          key != "self" && key != "over" && key != "frames" && key != "with" && key != "watch" &&
+          key != "field" && key != "value" && key != "hold")
         fail(w, "unknown key '" + key + "'");
     AnimationDef d;
     d.name = j.value("name", "");
@@ -396,7 +397,35 @@ class Builder {
     else if (on == "shown") d.on = AnimationDef::Trigger::Shown;
     else if (on == "enter") d.on = AnimationDef::Trigger::Enter;
     else if (on == "missed_tap") d.on = AnimationDef::Trigger::MissedTap;
-    else fail(w + ".on", "expected sprite, shown, enter or missed_tap, got '" + on + "'");
+    else if (on == "field") d.on = AnimationDef::Trigger::Field;
+    else fail(w + ".on", "expected sprite, shown, enter, missed_tap or field, got '" + on + "'");
+    if (j.contains("watch")) {
+      d.watch = object(j["watch"].get<std::string>(), w + ".watch");
+      if (!d.watch) fail(w + ".watch", "may not be null");
+    }
+    if (d.on == AnimationDef::Trigger::Field) {
+      if (!j.contains("field") || !j["field"].is_string() || !j.contains("value"))
+        fail(w + ".field", "a field trigger needs \"field\": \"Object.field\" and a \"value\"");
+      const std::string name = j["field"].get<std::string>();
+      const auto dot = name.find('.');
+      if (dot == std::string::npos) fail(w + ".field", "expected Object.field, got '" + name + "'");
+      Behaviour* b = behaviourAt(name.substr(0, dot), w + ".field");
+      const FieldInfo* f = b->classInfo().field(name.substr(dot + 1));
+      if (!f) fail(w + ".field", b->classInfo().name + " has no field " + name.substr(dot + 1));
+      const json& v = j["value"];
+      if (f->kind == FieldKind::Int && v.is_number_integer()) {
+        d.intField = static_cast<const int*>(f->address(*b));
+        d.intValue = v.get<int>();
+      } else if (f->kind == FieldKind::Text && v.is_string()) {
+        d.textField = static_cast<const std::string*>(f->address(*b));
+        d.textValue = v.get<std::string>();
+      } else {
+        fail(w + ".value", "the field " + name + " is not an integer or text field of this value's kind");
+      }
+    } else if (j.contains("field") || j.contains("value")) {
+      fail(w + ".field", "only a field trigger has a field");
+    }
+    d.hold = j.value("hold", false);
     if (j.contains("to")) {
       if (d.on != AnimationDef::Trigger::SpriteChange) fail(w + ".to", "only a sprite change has a 'to'");
       for (const json& n : j["to"]) d.to.push_back(spriteNamed(n.get<std::string>(), w + ".to"));
@@ -416,8 +445,11 @@ class Builder {
       if (!o.contains("sprite") || !o["sprite"].is_string()) fail(w + ".over.sprite", "expected a sprite name or \"previous\"");
       const std::string s = o["sprite"].get<std::string>();
       if (s == "previous") {
-        if (d.on != AnimationDef::Trigger::SpriteChange) fail(w + ".over.sprite", "only a sprite change has a previous sprite");
+        if (d.on != AnimationDef::Trigger::SpriteChange || d.watch)
+          fail(w + ".over.sprite", "only a sprite change of the object itself has a previous sprite");
         d.overPrevious = true;
+      } else if (s == "self") {
+        d.overSelf = true;
       } else {
         d.overSprite = spriteNamed(s, w + ".over.sprite");
       }
@@ -430,7 +462,7 @@ class Builder {
         if (!o) fail(w + ".with", "may not be null");
         d.with.push_back(o);
       }
-    if (d.self.empty() && d.frames.empty() && !d.overSprite && !d.overPrevious)
+    if (d.self.empty() && d.frames.empty() && !d.overSprite && !d.overPrevious && !d.overSelf)
       fail(w, "draws nothing: give self, over or frames");
     return d;
   }

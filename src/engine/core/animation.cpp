@@ -22,7 +22,6 @@ void AnimationPlayer::set(std::vector<AnimationDef> defs) {
   runs_.clear();
   looks_.clear();
   missed_ = false;
-  wasPlaying_ = false;
 }
 
 bool AnimationPlayer::animated(const SceneObject& o) const {
@@ -75,11 +74,11 @@ Rect AnimationPlayer::value(const std::vector<Rect>& keys, float t) {
   return Rect{mix(a.left, b.left), mix(a.bottom, b.bottom), mix(a.right, b.right), mix(a.top, b.top)};
 }
 
-void AnimationPlayer::start(std::size_t def, Ticks now, const Sprite* previous) {
+void AnimationPlayer::start(std::size_t def, Ticks now, const Sprite* previous, const Sprite* current) {
   const AnimationDef& d = defs_[def];
   // A run of the same animation that is still playing gives way to the new one.
   runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [def](const Run& r) { return r.def == def; }), runs_.end());
-  Run r{def, now, previous, {}};
+  Run r{def, now, previous, current, {}, false};
   const Vec2 at = d.object->worldPosition();
   for (const SceneObject* w : d.with) {
     const Vec2 p = w->worldPosition();
@@ -88,44 +87,81 @@ void AnimationPlayer::start(std::size_t def, Ticks now, const Sprite* previous) 
   runs_.push_back(std::move(r));
 }
 
+namespace {
+
+const SceneObject& watched(const AnimationDef& d) { return d.watch ? *d.watch : *d.object; }
+
+const Sprite* spriteOf(const SceneObject& o) { return o.image() ? o.image()->sprite() : nullptr; }
+
+bool atValue(const AnimationDef& d) {
+  if (d.intField) return *d.intField == d.intValue;
+  if (d.textField) return *d.textField == d.textValue;
+  return false;
+}
+
+}  // namespace
+
+bool AnimationPlayer::stillHolds(const Run& r) const {
+  const AnimationDef& d = defs_[r.def];
+  const SceneObject& w = watched(d);
+  switch (d.on) {
+    case AnimationDef::Trigger::SpriteChange: return spriteOf(w) == r.current;
+    case AnimationDef::Trigger::Shown: return w.activeInHierarchy();
+    case AnimationDef::Trigger::Enter: return inSight(w);
+    case AnimationDef::Trigger::Field: return atValue(d);
+    case AnimationDef::Trigger::MissedTap: return false;
+  }
+  return false;
+}
+
 bool AnimationPlayer::step(Ticks now) {
   const bool missed = missed_;
   missed_ = false;
+  bool changed = false;
   for (std::size_t i = 0; i < defs_.size(); ++i) {
     const AnimationDef& d = defs_[i];
+    const SceneObject& wo = watched(d);
     Watch& w = watch_[i];
-    const Image* img = d.object->image();
-    const Sprite* sprite = img ? img->sprite() : nullptr;
-    const bool shown = d.object->activeInHierarchy();
+    const Sprite* sprite = spriteOf(wo);
+    const Sprite* own = spriteOf(*d.object);
+    const bool shown = wo.activeInHierarchy();
     const bool sight = (d.on == AnimationDef::Trigger::Enter || d.on == AnimationDef::Trigger::MissedTap) &&
-                       inSight(*d.object);
+                       inSight(wo);
+    const bool value = d.on == AnimationDef::Trigger::Field && atValue(d);
     if (w.seen) {
+      bool go = false;
       switch (d.on) {
         case AnimationDef::Trigger::SpriteChange:
-          if (sprite != w.sprite && (d.to.empty() || std::find(d.to.begin(), d.to.end(), sprite) != d.to.end()))
-            start(i, now, w.sprite);
+          go = sprite != w.sprite && (d.to.empty() || std::find(d.to.begin(), d.to.end(), sprite) != d.to.end());
           break;
-        case AnimationDef::Trigger::Shown:
-          if (shown && !w.shown) start(i, now, sprite);
-          break;
-        case AnimationDef::Trigger::Enter:
-          if (sight && !w.inSight) start(i, now, sprite);
-          break;
-        case AnimationDef::Trigger::MissedTap:
-          if (missed && sight) start(i, now, sprite);
-          break;
+        case AnimationDef::Trigger::Shown: go = shown && !w.shown; break;
+        case AnimationDef::Trigger::Enter: go = sight && !w.inSight; break;
+        case AnimationDef::Trigger::MissedTap: go = missed && sight; break;
+        case AnimationDef::Trigger::Field: go = value && !w.atValue; break;
+      }
+      if (go) {
+        start(i, now, d.on == AnimationDef::Trigger::SpriteChange && d.watch == nullptr ? w.sprite : own, own);
+        changed = true;
       }
     }
-    w = Watch{sprite, shown, sight, true};
+    w = Watch{sprite, shown, sight, value, true};
   }
 
   looks_.clear();
-  runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
-                             [&](const Run& r) { return now - r.start >= secondsToTicks(defs_[r.def].seconds); }),
+  for (Run& r : runs_) {
+    if (now - r.start < secondsToTicks(defs_[r.def].seconds)) continue;
+    const bool keep = defs_[r.def].hold && stillHolds(r);
+    if (!keep || !r.held) changed = true;  // ended, or came to rest
+    r.held = keep;
+    if (!keep) r.def = defs_.size();  // gone
+  }
+  runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.def >= defs_.size(); }),
               runs_.end());
   for (const Run& r : runs_) {
+    if (!r.held) changed = true;
     const AnimationDef& d = defs_[r.def];
-    const float raw = static_cast<float>(ticksToSeconds(now - r.start) / d.seconds);
+    const float raw =
+        r.held ? 1.0f : static_cast<float>(std::min(1.0, ticksToSeconds(now - r.start) / d.seconds));
     const float t = eased(d.ease, raw);
     Appearance a;
     a.offset = Vec2{value(d.self.x, t, 0), value(d.self.y, t, 0)};
@@ -135,7 +171,7 @@ bool AnimationPlayer::step(Ticks now) {
       const auto n = d.frames.size();
       a.sprite = d.frames[std::min(n - 1, static_cast<std::size_t>(std::clamp(raw, 0.0f, 1.0f) * static_cast<float>(n)))];
     }
-    a.over = d.overPrevious ? r.previous : d.overSprite;
+    a.over = d.overPrevious ? r.previous : d.overSelf ? r.current : d.overSprite;
     a.overOffset = Vec2{value(d.over.x, t, 0), value(d.over.y, t, 0)};
     a.overAlpha = value(d.over.alpha, t, 1);
     a.overCrop = value(d.over.crop, t);
@@ -145,9 +181,7 @@ bool AnimationPlayer::step(Ticks now) {
     follower.alpha = a.alpha;
     for (const SceneObject* w : r.with) looks_[w] = follower;
   }
-  const bool draw = !runs_.empty() || wasPlaying_;
-  wasPlaying_ = !runs_.empty();
-  return draw;
+  return changed;
 }
 
 }  // namespace er

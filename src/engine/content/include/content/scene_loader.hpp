@@ -43,10 +43,13 @@ class Settings;
 //   "keys":     { "back": [OBJECT, ...] }  the controls that Esc or Backspace taps in the window: the
 //                                          first that is shown and not covered
 //
-// ANIMATION: {"name", "object": OBJECT, "on": "sprite" | "shown" | "enter" | "missed_tap",
+// ANIMATION: {"name", "object": OBJECT, "on": "sprite" | "shown" | "enter" | "missed_tap" | "field",
+//             "watch": OBJECT (whose change starts it; default: the object),
+//             "field": "Object.field", "value": N | TEXT (field: when the field comes to hold it),
 //             "to": [SPRITE, ...] (sprite: only changes to these), "seconds": (0, 2],
-//             "ease": "linear" | "out" | "in_out",
-//             "self": TWEEN, "over": TWEEN + {"sprite": SPRITE | "previous"},
+//             "ease": "linear" | "out" | "in_out", "hold": bool (the last look stays while
+//             what started it holds), "self": TWEEN,
+//             "over": TWEEN + {"sprite": SPRITE | "previous" | "self"},
 //             "frames": [SPRITE, ...], "with": [OBJECT, ...]}
 //   TWEEN: {"x": [..], "y": [..], "alpha": [..], "crop": [[l, b, r, t], ..]}, keys evenly
 //   spaced over the run; crop in fractions of the object's box. It only changes

@@ -36,19 +36,32 @@ struct AnimationDef {
     Shown,         // the object becomes shown
     Enter,         // the object comes into sight: shown, its middle inside every clipping parent and the screen
     MissedTap,     // a tap reaches no control while the object is in sight
+    Field,         // a behaviour's integer or text field comes to hold a value
   };
   enum class Ease { Linear, Out, InOut };
   std::string name;  // for errors and the docs' frame strips
   SceneObject* object = nullptr;
   Trigger on = Trigger::SpriteChange;
+  // The object whose change starts the run (null: `object` itself).
+  SceneObject* watch = nullptr;
   std::vector<const Sprite*> to;
+  // Field: the field (read only, never written) and the value that starts the run.
+  const int* intField = nullptr;
+  const std::string* textField = nullptr;
+  int intValue = 0;
+  std::string textValue;
+  // The last look stays after the run while what started it holds (the
+  // object still shown, the field still at its value, the sprite unchanged).
+  bool hold = false;
   double seconds = 0.4;
   Ease ease = Ease::Linear;
   Tween self;  // the object as drawn (its children move with its offset)
   // A picture drawn over the object and its children: `overSprite`, or the
-  // sprite the object showed before the change when `overPrevious`.
+  // sprite the object showed before the change when `overPrevious`, or
+  // the one it shows as the run starts when `overSelf`.
   const Sprite* overSprite = nullptr;
   bool overPrevious = false;
+  bool overSelf = false;
   Tween over;
   // A frame run drawn in place of the object's sprite, evenly over the run.
   std::vector<const Sprite*> frames;
@@ -106,22 +119,25 @@ class AnimationPlayer {
     const Sprite* sprite = nullptr;
     bool shown = false;
     bool inSight = false;
+    bool atValue = false;
     bool seen = false;  // the first step only records the state
   };
   struct Run {
     std::size_t def;
     Ticks start;
     const Sprite* previous;
+    const Sprite* current;
     std::vector<const SceneObject*> with;
+    bool held = false;
   };
   std::vector<AnimationDef> defs_;
   std::vector<Watch> watch_;
   std::vector<Run> runs_;
   std::unordered_map<const SceneObject*, Appearance> looks_;
   bool missed_ = false;
-  bool wasPlaying_ = false;
 
-  void start(std::size_t def, Ticks now, const Sprite* previous);
+  void start(std::size_t def, Ticks now, const Sprite* previous, const Sprite* current);
+  bool stillHolds(const Run& r) const;
 };
 
 // Whether `o` is shown and its middle lies inside every parent that clips
