@@ -92,8 +92,12 @@ class Ui:
     def ending(self) -> dict:
         sheet = svgkit.Sheet(self.lib, 400, 800)
         sheet.place("mech_ending_night")
-        sheet.text("You escaped!", (200, 250), 44, fill="#fff6c8")
-        self.lettering(sheet, wrap("The gate stands open and the snow is falling.", 17, 300), 17, 640, fill="#1d2b3a")
+        # Top to bottom, nothing over anything else: the moon in the top left
+        # corner, room for the congratulation's ribbon (y 75-195), the words,
+        # the open gate (from y 296), and the snowy path, over which the end
+        # panel comes (from y 597).
+        sheet.text("You escaped!", (200, 246), 34, fill="#fff6c8")
+        self.lettering(sheet, ["The gate stands open."], 15, 269, fill="#dfe6f5")
         return self._save("ending", sheet)
 
     def ribbon(self, name: str, text: str) -> dict:
@@ -103,7 +107,7 @@ class Ui:
         return self._save(name, sheet)
 
     def end_panel(self) -> dict:
-        sheet = svgkit.Sheet(self.lib, 400, 460)
+        sheet = svgkit.Sheet(self.lib, 380, 200)
         sheet.place("mech_end_panel")
         return self._save("end_panel", sheet)
 

@@ -384,7 +384,7 @@ class Builder {
     for (auto& [key, _] : j.items())
       if (key != "name" && key != "object" && key != "on" && key != "to" && key != "seconds" && key != "ease" &&
           key != "self" && key != "over" && key != "frames" && key != "with" && key != "watch" &&
-          key != "field" && key != "value" && key != "hold")
+          key != "field" && key != "value" && key != "hold" && key != "from_start" && key != "comment")
         fail(w, "unknown key '" + key + "'");
     AnimationDef d;
     d.name = j.value("name", "");
@@ -426,6 +426,8 @@ class Builder {
       fail(w + ".field", "only a field trigger has a field");
     }
     d.hold = j.value("hold", false);
+    d.fromStart = j.value("from_start", false);
+    if (d.fromStart && d.on != AnimationDef::Trigger::Field) fail(w + ".from_start", "only a field trigger starts from the start");
     if (j.contains("to")) {
       if (d.on != AnimationDef::Trigger::SpriteChange) fail(w + ".to", "only a sprite change has a 'to'");
       for (const json& n : j["to"]) d.to.push_back(spriteNamed(n.get<std::string>(), w + ".to"));

@@ -128,7 +128,10 @@ bool AnimationPlayer::step(Ticks now) {
     const bool sight = (d.on == AnimationDef::Trigger::Enter || d.on == AnimationDef::Trigger::MissedTap) &&
                        inSight(wo);
     const bool value = d.on == AnimationDef::Trigger::Field && atValue(d);
-    if (w.seen) {
+    if (!w.seen && d.fromStart && value) {
+      start(i, now, own, own);
+      changed = true;
+    } else if (w.seen) {
       bool go = false;
       switch (d.on) {
         case AnimationDef::Trigger::SpriteChange:
@@ -167,6 +170,7 @@ bool AnimationPlayer::step(Ticks now) {
     a.offset = Vec2{value(d.self.x, t, 0), value(d.self.y, t, 0)};
     a.alpha = value(d.self.alpha, t, 1);
     a.crop = value(d.self.crop, t);
+    a.cropped = !d.self.crop.empty();
     if (!d.frames.empty()) {
       const auto n = d.frames.size();
       a.sprite = d.frames[std::min(n - 1, static_cast<std::size_t>(std::clamp(raw, 0.0f, 1.0f) * static_cast<float>(n)))];
@@ -175,6 +179,7 @@ bool AnimationPlayer::step(Ticks now) {
     a.overOffset = Vec2{value(d.over.x, t, 0), value(d.over.y, t, 0)};
     a.overAlpha = value(d.over.alpha, t, 1);
     a.overCrop = value(d.over.crop, t);
+    a.overCropped = !d.over.crop.empty();
     looks_[d.object] = a;
     Appearance follower;
     follower.offset = a.offset;

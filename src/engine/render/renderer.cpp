@@ -296,7 +296,7 @@ class SdlRenderer : public Renderer {
     const Image* img = o.image();
     if (pressed && !(img && img->pressedSprite)) dim = true;
     SDL_Rect imageClip = clip;
-    if (look && !cropped(clip, place, look->crop, imageClip)) imageClip = SDL_Rect{0, 0, 0, 0};
+    if (look && look->cropped && !cropped(clip, place, look->crop, imageClip)) imageClip = SDL_Rect{0, 0, 0, 0};
     if (img && !covered && SDL_HasIntersection(&rect, &imageClip) && !(onPicture && !img->sprite()))
       drawImage(o, *img, drawnAt, imageClip, pressed, dim, look ? look->sprite : nullptr, look ? look->alpha : 1.0f);
     if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
@@ -307,9 +307,9 @@ class SdlRenderer : public Renderer {
     if (!clipsOut)
       for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture, own);
     if (look && look->over && img) {
-      SDL_Rect overClip;
+      SDL_Rect overClip = clip;
       const Vec2 at{shift.x + look->overOffset.x, shift.y + look->overOffset.y};
-      if (cropped(clip, place, look->overCrop, overClip))
+      if (!look->overCropped || cropped(clip, place, look->overCrop, overClip))
         drawPicture(o, look->over, img->color(), look->overAlpha, moved(place, at), overClip);
     }
   }
@@ -319,10 +319,6 @@ class SdlRenderer : public Renderer {
   // `clip` narrowed to the part `crop` (fractions of `place`) shows; false
   // when nothing is left.
   bool cropped(const SDL_Rect& clip, const Rect& place, const Rect& crop, SDL_Rect& out) const {
-    if (crop.left <= 0 && crop.bottom <= 0 && crop.right >= 1 && crop.top >= 1) {
-      out = clip;
-      return true;
-    }
     const float w = place.right - place.left, h = place.top - place.bottom;
     const Rect part{place.left + w * crop.left, place.bottom + h * crop.bottom, place.left + w * crop.right,
                     place.bottom + h * crop.top};

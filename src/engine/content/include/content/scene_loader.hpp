@@ -45,7 +45,8 @@ class Settings;
 //
 // ANIMATION: {"name", "object": OBJECT, "on": "sprite" | "shown" | "enter" | "missed_tap" | "field",
 //             "watch": OBJECT (whose change starts it; default: the object),
-//             "field": "Object.field", "value": N | TEXT (field: when the field comes to hold it),
+//             "field": "Object.field", "value": N | TEXT (field: when the field comes to hold it;
+//             "from_start": true also when it holds it as the scene starts),
 //             "to": [SPRITE, ...] (sprite: only changes to these), "seconds": (0, 2],
 //             "ease": "linear" | "out" | "in_out", "hold": bool (the last look stays while
 //             what started it holds), "self": TWEEN,

@@ -53,6 +53,8 @@ struct AnimationDef {
   // The last look stays after the run while what started it holds (the
   // object still shown, the field still at its value, the sprite unchanged).
   bool hold = false;
+  // Field: also when the field already holds the value as the scene starts.
+  bool fromStart = false;
   double seconds = 0.4;
   Ease ease = Ease::Linear;
   Tween self;  // the object as drawn (its children move with its offset)
@@ -75,11 +77,13 @@ struct Appearance {
   Vec2 offset{0, 0};
   float alpha = 1;
   Rect crop{0, 0, 1, 1};
+  bool cropped = false;  // drawn only inside `crop` of its place (its box when the crop is whole)
   const Sprite* sprite = nullptr;  // null: the object's own
   const Sprite* over = nullptr;
   Vec2 overOffset{0, 0};
   float overAlpha = 1;
   Rect overCrop{0, 0, 1, 1};
+  bool overCropped = false;
 };
 
 // Plays the scene's animations. The world steps it at the end of every
