@@ -109,10 +109,10 @@ def drawn(sprite, picture):
     return sprite
 
 
-def panel(name, card, size, label, children):
+def panel(name, card, size, label, children, note=None):
     """A dialog: a card on a dimmed full screen that takes every tap; `label`
-    (what the game asks) lettered across the card's top."""
-    PENDING["mech_card_" + card] = UI.card(card, size[0], size[1], label)
+    (what the game asks) lettered across the card's top, `note` below it."""
+    PENDING["mech_card_" + card] = UI.card(card, size[0], size[1], label, note=note)
     # Shown, the shade darkens in and the card rises into place.
     ANIMATIONS.append({"name": "shade_" + name, "object": name, "on": "shown", "seconds": 0.3, "ease": "out",
                        "self": {"alpha": [0, 1]}})
@@ -477,7 +477,8 @@ def menu_hints_file(other_files):
         ]),
         panel("KouryakuCheck_Go", "KouryakuCheckPanel", QUESTION_CARD, "Watch a short advert to unlock the hints?", [
             icon_button("KouryakuDecline", QUESTION_DECLINE, "red", "close", mm("AAAAKouryaku_Minai")),
-        ]),
+        ], note="The walkthrough has a page for every step of the house, its garden and the bonus area. "
+                "Once unlocked, it stays open while you play."),
         {"name": "Kouryaku_Go", "active": False, "pos": [0, 30], "sprite": "mech_hint_00", "blocks_taps": True,
          "children": [
              icon_button("KouryakuPageButton1_Go", [-120, -225], "green", "prev", mm("AAAAKouryakuPage1"),
@@ -486,6 +487,8 @@ def menu_hints_file(other_files):
              icon_button("KouryakuClose", [0, -225], "red", "close", mm("AAAAKouryaku_Close"), size=56),
          ]},
     ]
+    # The advert's watch control is drawn here; 60_ads.json places it.
+    UI.watch_button()
     # The advert's watch control on the question panel also unlocks the hints
     # on the same tap, whether or not the advert is then watched to its end.
     controls = {"KouryakuWatchAd": mm("AAAAKouryaku_Miru")} if "KouryakuWatchAd" in object_names(other_files) else {}
@@ -642,7 +645,7 @@ def bonus_file():
     objects = [
         panel("OmkCheck_Go", "OmkCheckPanel", QUESTION_CARD, "Watch a short advert to play the bonus area?", [
             icon_button("OmkDecline", QUESTION_DECLINE, "red", "close", mm("AAAAOmkMiss")),
-        ]),
+        ], note="A western house with rooms, items and locks of its own, and a door of its own to escape by."),
         {"name": "OmkFade_Go", "active": False, "size": [400, 800], "blocks_taps": True,
          "sprite": drawn("mech_omk_fade", UI.words("omk_fade", 400, 800, "Into the bonus area...", 26,
                                                    back="#000000"))},
