@@ -28,56 +28,72 @@ void show(GameWorld& g, const std::string& view) {
   g.world().step();
 }
 
-// The same play on two copies of the shipped game, one without its
-// animations: after every step both worlds are the same, while the first one
-// is drawing runs.
+// What the console's queries read of an object: place, shown, picture, colour.
+std::string seen(World& w, const char* name) {
+  const SceneObject* o = w.find(name);
+  if (!o) return std::string(name) + " missing";
+  const Vec2 p = o->worldPosition();
+  const Color c = o->image() ? o->image()->color() : Color{};
+  return std::string(name) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " " +
+         (o->activeInHierarchy() ? "shown" : "hidden") + " " +
+         (o->image() && o->image()->sprite() ? o->image()->sprite()->name : "-") + " " + std::to_string(c.a);
+}
+
+// The same play twice from the same snapshot, once without the animations:
+// after every step both plays leave the same world, while the first one is
+// drawing runs.
 TEST(ShippedMotion, AnimationsChangeNothingTheGameOrASnapshotSees) {
-  ShippedGame with, without;
-  without.world().animations().set({});
-  ASSERT_FALSE(with.world().animations().defs().empty());
+  ShippedGame g;
+  World& w = g.world();
+  const std::vector<AnimationDef> shipped = w.animations().defs();
+  ASSERT_FALSE(shipped.empty());
   using Step = std::pair<const char*, void (*)(GameWorld&)>;
   const std::vector<Step> steps{
-      {"the shutter slides", [](GameWorld& g) {
-         show(g, "MADO");
-         g.callPublic(moves(g), "AButton_Move");
-         g.run(0.5);
+      {"the shutter slides", [](GameWorld& x) {
+         show(x, "MADO");
+         x.callPublic(moves(x), "AButton_Move");
+         x.run(0.5);
        }},
-      {"an item selected, a tap on nothing", [](GameWorld& g) {
-         items(g).haveItem1 = 1;
-         g.world().step();
-         g.world().tap(g.world().find("Item1_Icon")->worldPosition());
-         g.world().step();
-         g.world().tap({-190, -395});
-         g.run(0.1);
+      {"an item selected, a tap on nothing", [](GameWorld& x) {
+         items(x).haveItem1 = 1;
+         x.world().step();
+         x.world().tap(x.world().find("Item1_Icon")->worldPosition());
+         x.world().step();
+         x.world().tap({-190, -395});
+         x.run(0.1);
        }},
-      {"a dialog opens", [](GameWorld& g) {
-         g.world().tap(g.world().find("MenuButton")->worldPosition());
-         g.run(0.1);
+      {"a dialog opens", [](GameWorld& x) {
+         x.world().tap(x.world().find("MenuButton")->worldPosition());
+         x.run(0.1);
        }},
-      {"the gate opens at the ending", [](GameWorld& g) {
-         g.world().tap(g.world().find("MenuClose")->worldPosition());
-         show(g, "MON");
-         moves(g).door = 1;
-         g.callPublic(moves(g), "AApushButton_Door");
-         g.run(0.4);
+      {"the gate opens at the ending", [](GameWorld& x) {
+         x.world().tap(x.world().find("MenuClose")->worldPosition());
+         show(x, "MON");
+         moves(x).door = 1;
+         x.callPublic(moves(x), "AApushButton_Door");
+         x.run(0.4);
        }},
   };
+  const std::vector<const char*> names{"DoorMove_Go", "Item_Flame", "Item1_Icon", "MenuPanel", "HouseGate",
+                                       "Clear_fadeout"};
+  Snapshotter snap(w);
   for (const auto& [what, play] : steps) {
     SCOPED_TRACE(what);
-    play(with);
-    play(without);
-    EXPECT_TRUE(with.world().animations().playing()) << "a run is under way as the snapshot is taken";
-    EXPECT_FALSE(without.world().animations().playing());
-    EXPECT_EQ(takeSnapshot(with.world()).differenceFrom(takeSnapshot(without.world())), "");
-    for (const char* name : {"DoorMove_Go", "Item_Flame", "Item1_Icon", "MenuPanel", "HouseGate"}) {
-      const SceneObject* a = with.world().find(name);
-      const SceneObject* b = without.world().find(name);
-      ASSERT_TRUE(a && b) << name;
-      EXPECT_EQ(a->worldPosition(), b->worldPosition()) << name;
-      EXPECT_EQ(a->activeInHierarchy(), b->activeInHierarchy()) << name;
-      EXPECT_EQ(a->image()->sprite(), b->image()->sprite()) << name;
-      EXPECT_EQ(a->image()->color(), b->image()->color()) << name;
-    }
+    const WorldSnapshot before = snap.take();
+    w.animations().set(shipped);
+    w.step();  // the animations see the state before the play
+    play(g);
+    EXPECT_TRUE(w.animations().playing()) << "a run is under way as the snapshot is taken";
+    const WorldSnapshot animated = snap.take();
+    std::vector<std::string> animatedSeen;
+    for (const char* n : names) animatedSeen.push_back(seen(w, n));
+
+    snap.restore(before);
+    w.animations().set({});
+    w.step();
+    play(g);
+    EXPECT_EQ(snap.take().differenceFrom(animated), "");
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(seen(w, names[i]), animatedSeen[i]);
   }
 }
 

@@ -554,7 +554,7 @@ def shortcut_file():
 # Where the end screens lie (logical units, y up), fitted to the ending
 # picture (ui.py: Ui.ending): the ribbon between the moon and the words, the
 # panel below the gate.
-END_RIBBON_Y = 265
+END_RIBBON_Y = 260
 END_PANEL = [380, 200]
 END_PANEL_Y = -297
 def ending_file():
