@@ -563,10 +563,15 @@ def ending_file():
         "mech_end_screen": UI.end_panel(),
         "mech_clear": UI.ending(),
         "mech_congratulation": UI.ribbon("congratulation", "Congratulations!"),
+        # The gate's two wings (what opens), and its posts and lintel over them
+        # (what stays).
         "mech_gate": {"size": [260, 300], "shapes": [
-            rect(-130, -150, -100, 150, "#3a2a20"), rect(100, -150, 130, 150, "#3a2a20"),
             rect(-100, -140, 100, 110, "#6b4a32", INK, 3), {"line": [0, -140, 0, 110], "color": INK, "width": 3},
-            rect(-14, -30, 14, 10, "#c9a640", INK, 2), rect(-130, 110, 130, 150, "#2a1f17"),
+            rect(-14, -30, 14, 10, "#c9a640", INK, 2),
+        ]},
+        "mech_gate_frame": {"size": [260, 300], "shapes": [
+            rect(-130, -150, -100, 150, "#3a2a20"), rect(100, -150, 130, 150, "#3a2a20"),
+            rect(-130, 110, 130, 150, "#2a1f17"),
         ]},
         "mech_bonus_door": {"size": [200, 300], "shapes": [
             rect(-100, -150, 100, 150, "#5b4636", INK, 3), ellipse(50, -20, 70, 0, "#c9a640"),
@@ -583,6 +588,8 @@ def ending_file():
     objects = [
         {"name": "HouseGate", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate", "size": [200, 240],
          "button": mm("AApushButton_Door")},
+        {"name": "HouseGateFrame", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate_frame",
+         "size": [200, 240]},
         {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 30], "sprite": "mech_bonus_door", "size": [180, 270],
          "button": mm("AAAApushButton_Door2")},
         {"name": "Clear_fadeout", "active": False, "sprite": "mech_black", "color": [1, 1, 1, 0], "blocks_taps": True,
@@ -605,12 +612,12 @@ def ending_file():
                                                            "You finished the bonus area too!", 19))},
          ] + end_buttons2},
     ]
-    half = 100  # half of HouseGate's width: each wing slides that far
+    half = 100 * 200 / 260  # half of the wings' width on HouseGate: each wing slides that far
     animations = [
         # The final doors open as the screen begins to darken, and stay open.
         {"name": "gate_opens", "object": "HouseGate", "watch": "Clear_fadeout", "on": "shown", "hold": True,
-         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -half], "crop": [[0, 0, 0.5, 1], [0, 0, 0, 1]]},
-         "over": {"sprite": "self", "x": [0, half], "crop": [[0.5, 0, 1, 1], [1, 0, 1, 1]]}},
+         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -half], "crop": [[0, 0, 0.5, 1], [0.115, 0, 0.115, 1]]},
+         "over": {"sprite": "self", "x": [0, half], "crop": [[0.5, 0, 1, 1], [0.885, 0, 0.885, 1]]}},
         {"name": "bonus_door_opens", "object": "BonusDoor", "watch": "Clear_fadeout", "on": "shown", "hold": True,
          "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -170], "crop": [[0, 0, 1, 1], [0, 0, 0.06, 1]]}},
         # The congratulation drops in, the end panel rises into place.
