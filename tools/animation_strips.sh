@@ -76,6 +76,9 @@ strip opened_panel "$(view KOHIPASS)
 set ButtonPassManager.buttonNo 1
 call MoveManager.AButton_Pass_Open1
 frames 9" 4 7
+strip stair_gate "$(view KAIDAN)
+set MoveManager.t13open 1
+frames 1" 6 7
 strip gate_and_ending "$(view MON)
 set MoveManager.door 1
 tap HouseGate" 10 6

@@ -253,6 +253,11 @@ def sequence_animations(m, pics):
         a, b = (k - 1) / (SHUTTER_FRAMES - 1), k / (SHUTTER_FRAMES - 1)
         out.append({"name": "shutter_%d" % k, "object": "DoorMove_Go", "on": "sprite", "to": ["mech_shutter_%d" % k],
                     "seconds": 0.2, "over": {"sprite": "previous", "crop": [[a, 0, 1, 1], [b, 0, 1, 1]]}})
+    # The stairs' gate (the coin gate's opener shows its open picture): the
+    # opening spreads from the middle as the two leaves slide apart.
+    if "T13OPEN_Go" in m.views["KAIDAN"].places or any(o.get("name") == "T13OPEN_Go" for o in m.views["KAIDAN"].objects):
+        out.append({"name": "stair_gate", "object": "T13OPEN_Go", "on": "shown", "seconds": 0.6, "ease": "in_out",
+                    "self": {"crop": [[0.5, 0, 0.5, 1], [0, 0, 1, 1]]}})
     # A solved lock: as the view changes to the opened panel, the shut panel
     # lifts away over it and fades (the opener sets its flag on the tap and
     # shows the opened view 0.18 s later).
