@@ -624,7 +624,7 @@ def ending_file():
          "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -half], "crop": [[0, 0, 0.5, 1], [0.115, 0, 0.115, 1]]},
          "over": {"sprite": "self", "x": [0, half], "crop": [[0.5, 0, 1, 1], [0.885, 0, 0.885, 1]]}},
         {"name": "bonus_door_opens", "object": "BonusDoor", "watch": "Clear_fadeout", "on": "shown", "hold": True,
-         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -170], "crop": [[0, 0, 1, 1], [0, 0, 0.06, 1]]}},
+         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -180], "crop": [[0, 0, 1, 1], [0, 0, 0, 1]]}},
         # The congratulation drops in, the end panel rises into place.
         {"name": "congratulation", "object": "Congratulation", "on": "shown", "seconds": 0.5, "ease": "out",
          "self": {"y": [30, 0], "alpha": [0, 1]}},

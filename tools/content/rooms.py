@@ -93,6 +93,15 @@ def banner_band_sprite():
     ]}
 
 
+def nav_band_sprite():
+    """The wood behind the navigation strip, between the view and the inventory."""
+    return {"size": [400, 40], "shapes": [
+        {"rect": [-200, -20, 200, 20], "color": "#2a1d14"},
+        {"rect": [-200, 16, 200, 20], "color": "#6b4a2c"},
+        {"line": [-200, 17, 200, 17], "color": "#c9a640", "width": 1.5},
+    ]}
+
+
 def snow_sprite():
     shapes = []
     for i in range(36):
@@ -118,12 +127,14 @@ def rooms_file(m: Model) -> dict:
                          # are drawn in each snowy view (View_*_Snow).
                          "rooms_snow": {"size": [400, 560], "shapes": []},
                          "rooms_snowfall": snow_sprite(),
-                         "rooms_banner_band": banner_band_sprite()},
+                         "rooms_banner_band": banner_band_sprite(),
+                         "rooms_nav_band": nav_band_sprite()},
                         **{"rooms_bg_" + a: background_sprite(a) for a in BACKGROUNDS}),
         "objects": [
             {"name": "MoveManager", "behaviours": {"MoveManager": fields}},
             {"name": "BannerBand", "pos": [0, 400 - BANNER_BAND / 2], "size": [400, BANNER_BAND],
              "sprite": "rooms_banner_band"},
+            {"name": "NavBand", "pos": [0, -180], "size": [400, 40], "sprite": "rooms_nav_band"},
             # The views show below the banner: the view window (400 x 560,
             # centred at y 120) is cut at the banner's lower edge.
             {"name": "ViewClip", "pos": [0, 120 - BANNER_BAND / 2], "size": [400, 560 - BANNER_BAND], "clip": True,
