@@ -97,6 +97,25 @@ TEST_F(AnimationTest, ARunStartsOnItsTriggerFollowsGameTimeAndEnds) {
   EXPECT_EQ(look("Lamp"), nullptr) << "a change to a sprite not in 'to' starts nothing";
 }
 
+TEST_F(AnimationTest, TheSamePlayDrawsTheSameFramesEveryTime) {
+  auto play = [&] {
+    world().loadNow("A");
+    world().step();
+    std::vector<float> drawnAt;
+    obj("Lamp").image()->setSprite(sprite("Ring"));
+    for (int f = 0; f < 40; ++f) {
+      world().step();
+      if (f == 7) obj("Lamp").image()->setSprite(sprite("Dot"));  // a change mid-run to a sprite not in 'to'
+      const Appearance* a = look("Lamp");
+      drawnAt.push_back(a ? a->offset.x + 100 * a->overAlpha : -1);
+    }
+    return drawnAt;
+  };
+  const std::vector<float> first = play();
+  EXPECT_EQ(play(), first);
+  EXPECT_NE(first.front(), first.back()) << "the run played and ended";
+}
+
 TEST_F(AnimationTest, EachTriggerStartsItsRun) {
   obj("Lid").setActive(true);
   world().step();

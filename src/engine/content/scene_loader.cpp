@@ -410,6 +410,7 @@ class Builder {
       const auto dot = name.find('.');
       if (dot == std::string::npos) fail(w + ".field", "expected Object.field, got '" + name + "'");
       Behaviour* b = behaviourAt(name.substr(0, dot), w + ".field");
+      d.fieldOwner = &b->object();
       const FieldInfo* f = b->classInfo().field(name.substr(dot + 1));
       if (!f) fail(w + ".field", b->classInfo().name + " has no field " + name.substr(dot + 1));
       const json& v = j["value"];

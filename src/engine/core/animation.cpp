@@ -74,7 +74,7 @@ Rect AnimationPlayer::value(const std::vector<Rect>& keys, float t) {
   return Rect{mix(a.left, b.left), mix(a.bottom, b.bottom), mix(a.right, b.right), mix(a.top, b.top)};
 }
 
-void AnimationPlayer::start(std::size_t def, Ticks now, const Sprite* previous, const Sprite* current) {
+void AnimationPlayer::start(std::size_t def, std::int64_t now, const Sprite* previous, const Sprite* current) {
   const AnimationDef& d = defs_[def];
   // A run of the same animation that is still playing gives way to the new one.
   runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [def](const Run& r) { return r.def == def; }), runs_.end());
@@ -114,7 +114,16 @@ bool AnimationPlayer::stillHolds(const Run& r) const {
   return false;
 }
 
-bool AnimationPlayer::step(Ticks now) {
+namespace {
+
+// How many frames a run lasts.
+std::int64_t framesOf(const AnimationDef& d) {
+  return std::max<std::int64_t>(1, std::llround(d.seconds * kFramesPerSecond));
+}
+
+}  // namespace
+
+bool AnimationPlayer::step(std::int64_t now) {
   const bool missed = missed_;
   missed_ = false;
   bool changed = false;
@@ -152,7 +161,7 @@ bool AnimationPlayer::step(Ticks now) {
 
   looks_.clear();
   for (Run& r : runs_) {
-    if (now - r.start < secondsToTicks(defs_[r.def].seconds)) continue;
+    if (now - r.start < framesOf(defs_[r.def])) continue;
     const bool keep = defs_[r.def].hold && stillHolds(r);
     if (!keep || !r.held) changed = true;  // ended, or came to rest
     r.held = keep;
@@ -164,7 +173,9 @@ bool AnimationPlayer::step(Ticks now) {
     if (!r.held) changed = true;
     const AnimationDef& d = defs_[r.def];
     const float raw =
-        r.held ? 1.0f : static_cast<float>(std::min(1.0, ticksToSeconds(now - r.start) / d.seconds));
+        r.held ? 1.0f
+               : static_cast<float>(std::min(1.0, static_cast<double>(now - r.start) /
+                                                      static_cast<double>(framesOf(d))));
     const float t = eased(d.ease, raw);
     Appearance a;
     a.offset = Vec2{value(d.self.x, t, 0), value(d.self.y, t, 0)};

@@ -133,7 +133,7 @@ void World::loadNow(const std::string& sceneName) {
   {
     std::vector<AnimationDef> animations;
     for (AnimationDef& d : build.animations)
-      if (!discard.count(d.object)) {
+      if (!discard.count(d.object) && !discard.count(d.watch) && !discard.count(d.fieldOwner)) {
         d.with.erase(std::remove_if(d.with.begin(), d.with.end(), [&](SceneObject* o) { return discard.count(o) != 0; }),
                      d.with.end());
         animations.push_back(std::move(d));
@@ -336,7 +336,7 @@ void World::step(const std::vector<Vec2>& taps) {
     }
   }
   services_.prefs.commit();
-  if (animations_.step(now_)) markDirty();
+  if (animations_.step(frame_)) markDirty();
 }
 
 }  // namespace er

@@ -46,6 +46,7 @@ struct AnimationDef {
   SceneObject* watch = nullptr;
   std::vector<const Sprite*> to;
   // Field: the field (read only, never written) and the value that starts the run.
+  SceneObject* fieldOwner = nullptr;  // the object carrying the field's behaviour
   const int* intField = nullptr;
   const std::string* textField = nullptr;
   int intValue = 0;
@@ -94,9 +95,10 @@ class AnimationPlayer {
   // The scene's animations (a load replaces them; an empty list ends them).
   void set(std::vector<AnimationDef> defs);
   const std::vector<AnimationDef>& defs() const { return defs_; }
-  // At the end of a frame at game time `now`. Returns whether anything is
-  // playing or just stopped (the frame must be drawn).
-  bool step(Ticks now);
+  // At the end of frame number `frame` (fixed frames of 1/60 s: a run's
+  // look depends only on the frames since it started). Returns whether
+  // anything moved, started or stopped (the frame must be drawn).
+  bool step(std::int64_t frame);
   // A tap reached no control.
   void missedTap() { missed_ = true; }
 
@@ -128,7 +130,7 @@ class AnimationPlayer {
   };
   struct Run {
     std::size_t def;
-    Ticks start;
+    std::int64_t start;  // the frame it started at
     const Sprite* previous;
     const Sprite* current;
     std::vector<const SceneObject*> with;
@@ -140,7 +142,7 @@ class AnimationPlayer {
   std::unordered_map<const SceneObject*, Appearance> looks_;
   bool missed_ = false;
 
-  void start(std::size_t def, Ticks now, const Sprite* previous, const Sprite* current);
+  void start(std::size_t def, std::int64_t frame, const Sprite* previous, const Sprite* current);
   bool stillHolds(const Run& r) const;
 };
 
