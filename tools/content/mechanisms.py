@@ -233,7 +233,18 @@ def shutter_sprite(size, k):
     return {"size": [w, h], "shapes": shapes}
 
 
-def sequence_animations(m, pics):
+def runs(objects, handler):
+    """The name of the first object of `objects` (or their children) whose control runs `handler`."""
+    for o in objects:
+        if handler in o.get("button", []):
+            return o["name"]
+        found = runs(o.get("children", []), handler)
+        if found:
+            return found
+    return None
+
+
+def sequence_animations(m, pics, objects):
     """The timed mechanisms in motion (presentation only: the game's steps and
     their timing stay as they are)."""
     out = [
@@ -243,10 +254,13 @@ def sequence_animations(m, pics):
         # The tree's lights fade in and out (each frame stands 1 s).
         {"name": "tree", "object": "Tree_Go", "on": "sprite", "seconds": 0.4, "ease": "out",
          "over": {"sprite": "previous", "alpha": [1, 0]}},
-        # The hollow glows while the orb's mechanism wakes (the view changes 1 s later).
-        {"name": "orb", "object": "OrbHollow", "on": "field", "field": "MoveManager.kakure_In", "value": 1,
-         "seconds": 0.8, "over": {"sprite": "mech_orb_glow", "alpha": [0, 1, 0.6, 1, 0]}},
     ]
+    hollow = runs(objects, "MoveManager.AAAAOrb")
+    if hollow:
+        # The hollow (whatever control runs the orb) glows while the orb's
+        # mechanism wakes (the view changes 1 s later).
+        out.append({"name": "orb", "object": hollow, "on": "field", "field": "MoveManager.kakure_In", "value": 1,
+                    "seconds": 0.8, "over": {"sprite": "mech_orb_glow", "alpha": [0, 1, 0.6, 1, 0]}})
     # The shutter's edge slides between its frames, one step of 0.2 s each
     # (the frames themselves are 0.2 s apart).
     for k in range(1, SHUTTER_FRAMES):
@@ -325,7 +339,7 @@ def sequences_file(m, pics):
                    "tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
-        "animations": sequence_animations(m, pics),
+        "animations": sequence_animations(m, pics, objects),
         "fields": {"MoveManager": {
             "Light_Go": "Light_Go",
             "Light_Sp": ["mech_light_dark", "mech_light_on", "mech_light_a", "mech_light_b"],
@@ -590,11 +604,18 @@ def ending_file():
         icon_button("EndReview", [120, -28], "gold", "star", mm("AAPush_Review"), size=76),
     ]
     end_buttons2 = [dict(b, name=b["name"] + "2", pos=[b["pos"][0] // 2, b["pos"][1]]) for b in end_buttons]
+    gate = {"name": "HouseGate", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate", "size": [200, 240],
+            "button": mm("AApushButton_Door")}
+    # Of the gate's box, the part its two wings fill, each half sliding
+    # sideways out of sight. The placeholder gate keeps its posts and lintel
+    # in a picture of their own over it; a gate drawn otherwise slides its
+    # whole picture apart from the middle.
+    placeholder = gate["sprite"] == "mech_gate"
+    wings = (0.115, 0.885) if placeholder else (0.0, 1.0)
     objects = [
-        {"name": "HouseGate", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate", "size": [200, 240],
-         "button": mm("AApushButton_Door")},
-        {"name": "HouseGateFrame", "parent": "View_MON", "pos": [60, 40], "sprite": "mech_gate_frame",
-         "size": [200, 240]},
+        gate,
+    ] + ([{"name": "HouseGateFrame", "parent": "View_MON", "pos": gate["pos"], "sprite": "mech_gate_frame",
+            "size": gate["size"]}] if placeholder else []) + [
         {"name": "BonusDoor", "parent": "View_OMDOOR", "pos": [0, 30], "sprite": "mech_bonus_door", "size": [180, 270],
          "button": mm("AAAApushButton_Door2")},
         {"name": "Clear_fadeout", "active": False, "sprite": "mech_black", "color": [1, 1, 1, 0], "blocks_taps": True,
@@ -617,12 +638,12 @@ def ending_file():
                                                            "You finished the bonus area too!", 19))},
          ] + end_buttons2},
     ]
-    half = 100 * 200 / 260  # half of the wings' width on HouseGate: each wing slides that far
+    half = gate["size"][0] * (wings[1] - wings[0]) / 2  # each wing slides its own width
     animations = [
         # The final doors open as the screen begins to darken, and stay open.
         {"name": "gate_opens", "object": "HouseGate", "watch": "Clear_fadeout", "on": "shown", "hold": True,
-         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -half], "crop": [[0, 0, 0.5, 1], [0.115, 0, 0.115, 1]]},
-         "over": {"sprite": "self", "x": [0, half], "crop": [[0.5, 0, 1, 1], [0.885, 0, 0.885, 1]]}},
+         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -half], "crop": [[0, 0, 0.5, 1], [wings[0], 0, wings[0], 1]]},
+         "over": {"sprite": "self", "x": [0, half], "crop": [[0.5, 0, 1, 1], [wings[1], 0, wings[1], 1]]}},
         {"name": "bonus_door_opens", "object": "BonusDoor", "watch": "Clear_fadeout", "on": "shown", "hold": True,
          "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -180], "crop": [[0, 0, 1, 1], [0, 0, 0, 1]]}},
         # The congratulation drops in, the end panel rises into place.
