@@ -24,9 +24,10 @@ work="$(mktemp -d)"
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
 mkdir -p docs/animations
 
-# strip NAME "SETUP" STEP COUNT [TITLE_SCENE]: runs SETUP (console lines, the
-# last of which starts the animation), then shoots COUNT frames STEP frames
-# apart, the first at once.
+# strip NAME "SETUP" STEP COUNT [SCENE]: runs SETUP (console lines that start
+# the animation), then shoots COUNT frames STEP frames apart, the first at
+# once. A console tap acts at once, outside a frame: the animations see it at
+# the end of the next frame, hence the "frames 1" after a tap that starts one.
 strip() {
   local name="$1" setup="$2" step="$3" count="$4" scene="${5:-GameScene}"
   local dir="$work/$name" script="$work/$name.txt"
@@ -65,7 +66,8 @@ frames 11" 4 8
 strip orb "$(view HEKOMI)
 set ItemManager.Panel1_In[0] 1
 set ItemManager.Panel1_In[1] 1
-tap OrbHollow" 10 6
+tap OrbHollow
+frames 1" 10 6
 strip tree "pref set KEY_KAKURE 1
 load GameScene
 $(view NIWA2)
@@ -86,7 +88,8 @@ strip end_screens "$(view MON)
 set MoveManager.door 1
 tap HouseGate
 wait 8.4" 8 7
-strip dialog "tap MenuButton" 4 6
+strip dialog "tap MenuButton
+frames 1" 4 6
 strip selected_shake "set ItemManager.haveItem1 1
 frames 1
 tap Item1_Icon
