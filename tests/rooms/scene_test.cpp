@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "ads_sdk/ad_network.hpp"
 #include "model/button_pass_manager.hpp"
 #include "core/scene_object.hpp"
 #include "hotspots.hpp"
@@ -50,10 +51,30 @@ class GameSceneTest : public ::testing::Test, protected ShippedGame {
   MoveManager* moves_;
 };
 
+TEST_F(GameSceneTest, TheViewsAndTheirControlsLieBelowTheBanner) {
+  constexpr AdSize kBanner = AdSize::banner();
+  const Rect banner = rectAround({0, kScreenRect.top - kBanner.height / 2}, {kBanner.width, kBanner.height});
+  const SceneObject* clip = world_->find("ViewClip");
+  ASSERT_NE(clip, nullptr);
+  ASSERT_TRUE(clip->clipsChildren());
+  EXPECT_LE(clip->worldRect().top, banner.bottom) << "the views are cut at the banner's lower edge";
+  bool under = false;
+  for (const SceneObject* p = world_->find("ViewWindow"); p; p = p->parent()) under = under || p == clip;
+  EXPECT_TRUE(under) << "the view window lies inside the cut";
+  // Controls outside the views, on every view: none under the banner.
+  for (const char* name : {"MenuButton", "BackButton", "No_Back", "Item1_Icon", "Item5_Icon"}) {
+    const SceneObject* o = world_->find(name);
+    ASSERT_NE(o, nullptr) << name;
+    const Rect r = o->worldRect();
+    EXPECT_FALSE(r.overlaps(banner)) << name;
+    EXPECT_TRUE(r.left >= kScreenRect.left && r.right <= kScreenRect.right && r.top <= kScreenRect.top) << name;
+  }
+}
+
 TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
   SceneObject* window = world_->find("ViewWindow");
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->localPosition(), (Vec3{0, 120, 0}));
+  EXPECT_EQ(window->worldPosition(), (Vec2{0, 120}));
   EXPECT_EQ(window->size(), (Vec2{400, 560}));
   EXPECT_TRUE(window->clipsChildren());
   ASSERT_NE(moves_->move, nullptr);

@@ -5,6 +5,8 @@
 #include "model/save_keys.hpp"
 #include "shell/shell.hpp"
 #include "model/title_manager.hpp"
+#include "core/animation.hpp"
+#include "content/assets.hpp"
 
 namespace er::test {
 namespace {
@@ -81,6 +83,48 @@ TEST_F(TitleTest, PrivacyPageUsesTheHostSettingAndRejectsABadOne) {
   title().AAPush_Puraibasi();
   EXPECT_TRUE(browser_.drain().empty());
   EXPECT_EQ(log_.drain().size(), 1u);
+}
+
+}  // namespace
+}  // namespace er::test
+
+namespace er::test {
+namespace {
+
+// The shipped title screen: Continue is drawn unavailable while there is no
+// saved game to continue (a picture only: the button and its handler stay).
+class ShippedTitleTest : public ::testing::Test, protected GameWorld {
+ protected:
+  ShippedTitleTest() {
+    registerAllBehaviours();
+    mergeContentSettings();
+  }
+  void loadTitle() {
+    world().loadNow("TitleScene");
+    world().step();
+  }
+  // The picture Continue is drawn with.
+  std::string continueDrawnAs() {
+    const SceneObject& c = *world().find("ContinueButton");
+    const Appearance* a = world().animations().appearance(c);
+    return (a && a->sprite ? a->sprite : c.image()->sprite())->name;
+  }
+};
+
+TEST_F(ShippedTitleTest, ContinueIsDrawnUnavailableUntilThereIsASavedGame) {
+  loadTitle();
+  EXPECT_EQ(continueDrawnAs(), "button_continue_off") << "a fresh save";
+  EXPECT_EQ(world().find("ContinueButton")->image()->sprite()->name, "button_continue") << "the game's own picture";
+  for (int i = 0; i < 120; ++i) world().step();
+  EXPECT_EQ(continueDrawnAs(), "button_continue_off") << "for as long as there is nothing to continue";
+  TitleManager& title = *world().find("TitleManager")->behaviour<TitleManager>();
+  callPublic(title, "PushNewGame");
+  world().step();
+  EXPECT_EQ(continueDrawnAs(), "button_continue") << "a game has been started";
+
+  loadTitle();
+  EXPECT_EQ(world().find("TitleManager")->behaviour<TitleManager>()->Date2, 1);
+  EXPECT_EQ(continueDrawnAs(), "button_continue") << "a saved game, from the first frame";
 }
 
 }  // namespace

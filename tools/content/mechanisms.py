@@ -56,6 +56,16 @@ def text(t, size, color=INK, box=None):
 PENDING = {}
 
 
+# Animations of the dialogs of the file being built.
+ANIMATIONS = []
+
+
+def take_animations(more=()):
+    out = list(more) + ANIMATIONS
+    ANIMATIONS.clear()
+    return out
+
+
 def take_sprites(sprites=None):
     out = dict(sprites or {})
     out.update(PENDING)
@@ -101,10 +111,15 @@ def drawn(sprite, picture):
     return sprite
 
 
-def panel(name, card, size, label, children):
+def panel(name, card, size, label, children, note=None):
     """A dialog: a card on a dimmed full screen that takes every tap; `label`
-    (what the game asks) lettered across the card's top."""
-    PENDING["mech_card_" + card] = UI.card(card, size[0], size[1], label)
+    (what the game asks) lettered across the card's top, `note` below it."""
+    PENDING["mech_card_" + card] = UI.card(card, size[0], size[1], label, note=note)
+    # Shown, the shade darkens in and the card rises into place.
+    ANIMATIONS.append({"name": "shade_" + name, "object": name, "on": "shown", "seconds": 0.3, "ease": "out",
+                       "self": {"alpha": [0, 1]}})
+    ANIMATIONS.append({"name": "card_" + card, "object": card, "watch": name, "on": "shown", "seconds": 0.3,
+                       "ease": "out", "self": {"y": [-24, 0]}})
     return {"name": name, "active": False, "size": [400, 800], "sprite": "mech_shade", "blocks_taps": True,
             "children": [{"name": card, "size": list(size), "sprite": "mech_card_" + card, "blocks_taps": True,
                           "children": children}]}
@@ -162,6 +177,121 @@ def openers_file(m, other_files):
 
 
 # ---- 51: light, moving door, orb, tree -----------------------------------------
+# The window of MADO: a snowy night behind a wooden storm shutter that slides
+# into its pocket on the right in five steps (frame 0 shut, 5 open).
+SHUTTER_FRAMES = 6
+WOOD = "#8a6a48"
+WOOD_DARK = "#6e5238"
+WOOD_EDGE = "#5b4636"
+
+
+def night_shapes(w, h):
+    """A snowy night seen through the window, in sprite units (centre origin, y up)."""
+    l, b, r, t = -w / 2, -h / 2, w / 2, h / 2
+    shapes = [rect(l, b, r, t, "#141e33"),
+              rect(l, b, r, b + h * 0.62, "#1c2a47"),
+              rect(l, b, r, b + h * 0.38, "#27385b"),
+              # the moon and its halo, upper left
+              ellipse(l + w * 0.18, t - h * 0.36, l + w * 0.46, t - h * 0.13, "#f4ecc82a"),
+              ellipse(l + w * 0.24, t - h * 0.31, l + w * 0.40, t - h * 0.18, "#f4ecc8"),
+              # snowy hills and a pine on the right
+              ellipse(l - w * 0.5, b - h * 0.2, l + w * 0.7, b + h * 0.28, "#b9c8dc"),
+              ellipse(l + w * 0.2, b - h * 0.25, r + w * 0.5, b + h * 0.22, "#dfe8f2"),
+              rect(r - w * 0.30, b + h * 0.10, r - w * 0.26, b + h * 0.22, "#3a2a20")]
+    for i, (rx, ry) in enumerate(((0.17, 0.07), (0.13, 0.06), (0.09, 0.05))):
+        cy = b + h * (0.25 + 0.09 * i)
+        shapes.append(ellipse(r - w * 0.28 - w * rx, cy - h * ry, r - w * 0.28 + w * rx, cy + h * ry, "#15283a"))
+        shapes.append(ellipse(r - w * 0.28 - w * rx * 0.7, cy + h * ry * 0.2, r - w * 0.28 + w * rx * 0.7,
+                              cy + h * ry, "#e8eef6"))
+    for i in range(22):
+        x = l + ((i * 0.618 + 0.1) % 1) * w
+        y = b + h * 0.2 + ((i * 0.377 + (i * i) * 0.071) % 1) * h * 0.78
+        d = 1.6 + (i % 3) * 0.8
+        shapes.append(ellipse(x - d, y - d, x + d, y + d, "#ffffffd8"))
+    # the window's own bars
+    shapes += [{"line": [0, b, 0, t], "color": WOOD_EDGE, "width": 5},
+               {"line": [l, b + h * 0.55, r, b + h * 0.55], "color": WOOD_EDGE, "width": 5},
+               rect(l, b, r, t, "#00000000", INK, 4)]
+    return shapes
+
+
+def shutter_sprite(size, k):
+    """Frame k of the shutter over the night: its leading edge at k fifths of the width."""
+    w, h = size
+    l, b, r, t = -w / 2, -h / 2, w / 2, h / 2
+    shapes = night_shapes(w, h)
+    edge = l + w * k / (SHUTTER_FRAMES - 1)
+    if edge < r:
+        shapes.append(rect(edge, b, r, t, WOOD, INK, 2))
+        x = edge + w / 10
+        while x < r - 2:
+            shapes.append({"line": [x, b + 3, x, t - 3], "color": WOOD_DARK, "width": 2})
+            x += w / 10
+        for y in (t - h * 0.12, b + h * 0.12):
+            shapes.append({"line": [edge + 2, y, r - 2, y], "color": WOOD_DARK, "width": 4})
+        shapes.append(rect(edge, b, min(r, edge + 7), t, WOOD_EDGE))
+        if edge + 24 < r:
+            shapes.append(ellipse(edge + 12, -16, edge + 22, 16, "#3a2a20"))
+    return {"size": [w, h], "shapes": shapes}
+
+
+def runs(objects, handler):
+    """The name of the first object of `objects` (or their children) whose control runs `handler`."""
+    for o in objects:
+        if handler in o.get("button", []):
+            return o["name"]
+        found = runs(o.get("children", []), handler)
+        if found:
+            return found
+    return None
+
+
+def sequence_animations(m, pics, objects):
+    """The timed mechanisms in motion (presentation only: the game's steps and
+    their timing stay as they are)."""
+    out = [
+        # The lamp warms up and cools down between its frames.
+        {"name": "light", "object": "Light_Go", "on": "sprite", "seconds": 0.3, "ease": "out",
+         "over": {"sprite": "previous", "alpha": [1, 0]}},
+        # The tree's lights fade in and out (each frame stands 1 s).
+        {"name": "tree", "object": "Tree_Go", "on": "sprite", "seconds": 0.4, "ease": "out",
+         "over": {"sprite": "previous", "alpha": [1, 0]}},
+    ]
+    hollow = runs(objects, "MoveManager.AAAAOrb")
+    if hollow:
+        # The hollow (whatever control runs the orb) glows while the orb's
+        # mechanism wakes (the view changes 1 s later).
+        out.append({"name": "orb", "object": hollow, "on": "field", "field": "MoveManager.kakure_In", "value": 1,
+                    "seconds": 0.8, "over": {"sprite": "mech_orb_glow", "alpha": [0, 1, 0.6, 1, 0]}})
+    # The shutter's edge slides between its frames, one step of 0.2 s each
+    # (the frames themselves are 0.2 s apart).
+    for k in range(1, SHUTTER_FRAMES):
+        a, b = (k - 1) / (SHUTTER_FRAMES - 1), k / (SHUTTER_FRAMES - 1)
+        out.append({"name": "shutter_%d" % k, "object": "DoorMove_Go", "on": "sprite", "to": ["mech_shutter_%d" % k],
+                    "seconds": 0.2, "over": {"sprite": "previous", "crop": [[a, 0, 1, 1], [b, 0, 1, 1]]}})
+    # The stairs' gate (the coin gate's opener shows its open picture): the
+    # opening spreads from the middle as the two leaves slide apart.
+    if "T13OPEN_Go" in m.views["KAIDAN"].places or any(o.get("name") == "T13OPEN_Go" for o in m.views["KAIDAN"].objects):
+        out.append({"name": "stair_gate", "object": "T13OPEN_Go", "on": "shown", "seconds": 0.6, "ease": "in_out",
+                    "self": {"crop": [[0.5, 0, 0.5, 1], [0, 0, 1, 1]]}})
+    # A solved lock: as the view changes to the opened panel, the shut panel
+    # lifts away over it and fades (the opener sets its flag on the tap and
+    # shows the opened view 0.18 s later).
+    for v in sorted(m.views.values(), key=lambda v: v.id):
+        opened = v.id + "OPEN"
+        if v.opener and opened in m.views and v.id in pics:
+            out.append({"name": "opened_" + v.id, "object": "View_" + opened, "on": "field",
+                        "field": "MoveManager.t%dopen" % v.opener, "value": 1, "seconds": 0.55, "ease": "in_out",
+                        "over": {"sprite": "view_" + v.id, "y": [0, 0, 40, 110], "alpha": [1, 1, 0.7, 0]}})
+    return out
+
+
+def orb_glow_sprite():
+    return {"size": [200, 70], "shapes": [
+        ellipse(-70, -30, 70, 30, "#fff2b02a"),
+        ellipse(-46, -22, 46, 22, "#fff2b070"),
+        ellipse(-24, -14, 24, 14, "#fffbe6d0"),
+    ]}
 def placed(m, pics, view, name):
     """(pos, size) of a scene object that the model places on a drawn object of `view`."""
     return pics[view].scene_rect(m.views[view].places[name], "view %s: %s" % (view, name))
@@ -192,6 +322,7 @@ def sequences_file(m, pics):
         "mech_light_on": UI.layered("lamp_on", 100, 130, "mech_lamp_glass", "mech_lamp_lit_warm"),
         "mech_light_a": UI.layered("lamp_orange", 100, 130, "mech_lamp_glass", "mech_lamp_lit_orange"),
         "mech_light_b": UI.layered("lamp_blue", 100, 130, "mech_lamp_glass", "mech_lamp_lit_blue"),
+        "mech_orb_glow": orb_glow_sprite(),
     }
     # The little tree by the house as the garden draws it, its lights dark or
     # lit in one button's colour.
@@ -199,22 +330,17 @@ def sequences_file(m, pics):
     sprites["mech_tree_dark"] = tree_frame("tree_dark", tree, None)
     for b, c in enumerate(TREE_BUTTONS, start=1):
         sprites["mech_tree_lit%d" % b] = tree_frame("tree_lit%d" % b, tree, c)
-    for k in range(6):
-        # The window shutter: closed, then sliding to the right in five frames.
-        opening = 32 * k
-        shapes = [rect(-90, -65, 90, 65, "#c9dcea", INK, 3), ellipse(-40, -10, 10, 35, "#eef5fa")]
-        shapes.append(rect(-90 + opening, -65, 90, 65, "#8a6a48", INK, 2))
-        for x in range(-80 + opening, 90, 26):
-            shapes.append({"line": [x, -63, x, 63], "color": "#5b4636", "width": 2})
-        sprites["mech_shutter_%d" % k] = {"size": [180, 130], "shapes": shapes}
+    door_pos, door_size = placed(m, pics, "MADO", "DoorMove_Go")
+    for k in range(SHUTTER_FRAMES):
+        sprites["mech_shutter_%d" % k] = shutter_sprite(door_size, k)
     objects = [
         {"name": "Light_Go", "parent": "View_LIGHT", "pos": placed(m, pics, "LIGHT", "Light_Go")[0],
          "size": placed(m, pics, "LIGHT", "Light_Go")[1], "sprite": "mech_light_dark"},
         # The switch is the drawn switch box; the control over it is invisible.
         {"name": "LightSwitch", "parent": "View_LIGHT", "pos": placed(m, pics, "LIGHT", "LightSwitch")[0],
          "size": placed(m, pics, "LIGHT", "LightSwitch")[1], "button": mm("AALight_ON")},
-        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": placed(m, pics, "MADO", "DoorMove_Go")[0],
-         "sprite": "mech_shutter_0", "size": placed(m, pics, "MADO", "DoorMove_Go")[1],
+        {"name": "DoorMove_Go", "parent": "View_MADO", "pos": door_pos,
+         "sprite": "mech_shutter_0", "size": door_size,
          "button": mm("AButton_Move")},
         {"name": "Tree_Go", "parent": "View_NIWA2", "pos": placed(m, pics, "NIWA2", "Tree_Go")[0],
          "size": placed(m, pics, "NIWA2", "Tree_Go")[1], "sprite": "mech_tree_dark"},
@@ -230,6 +356,7 @@ def sequences_file(m, pics):
                    "tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
+        "animations": sequence_animations(m, pics, objects),
         "fields": {"MoveManager": {
             "Light_Go": "Light_Go",
             "Light_Sp": ["mech_light_dark", "mech_light_on", "mech_light_a", "mech_light_b"],
@@ -383,9 +510,9 @@ def menu_hints_file(other_files):
         sprites["mech_hint_%02d" % k] = UI.page("hint_%02d" % (k + 1), 380, 540, "Walkthrough",
                                                 "Hint %d of %d" % (k + 1, HINT_PAGES), HINTS[k])
     objects = [
-        # The top right corner, beside the banner (320 units wide, centred) and
-        # clear of the navigation strip's turning controls.
-        icon_button("MenuButton", [178, 372], "wood", "menu", mm("AAAAMenu_open"), size=44),
+        # The top right corner, in the banner's strip beside the banner (320
+        # units wide, centred), clear of it and of the view below.
+        icon_button("MenuButton", [181, 375], "wood", "menu", mm("AAAAMenu_open"), size=38),
         # The second music object: no operation uses it.
         {"name": "BGM2", "active": False},
         # The menu: the hints (a bulb), the music switch (a note, with its state
@@ -401,7 +528,8 @@ def menu_hints_file(other_files):
         ]),
         panel("KouryakuCheck_Go", "KouryakuCheckPanel", QUESTION_CARD, "Watch a short advert to unlock the hints?", [
             icon_button("KouryakuDecline", QUESTION_DECLINE, "red", "close", mm("AAAAKouryaku_Minai")),
-        ]),
+        ], note="The walkthrough has a page for every step of the house, its garden and the bonus area. "
+                "Once unlocked, it stays open while you play."),
         {"name": "Kouryaku_Go", "active": False, "pos": [0, 30], "sprite": "mech_hint_00", "blocks_taps": True,
          "children": [
              icon_button("KouryakuPageButton1_Go", [-120, -225], "green", "prev", mm("AAAAKouryakuPage1"),
@@ -410,9 +538,20 @@ def menu_hints_file(other_files):
              icon_button("KouryakuClose", [0, -225], "red", "close", mm("AAAAKouryaku_Close"), size=56),
          ]},
     ]
+    # The advert's watch control is drawn here; 60_ads.json places it.
+    UI.watch_button()
     # The advert's watch control on the question panel also unlocks the hints
     # on the same tap, whether or not the advert is then watched to its end.
     controls = {"KouryakuWatchAd": mm("AAAAKouryaku_Miru")} if "KouryakuWatchAd" in object_names(other_files) else {}
+    animations = take_animations([
+        # A tap that does nothing while an item is selected: the selected
+        # icon and its frame give a short shake (no sound).
+        {"name": "selected_shake", "object": "Item_Flame", "on": "missed_tap", "seconds": 0.3,
+         "self": {"x": [0, -6, 6, -5, 5, -2, 0]},
+         "with": ["Item%d_Icon" % i for i in range(1, 11)]},
+        {"name": "hint_viewer", "object": "Kouryaku_Go", "on": "shown", "seconds": 0.3, "ease": "out",
+         "self": {"y": [-24, 0]}},
+    ])
     return {
         "comment": "The in-game menu (its button sits in the top right corner) with the music switch "
                    "and the hint button, the question before the hints (the advert's watch control, "
@@ -420,6 +559,7 @@ def menu_hints_file(other_files):
                    "of walkthrough. Written by tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
+        "animations": animations,
         "fields": {"MoveManager": {
             "Menu_Go": "Menu_Go",
             "BGM2": "BGM2",
@@ -456,6 +596,7 @@ def shortcut_file():
                    "tools/content." % SHORTCUT_TAPS,
         "sprites": take_sprites(),
         "objects": objects,
+        "animations": take_animations(),
         "fields": {"MoveManager": {"Short_Go": "Short_Go", "ShortTapCount": SHORTCUT_TAPS}},
     }
 
@@ -469,6 +610,14 @@ def area_picture(name, symbol, w, h, lines=(), sizes=(), tops=(), fills=()):
     for line, size, top, fill in zip(lines, sizes, tops, fills):
         UI.lettering(sheet, ui_wrap(line, size, w - 40), size, top, fill=fill)
     return UI._save(name, sheet)
+
+
+# Where the end screens lie (logical units, y up), fitted to the ending
+# picture (ui.py: Ui.ending): the ribbon between the moon and the words, the
+# panel below the gate.
+END_RIBBON_Y = 260
+END_PANEL = [380, 200]
+END_PANEL_Y = -297
 
 
 def ending_file(m: Model, pics):
@@ -487,11 +636,13 @@ def ending_file(m: Model, pics):
             ["You escaped again!", "The last door opens onto the snow, and the night is yours."],
             [34, 18], [196, 660], ["#fff6c8", "#1d2b3a"]),
     }
+    # The end panel lies over the snowy path below the open gate (the bottom
+    # quarter of the screen): the thanks across its top, its buttons in one row.
     end_buttons = [
-        icon_button("EndTitle", [-60, -150], "green", "home", mm("AAPush_Another"), size=80),
-        icon_button("EndReview", [60, -150], "gold", "star", mm("AAPush_Review"), size=80),
+        icon_button("EndTitle", [-120, -28], "green", "home", mm("AAPush_Another"), size=76),
+        icon_button("EndReview", [120, -28], "gold", "star", mm("AAPush_Review"), size=76),
     ]
-    end_buttons2 = [dict(b, name=b["name"] + "2") for b in end_buttons]
+    end_buttons2 = [dict(b, name=b["name"] + "2", pos=[b["pos"][0] // 2, b["pos"][1]]) for b in end_buttons]
     objects = [
         # The garden gate is drawn shut in its view (its open picture is the
         # view's object GateOpen_Go); the control over it is invisible.
@@ -509,19 +660,37 @@ def ending_file(m: Model, pics):
             {"name": "Title_Clear2", "sprite": "mech_clear_bonus", "blocks_taps": True},
         ]},
         {"name": "Clear_fadein", "active": False, "sprite": "mech_black", "behaviours": {"fadein": {"fadetime": 3.0}}},
-        {"name": "Congratulation", "active": False, "pos": [0, 290], "sprite": "mech_congratulation"},
-        {"name": "OPENURL_Gamen", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
-         "blocks_taps": True, "children": [
-             {"name": "EndThanks", "pos": [0, 150], "size": [360, 60],
-              "sprite": drawn("mech_end_thanks", UI.words("end_thanks", 360, 60, "Thank you for playing!", 26))},
-             icon_button("EndBonus", [0, -30], "red", "bonus", mm("AAAAOmkCheck"), size=96),
+        {"name": "Congratulation", "active": False, "pos": [0, END_RIBBON_Y], "sprite": "mech_congratulation"},
+        {"name": "OPENURL_Gamen", "active": False, "pos": [0, END_PANEL_Y], "size": END_PANEL,
+         "sprite": "mech_end_screen", "blocks_taps": True, "children": [
+             {"name": "EndThanks", "pos": [0, 62], "size": [340, 44],
+              "sprite": drawn("mech_end_thanks", UI.words("end_thanks", 340, 44, "Thank you for playing!", 24))},
+             icon_button("EndBonus", [0, -28], "red", "bonus", mm("AAAAOmkCheck"), size=88),
          ] + end_buttons},
-        {"name": "OPENURL_Gamen2", "active": False, "pos": [0, -170], "size": [400, 460], "sprite": "mech_end_screen",
-         "blocks_taps": True, "children": [
-             {"name": "EndThanks2", "pos": [0, 150], "size": [360, 60],
-              "sprite": drawn("mech_end_thanks2", UI.words("end_thanks2", 360, 60,
-                                                           "You finished the bonus area too!", 22))},
+        {"name": "OPENURL_Gamen2", "active": False, "pos": [0, END_PANEL_Y], "size": END_PANEL,
+         "sprite": "mech_end_screen", "blocks_taps": True, "children": [
+             {"name": "EndThanks2", "pos": [0, 62], "size": [340, 44],
+              "sprite": drawn("mech_end_thanks2", UI.words("end_thanks2", 340, 44,
+                                                           "You finished the bonus area too!", 19))},
          ] + end_buttons2},
+    ]
+    animations = [
+        # The final doors open as the screen begins to darken, and stay open:
+        # the garden gate's open picture (its view's GateOpen_Go) spreads from
+        # the middle over the shut gate drawn in the view, as its wings part;
+        # the bonus door slides into its wall, baring the doorway drawn behind.
+        {"name": "gate_opens", "object": "HouseGate", "watch": "Clear_fadeout", "on": "shown", "hold": True,
+         "seconds": 0.8, "ease": "in_out",
+         "over": {"sprite": "view_obj_GateOpen_Go", "crop": [[0.5, 0, 0.5, 1], [0, 0, 1, 1]]}},
+        {"name": "bonus_door_opens", "object": "BonusDoor", "watch": "Clear_fadeout", "on": "shown", "hold": True,
+         "seconds": 0.8, "ease": "in_out", "self": {"x": [0, -door_size[0]], "crop": [[0, 0, 1, 1], [0, 0, 0, 1]]}},
+        # The congratulation drops in, the end panel rises into place.
+        {"name": "congratulation", "object": "Congratulation", "on": "shown", "seconds": 0.5, "ease": "out",
+         "self": {"y": [30, 0], "alpha": [0, 1]}},
+        {"name": "end_panel", "object": "OPENURL_Gamen", "on": "shown", "seconds": 0.5, "ease": "out",
+         "self": {"y": [-220, 0]}},
+        {"name": "end_panel2", "object": "OPENURL_Gamen2", "on": "shown", "seconds": 0.5, "ease": "out",
+         "self": {"y": [-220, 0]}},
     ]
     return {
         "comment": "The final doors (the garden gate of the house, the exit of the bonus area) and the ending: the "
@@ -531,6 +700,7 @@ def ending_file(m: Model, pics):
                    "Written by tools/content.",
         "sprites": take_sprites(sprites),
         "objects": objects,
+        "animations": animations,
         "fields": {"MoveManager": {
             "Clear_fadeout": "Clear_fadeout",
             "Clear_fadein": "Clear_fadein",
@@ -548,7 +718,7 @@ def bonus_file():
     objects = [
         panel("OmkCheck_Go", "OmkCheckPanel", QUESTION_CARD, "Watch a short advert to play the bonus area?", [
             icon_button("OmkDecline", QUESTION_DECLINE, "red", "close", mm("AAAAOmkMiss")),
-        ]),
+        ], note="A western house with rooms, items and locks of its own, and a door of its own to escape by."),
         {"name": "OmkFade_Go", "active": False, "size": [400, 800], "blocks_taps": True,
          "sprite": drawn("mech_omk_fade", UI.words("omk_fade", 400, 800, "Into the bonus area...", 26,
                                                    back="#000000"))},
@@ -559,6 +729,8 @@ def bonus_file():
                    "Written by tools/content.",
         "sprites": take_sprites(),
         "objects": objects,
+        "animations": take_animations([
+            {"name": "into_the_bonus", "object": "OmkFade_Go", "on": "shown", "seconds": 0.5, "self": {"alpha": [0, 1]}}]),
         "fields": {"MoveManager": {"OmkCheck_Go": "OmkCheck_Go", "OmkFade_Go": "OmkFade_Go"}},
     }
 

@@ -73,9 +73,34 @@ def cell_object(m: Model, v: View, pic) -> dict:
         pos, size = pic.scene_rect(h.on, "view %s: hotspot %s" % (v.id, h.handler))
         children.append({"name": "Hot_" + h.handler, "pos": pos, "size": size,
                          "button": ["MoveManager." + h.handler]})
+    if v.snow:
+        # The snow falls over the view's picture but behind everything placed
+        # on it (items, clue pictures, lock panels), and behind the interface.
+        children.insert(0, {"name": "View_" + v.id + "_Snow", "size": [400, 560], "sprite": "rooms_snowfall"})
     sprite = "view_" + v.id if pic else "rooms_bg_" + v.area
     return {"name": "View_" + v.id, "parent": "ViewCanvas", "pos": canvas_cell_pos(v),
             "size": [400, 560], "sprite": sprite, "children": children}
+
+
+# The advert banner's strip at the top of the screen: the view lies below it.
+BANNER_BAND = 50
+
+
+def banner_band_sprite():
+    return {"size": [400, BANNER_BAND], "shapes": [
+        {"rect": [-200, -25, 200, 25], "color": "#2a1d14"},
+        {"rect": [-200, -25, 200, -21], "color": "#6b4a2c"},
+        {"line": [-200, -22, 200, -22], "color": "#c9a640", "width": 1.5},
+    ]}
+
+
+def nav_band_sprite():
+    """The wood behind the navigation strip, between the view and the inventory."""
+    return {"size": [400, 40], "shapes": [
+        {"rect": [-200, -20, 200, 20], "color": "#2a1d14"},
+        {"rect": [-200, 16, 200, 20], "color": "#6b4a2c"},
+        {"line": [-200, 17, 200, 17], "color": "#c9a640", "width": 1.5},
+    ]}
 
 
 def snow_sprite():
@@ -126,17 +151,29 @@ def rooms_file(m: Model, pics) -> dict:
                    "cell fills the window; the clips its sound fields name are in 05_clips.json. Written by %s." % TOOL,
         "sprites": dict({"rooms_window": {"size": [400, 560], "shapes": [
                              {"rect": [-200, -280, 200, 280], "color": "#101418"}]},
-                         "rooms_snow": snow_sprite()},
+                         # Pyuki_Go marks the views where snow falls; the flakes
+                         # are drawn in each snowy view (View_*_Snow).
+                         "rooms_snow": {"size": [400, 560], "shapes": []},
+                         "rooms_snowfall": snow_sprite(),
+                         "rooms_banner_band": banner_band_sprite(),
+                         "rooms_nav_band": nav_band_sprite()},
                         **{"rooms_bg_" + a: background_sprite(a) for a in BACKGROUNDS}),
         "objects": [
             {"name": "MoveManager", "behaviours": {"MoveManager": fields}},
-            {"name": "ViewWindow", "pos": [0, 120], "size": [400, 560], "clip": True, "sprite": "rooms_window",
+            {"name": "BannerBand", "pos": [0, 400 - BANNER_BAND / 2], "size": [400, BANNER_BAND],
+             "sprite": "rooms_banner_band"},
+            {"name": "NavBand", "pos": [0, -180], "size": [400, 40], "sprite": "rooms_nav_band"},
+            # The views show below the banner: the view window (400 x 560,
+            # centred at y 120) is cut at the banner's lower edge.
+            {"name": "ViewClip", "pos": [0, 120 - BANNER_BAND / 2], "size": [400, 560 - BANNER_BAND], "clip": True,
              "children": [
-                 {"name": "ViewCanvas", "size": [0, 0]},
-                 {"name": "Pyuki_Go", "pos": [2000, 0], "size": [400, 560], "sprite": "rooms_snow",
-                  "button_type": "IgnoreTouch"},
-                 {"name": "PMove_Go", "pos": [2000, 312], "size": [120, 40], "label": "PMove_Go (parked)"},
-             ]},
+                 {"name": "ViewWindow", "pos": [0, BANNER_BAND / 2], "size": [400, 560], "clip": True,
+                  "sprite": "rooms_window", "children": [
+                      {"name": "ViewCanvas", "size": [0, 0]},
+                      {"name": "Pyuki_Go", "pos": [2000, 0], "size": [400, 560], "sprite": "rooms_snow",
+                       "button_type": "IgnoreTouch"},
+                      {"name": "PMove_Go", "pos": [2000, 312], "size": [120, 40], "label": "PMove_Go (parked)"},
+                  ]}]},
             {"name": "BGM", "music": "rooms_bgm"},
         ],
     }
@@ -172,6 +209,11 @@ def views_file(m: Model, area: str, pics) -> dict:
     if sprites:
         out["sprites"] = sprites
     out["objects"] = objects
+    # Coming into a snowy view, the flakes are seen drifting down.
+    snowy = [{"name": "snow_" + v.id, "object": "View_" + v.id + "_Snow", "on": "enter", "seconds": 0.8,
+              "self": {"y": [36, 0]}} for v in views if v.snow]
+    if snowy:
+        out["animations"] = snowy
     return out
 
 

@@ -72,13 +72,34 @@ class Ui:
             if line:
                 sheet.text(line, (sheet.width / 2, top + size + i * size * leading), size, fill=fill)
 
-    def card(self, name: str, w: float, h: float, title: str | None = None, size: float = 19) -> dict:
-        """A dialog card; `title` (a question) lettered across its top."""
+    def rule(self, sheet, y: float):
+        """The card's thin gold line across it, at `y` (below any lettering it goes with)."""
+        sheet.fragment('<path d="M24 %s L%s %s" stroke="#cda64b" stroke-width="2" opacity="0.6"/>'
+                       % (y, sheet.width - 24, y))
+
+    def card(self, name: str, w: float, h: float, title: str | None = None, size: float = 19,
+             note: str | None = None) -> dict:
+        """A dialog card; `title` (a question) lettered across its top, the gold
+        line below it, and a `note` in smaller type under the line."""
         sheet = svgkit.Sheet(self.lib, w, h)
         sheet.place("mech_card", size=(w, h))
         if title:
-            self.lettering(sheet, wrap(title, size, w - 60), size, 28)
+            lines = wrap(title, size, w - 60)
+            self.lettering(sheet, lines, size, 28)
+            rule_y = 28 + size + (len(lines) - 1) * size * 1.3 + size * 0.75
+            self.rule(sheet, rule_y)
+            if note:
+                self.lettering(sheet, wrap(note, 15, w - 70), 15, rule_y + 16, fill="#6b5a48", leading=1.4)
+        else:
+            self.rule(sheet, 24)
         return self._save(name, sheet)
+
+    def watch_button(self) -> dict:
+        """The control that plays a rewarded advert (60_ads.json: ads_btn_watch)."""
+        sheet = svgkit.Sheet(self.lib, 220, 56)
+        sheet.place("mech_watch_bar")
+        sheet.text("Watch an advert", (130, 34), 17, fill="#3a2408")
+        return self._save("watch_advert", sheet)
 
     def page(self, name: str, w: float, h: float, heading: str, sub: str, body: str) -> dict:
         """A page of the hint viewer: heading, page number, the hint's text."""
@@ -86,14 +107,19 @@ class Ui:
         sheet.place("mech_card", size=(w, h))
         self.lettering(sheet, [heading], 24, 22)
         self.lettering(sheet, [sub], 17, 60, fill="#6b5a48")
+        self.rule(sheet, 90)
         self.lettering(sheet, wrap(body, 16, w - 60), 16, 104, leading=1.45)
         return self._save(name, sheet)
 
     def ending(self) -> dict:
         sheet = svgkit.Sheet(self.lib, 400, 800)
         sheet.place("mech_ending_night")
-        sheet.text("You escaped!", (200, 250), 44, fill="#fff6c8")
-        self.lettering(sheet, wrap("The gate stands open and the snow is falling.", 17, 300), 17, 640, fill="#1d2b3a")
+        # Top to bottom, nothing over anything else: the moon in the top left
+        # corner, room for the congratulation's ribbon (y 75-195), the words,
+        # the open gate (from y 296), and the snowy path, over which the end
+        # panel comes (from y 597).
+        sheet.text("You escaped!", (200, 246), 34, fill="#fff6c8")
+        self.lettering(sheet, ["The gate stands open."], 15, 269, fill="#dfe6f5")
         return self._save("ending", sheet)
 
     def ribbon(self, name: str, text: str) -> dict:
@@ -103,7 +129,7 @@ class Ui:
         return self._save(name, sheet)
 
     def end_panel(self) -> dict:
-        sheet = svgkit.Sheet(self.lib, 400, 460)
+        sheet = svgkit.Sheet(self.lib, 380, 200)
         sheet.place("mech_end_panel")
         return self._save("end_panel", sheet)
 

@@ -304,6 +304,11 @@ class Builder {
     keysLater_.push_back({key, list, where + ": keys." + key});
   }
 
+  void addAnimations(const json& list, const std::string& where) {
+    if (!list.is_array()) fail(where + ": animations", "expected a list, got " + list.dump());
+    for (std::size_t i = 0; i < list.size(); ++i) animationsLater_.push_back({&list[i], where, i});
+  }
+
   void resolve() {
     for (auto& p : parentLater_) {
       std::string pn = (*p.decl)["parent"].get<std::string>();
@@ -336,6 +341,7 @@ class Builder {
       if (!obj || !obj->control()) fail(c.where, "'" + c.target + "' is not a control");
       bind(*obj, *c.list, c.where + ", controls of '" + c.target + "'");
     }
+    for (auto& a : animationsLater_) out_.animations.push_back(animation(*a.decl, a.where, a.index));
     for (auto& k : keysLater_) {
       if (!k.list->is_array()) fail(k.where, "expected a list of control names, got " + k.list->dump());
       for (const json& n : *k.list) {
@@ -364,6 +370,121 @@ class Builder {
     std::string where;
   };
   std::vector<Named> keysLater_;
+  struct AnimationLater {
+    const json* decl;
+    std::string where;
+    std::size_t index;
+  };
+  std::vector<AnimationLater> animationsLater_;
+
+  // One animation: its object, trigger, length and what it draws.
+  AnimationDef animation(const json& j, const std::string& file, std::size_t index) {
+    std::string w = file + ": animation " + std::to_string(index);
+    if (!j.is_object()) fail(w, "expected an object, got " + j.dump());
+    for (auto& [key, _] : j.items())
+      if (key != "name" && key != "object" && key != "on" && key != "to" && key != "seconds" && key != "ease" &&
+          key != "self" && key != "over" && key != "frames" && key != "with" && key != "watch" &&
+          key != "field" && key != "value" && key != "hold" && key != "from_start" && key != "comment")
+        fail(w, "unknown key '" + key + "'");
+    AnimationDef d;
+    d.name = j.value("name", "");
+    if (!d.name.empty()) w = file + ": animation '" + d.name + "'";
+    if (!j.contains("object") || !j["object"].is_string()) fail(w + ".object", "expected an object name");
+    d.object = object(j["object"].get<std::string>(), w + ".object");
+    if (!d.object) fail(w + ".object", "may not be null");
+    const std::string on = j.value("on", "");
+    if (on == "sprite") d.on = AnimationDef::Trigger::SpriteChange;
+    else if (on == "shown") d.on = AnimationDef::Trigger::Shown;
+    else if (on == "enter") d.on = AnimationDef::Trigger::Enter;
+    else if (on == "missed_tap") d.on = AnimationDef::Trigger::MissedTap;
+    else if (on == "field") d.on = AnimationDef::Trigger::Field;
+    else fail(w + ".on", "expected sprite, shown, enter, missed_tap or field, got '" + on + "'");
+    if (j.contains("watch")) {
+      d.watch = object(j["watch"].get<std::string>(), w + ".watch");
+      if (!d.watch) fail(w + ".watch", "may not be null");
+    }
+    if (d.on == AnimationDef::Trigger::Field) {
+      if (!j.contains("field") || !j["field"].is_string() || !j.contains("value"))
+        fail(w + ".field", "a field trigger needs \"field\": \"Object.field\" and a \"value\"");
+      const std::string name = j["field"].get<std::string>();
+      const auto dot = name.find('.');
+      if (dot == std::string::npos) fail(w + ".field", "expected Object.field, got '" + name + "'");
+      Behaviour* b = behaviourAt(name.substr(0, dot), w + ".field");
+      d.fieldOwner = &b->object();
+      const FieldInfo* f = b->classInfo().field(name.substr(dot + 1));
+      if (!f) fail(w + ".field", b->classInfo().name + " has no field " + name.substr(dot + 1));
+      const json& v = j["value"];
+      if (f->kind == FieldKind::Int && v.is_number_integer()) {
+        d.intField = static_cast<const int*>(f->address(*b));
+        d.intValue = v.get<int>();
+      } else if (f->kind == FieldKind::Text && v.is_string()) {
+        d.textField = static_cast<const std::string*>(f->address(*b));
+        d.textValue = v.get<std::string>();
+      } else {
+        fail(w + ".value", "the field " + name + " is not an integer or text field of this value's kind");
+      }
+    } else if (j.contains("field") || j.contains("value")) {
+      fail(w + ".field", "only a field trigger has a field");
+    }
+    d.hold = j.value("hold", false);
+    d.fromStart = j.value("from_start", false);
+    if (d.fromStart && d.on != AnimationDef::Trigger::Field) fail(w + ".from_start", "only a field trigger starts from the start");
+    if (j.contains("to")) {
+      if (d.on != AnimationDef::Trigger::SpriteChange) fail(w + ".to", "only a sprite change has a 'to'");
+      for (const json& n : j["to"]) d.to.push_back(spriteNamed(n.get<std::string>(), w + ".to"));
+    }
+    if (!j.contains("seconds")) fail(w + ".seconds", "missing");
+    d.seconds = num(j["seconds"], w + ".seconds");
+    if (!(d.seconds > 0 && d.seconds <= 2)) fail(w + ".seconds", "must lie in (0, 2]");
+    const std::string ease = j.value("ease", "linear");
+    if (ease == "linear") d.ease = AnimationDef::Ease::Linear;
+    else if (ease == "out") d.ease = AnimationDef::Ease::Out;
+    else if (ease == "in_out") d.ease = AnimationDef::Ease::InOut;
+    else fail(w + ".ease", "expected linear, out or in_out, got '" + ease + "'");
+    if (j.contains("self")) d.self = tween(j["self"], w + ".self", false);
+    if (j.contains("over")) {
+      const json& o = j["over"];
+      d.over = tween(o, w + ".over", true);
+      if (!o.contains("sprite") || !o["sprite"].is_string()) fail(w + ".over.sprite", "expected a sprite name or \"previous\"");
+      const std::string s = o["sprite"].get<std::string>();
+      if (s == "previous") {
+        if (d.on != AnimationDef::Trigger::SpriteChange || d.watch)
+          fail(w + ".over.sprite", "only a sprite change of the object itself has a previous sprite");
+        d.overPrevious = true;
+      } else if (s == "self") {
+        d.overSelf = true;
+      } else {
+        d.overSprite = spriteNamed(s, w + ".over.sprite");
+      }
+    }
+    if (j.contains("frames"))
+      for (const json& n : j["frames"]) d.frames.push_back(spriteNamed(n.get<std::string>(), w + ".frames"));
+    if (j.contains("with"))
+      for (const json& n : j["with"]) {
+        SceneObject* o = object(n.get<std::string>(), w + ".with");
+        if (!o) fail(w + ".with", "may not be null");
+        d.with.push_back(o);
+      }
+    if (d.self.empty() && d.frames.empty() && !d.overSprite && !d.overPrevious && !d.overSelf)
+      fail(w, "draws nothing: give self, over or frames");
+    return d;
+  }
+
+  Tween tween(const json& j, const std::string& w, bool over) {
+    if (!j.is_object()) fail(w, "expected an object, got " + j.dump());
+    Tween t;
+    for (auto& [key, v] : j.items()) {
+      if (over && key == "sprite") continue;
+      std::vector<float>* keys = key == "x" ? &t.x : key == "y" ? &t.y : key == "alpha" ? &t.alpha : nullptr;
+      if (!keys && key != "crop") fail(w, "unknown key '" + key + "' (known: x, y, alpha, crop)");
+      if (!v.is_array() || v.empty()) fail(w + "." + key, "expected a list of keys, got " + v.dump());
+      for (const json& k : v) {
+        if (keys) keys->push_back(num(k, w + "." + key));
+        else t.crop.push_back(rect4(k, w + ".crop"));
+      }
+    }
+    return t;
+  }
 
   World& world_;
   const ClassRegistry& classes_;
@@ -562,7 +683,7 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
       if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" && key != "keys" &&
-          key != "comment")
+          key != "animations" && key != "comment")
         throw std::runtime_error(rel + ": unknown section '" + key + "'");
     p->files.push_back({rel, std::move(data)});
   }
@@ -602,6 +723,7 @@ void SceneLoader::build(World& world, std::string_view sceneName, SceneBuild& ou
         for (auto& [target, list] : f.data["controls"].items()) b.addControlBlock(target, &list, f.path);
       if (f.data.contains("keys"))
         for (auto& [key, list] : f.data["keys"].items()) b.addKeyBlock(key, &list, f.path);
+      if (f.data.contains("animations")) b.addAnimations(f.data["animations"], f.path);
     }
     current = "scenes/" + std::string(sceneName);
     b.resolve();

@@ -55,6 +55,7 @@ void World::unloadScene() {
   for (auto& o : sceneObjects_) services_.audio.forget(*o);
   // Destroy behaviours before objects so that no destructor sees a dead object.
   for (auto& o : sceneObjects_) const_cast<std::vector<std::unique_ptr<Behaviour>>&>(o->behaviours()).clear();
+  animations_.set({});
   sceneObjects_.clear();
   loopPlayers_.clear();
   sceneName_.clear();
@@ -129,6 +130,16 @@ void World::loadNow(const std::string& sceneName) {
 
   sceneName_ = sceneName;
   rebuildIndex();
+  {
+    std::vector<AnimationDef> animations;
+    for (AnimationDef& d : build.animations)
+      if (!discard.count(d.object) && !discard.count(d.watch) && !discard.count(d.fieldOwner)) {
+        d.with.erase(std::remove_if(d.with.begin(), d.with.end(), [&](SceneObject* o) { return discard.count(o) != 0; }),
+                     d.with.end());
+        animations.push_back(std::move(d));
+      }
+    animations_.set(std::move(animations));
+  }
 
   for (Behaviour* b : fresh) {
     b->serial_ = nextSerial_++;
@@ -239,7 +250,10 @@ SceneObject* World::hitTest(Vec2 point) const { return hits_.hit(roots_, geometr
 
 SceneObject* World::tap(Vec2 point) {
   SceneObject* hit = hitTest(point);
-  if (!hit) return nullptr;
+  if (!hit) {
+    animations_.missedTap();
+    return nullptr;
+  }
   // Copy: a handler may change the bindings' owner state, never the list itself.
   auto bindings = hit->control()->onTap;
   for (const auto& b : bindings) callHandler(*b.target, b.handler);
@@ -322,6 +336,7 @@ void World::step(const std::vector<Vec2>& taps) {
     }
   }
   services_.prefs.commit();
+  if (animations_.step(frame_)) markDirty();
 }
 
 }  // namespace er

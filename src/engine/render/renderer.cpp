@@ -234,6 +234,7 @@ class SdlRenderer : public Renderer {
     SDL_Rect screen = toPixels(kScreenRect);
     currentClip_ = SDL_Rect{-1, -1, -1, -1};
     pressed_ = world.pressed();
+    animations_ = &world.animations();
     coverOrdinal_ = findCover(world, screen);
     ordinal_ = 0;
     for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
@@ -259,6 +260,7 @@ class SdlRenderer : public Renderer {
   CacheSettings cacheSettings_;
   std::unique_ptr<PictureCache> cache_;
   const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
+  const AnimationPlayer* animations_ = nullptr;  // the frame being drawn's animations
   // Shown objects are numbered in drawing order; those before the cover (an
   // opaque picture over the whole screen) are hidden by it and not drawn.
   std::size_t ordinal_ = 0, coverOrdinal_ = 0;
@@ -277,41 +279,87 @@ class SdlRenderer : public Renderer {
 
   // `dim`: inside a pressed control without a pressed picture of its own.
   // `onPicture`: inside an object drawn from a file picture, where greybox
-  // label panels are not drawn.
-  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture) {
+  // label panels are not drawn. `shift`: what playing animations of its
+  // parents move it by, in logical units.
+  void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture, Vec2 shift = {}) {
     if (!o.activeSelf()) return;  // a hidden object hides everything under it
     const bool covered = ordinal_++ < coverOrdinal_;
-    SDL_Rect rect = toPixels(o.worldRect());
+    // The one hook of the animations (core/animation.hpp): a playing run
+    // draws the object moved, faded, cropped, with another frame, or with a
+    // picture over it. Nothing of the object itself changes.
+    const Appearance* look = animations_ ? animations_->appearance(o) : nullptr;
+    const Rect place = o.worldRect();
+    const Vec2 own = look ? Vec2{shift.x + look->offset.x, shift.y + look->offset.y} : shift;
+    const Rect drawnAt = moved(place, own);
+    SDL_Rect rect = toPixels(drawnAt);
     const bool pressed = &o == pressed_;
     const Image* img = o.image();
     if (pressed && !(img && img->pressedSprite)) dim = true;
-    if (img && !covered && SDL_HasIntersection(&rect, &clip) && !(onPicture && !img->sprite()))
-      drawImage(o, *img, rect, clip, pressed, dim);
+    SDL_Rect imageClip = clip;
+    if (look && look->cropped && !cropped(clip, place, look->crop, imageClip)) imageClip = SDL_Rect{0, 0, 0, 0};
+    if (img && !covered && SDL_HasIntersection(&rect, &imageClip) && !(onPicture && !img->sprite()))
+      drawImage(o, *img, drawnAt, imageClip, pressed, dim, look ? look->sprite : nullptr, look ? look->alpha : 1.0f);
     if (img && img->sprite() && img->color().a > 0 && (!img->sprite()->svg.empty() || !img->sprite()->png.empty()))
       onPicture = true;
     const auto& children = o.children();
-    if (children.empty()) return;
     SDL_Rect inner = clip;
-    if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
-    for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture);
+    const bool clipsOut = o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner);
+    if (!clipsOut)
+      for (const SceneObject* child : children) drawObject(*child, inner, dim, onPicture, own);
+    // A picture over an object without one of its own (an invisible control
+    // over a drawn door) is drawn in its own colours.
+    if (look && look->over) {
+      SDL_Rect overClip = clip;
+      const Vec2 at{shift.x + look->overOffset.x, shift.y + look->overOffset.y};
+      if (!look->overCropped || cropped(clip, place, look->overCrop, overClip))
+        drawPicture(o, look->over, img ? img->color() : Color{}, look->overAlpha, moved(place, at), overClip);
+    }
   }
 
-  void drawImage(const SceneObject& o, const Image& img, const SDL_Rect& rect, const SDL_Rect& clip, bool pressed,
-                 bool dim) {
+  static Rect moved(const Rect& r, Vec2 by) { return Rect{r.left + by.x, r.bottom + by.y, r.right + by.x, r.top + by.y}; }
+
+  // `clip` narrowed to the part `crop` (fractions of `place`) shows; false
+  // when nothing is left.
+  bool cropped(const SDL_Rect& clip, const Rect& place, const Rect& crop, SDL_Rect& out) const {
+    const float w = place.right - place.left, h = place.top - place.bottom;
+    const Rect part{place.left + w * crop.left, place.bottom + h * crop.bottom, place.left + w * crop.right,
+                    place.bottom + h * crop.top};
+    if (part.empty()) return false;
+    const SDL_Rect px = toPixels(part);
+    return SDL_IntersectRect(&clip, &px, &out) == SDL_TRUE;
+  }
+
+  void drawImage(const SceneObject& o, const Image& img, const Rect& at, const SDL_Rect& clip, bool pressed,
+                 bool dim, const Sprite* instead, float alpha) {
     Color c = img.color();
+    c.a *= alpha;
     if (c.a <= 0) return;
     if (dim) c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
-    const Picture* pic = nullptr;
-    if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : img.sprite()) {
-      if (auto fill = solidFill(*s)) {
-        fillRect(rect, clip, Color{fill->r * c.r, fill->g * c.g, fill->b * c.b, fill->a * c.a});
-        return;
-      }
-      pic = spriteTexture(*s, o.size());
+    if (const Sprite* s = pressed && img.pressedSprite ? img.pressedSprite : instead ? instead : img.sprite()) {
+      drawPicture(o, s, c, 1, at, clip);
     } else if (!o.label().empty()) {
-      pic = panelTexture(o.label(), o.size());
+      drawTexture(panelTexture(o.label(), o.size()), c, at, clip);
     }
+  }
+
+  // A sprite at `at` (`o`'s box, perhaps moved), tinted.
+  void drawPicture(const SceneObject& o, const Sprite* s, Color c, float alpha, const Rect& at, const SDL_Rect& clip) {
+    c.a *= alpha;
+    if (c.a <= 0) return;
+    const SDL_Rect rect = toPixels(at);
+    if (auto fill = solidFill(*s)) {
+      SDL_Rect inside;
+      if (SDL_IntersectRect(&rect, &clip, &inside))
+        fillRect(inside, clip, Color{fill->r * c.r, fill->g * c.g, fill->b * c.b, fill->a * c.a});
+      return;
+    }
+    drawTexture(spriteTexture(*s, o.size()), c, at, clip);
+  }
+
+  // `at`: where the picture lies, logical units.
+  void drawTexture(const Picture* pic, Color c, const Rect& at, const SDL_Rect& clip) {
     if (!pic || !pic->texture) return;
+    const SDL_Rect rect = toPixels(at);
     SDL_Texture* tex = pic->texture;
     if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
       SDL_RenderSetClipRect(sdl_, &clip);
@@ -332,7 +380,8 @@ class SdlRenderer : public Renderer {
     SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
     SDL_Rect src;
     SDL_FRect part;
-    if (visiblePart(toPixelBox(o.worldRect()), texW, texH, clip, src, part)) SDL_RenderCopyF(sdl_, tex, &src, &part);
+    const PixelBox box = toPixelBox(at);
+    if (visiblePart(box, texW, texH, clip, src, part)) SDL_RenderCopyF(sdl_, tex, &src, &part);
   }
 
   // A sprite that is one plain rectangle over its whole box (a wall, a fade,
@@ -417,8 +466,9 @@ class SdlRenderer : public Renderer {
       if (!o.activeSelf()) return;
       const std::size_t ordinal = n++;
       SDL_Rect rect = toPixels(o.worldRect());
-      if (const Image* img = o.image();
-          img && img->sprite() && toByte(img->color().a) == 255 && encloses(clip, screen) && encloses(rect, screen))
+      if (const Image* img = o.image(); img && img->sprite() && toByte(img->color().a) == 255 &&
+                                        encloses(clip, screen) && encloses(rect, screen) &&
+                                        !world.animations().playing(o))
         candidates.emplace_back(ordinal, &o);
       SDL_Rect inner = clip;
       if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;

@@ -43,6 +43,19 @@ class Settings;
 //   "keys":     { "back": [OBJECT, ...] }  the controls that Esc or Backspace taps in the window: the
 //                                          first that is shown and not covered
 //
+// ANIMATION: {"name", "object": OBJECT, "on": "sprite" | "shown" | "enter" | "missed_tap" | "field",
+//             "watch": OBJECT (whose change starts it; default: the object),
+//             "field": "Object.field", "value": N | TEXT (field: when the field comes to hold it;
+//             "from_start": true also when it holds it as the scene starts),
+//             "to": [SPRITE, ...] (sprite: only changes to these), "seconds": (0, 2],
+//             "ease": "linear" | "out" | "in_out", "hold": bool (the last look stays while
+//             what started it holds), "self": TWEEN,
+//             "over": TWEEN + {"sprite": SPRITE | "previous" | "self"},
+//             "frames": [SPRITE, ...], "with": [OBJECT, ...]}
+//   TWEEN: {"x": [..], "y": [..], "alpha": [..], "crop": [[l, b, r, t], ..]}, keys evenly
+//   spaced over the run; crop in fractions of the object's box. It only changes
+//   how the object is drawn while it plays, never its state.
+//
 // OBJECT: {"name", "parent", "pos": [x, y], "size": [w, h], "active": bool,
 //          "sprite", "pressed_sprite", "color": "#rrggbb[aa]" | [r, g, b, a], "label", "image": bool,
 //          "blocks_taps": bool, "clip": bool, "music": CLIP,

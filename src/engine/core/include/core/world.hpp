@@ -11,6 +11,7 @@
 #include "base/geometry.hpp"
 #include "base/string_map.hpp"
 #include "base/ticks.hpp"
+#include "core/animation.hpp"
 #include "core/hit_list.hpp"
 
 namespace er {
@@ -45,6 +46,8 @@ struct SceneBuild {
   std::vector<Behaviour*> behaviours;
   // The controls that Esc or Backspace taps, first choice first.
   std::vector<SceneObject*> backControls;
+  // The scene's animations (presentation only; core/animation.hpp).
+  std::vector<AnimationDef> animations;
 };
 
 // Builds a scene by name from its data.
@@ -71,7 +74,9 @@ class SceneSource {
 //   8. a scene load requested during this frame takes effect (the old scene's
 //      behaviours and their scheduled calls end; the new scene wakes and starts);
 //      a scene that cannot be built is logged and counted, and the game stays;
-//   9. the preference store commits this frame's changes.
+//   9. the preference store commits this frame's changes;
+//  10. the animations notice what the frame changed and advance (they only
+//      change how objects are drawn, never what the game reads).
 // Drawing follows, by the runner, only when something visible changed.
 class World {
  public:
@@ -157,6 +162,10 @@ class World {
   // when no back control can be tapped now.
   std::optional<Vec2> backKeyPoint() const;
 
+  // The scene's animations: the renderer asks them how to draw an object.
+  const AnimationPlayer& animations() const { return animations_; }
+  AnimationPlayer& animations() { return animations_; }
+
   // Something visible changed since the last draw.
   void markDirty() { dirty_ = true; }
   bool takeDirty() {
@@ -219,6 +228,7 @@ class World {
   std::uint64_t expectedVersion_ = 0;
   std::uint64_t geometry_ = 0;  // changes of the graph's geometry so far
   mutable HitList hits_;
+  AnimationPlayer animations_;
 
   void unloadScene();
   void buildScene(const std::string& sceneName, SceneBuild& build);
