@@ -22,8 +22,9 @@ control shows as a lock or an item missing.
     tools/window_playthrough.py [main|bonus|shortcut|all] [--build DIR] [--shots DIR] [--every N]
 
 Needs Xvfb, xdotool and ImageMagick's import (scripts/install-deps.sh --test).
-The main game takes about four minutes of real time, the bonus area about
-two, the shortcut half of one, so it is not one of the ctest tests.
+The main game takes about three and a half minutes of real time, the bonus
+area about a minute and a half, the shortcut half of one, so it is not one of
+the ctest tests.
 """
 from __future__ import annotations
 
