@@ -5,7 +5,8 @@
 # zoom view, a lock panel before and after it opens, the wider views with
 # their boxes opened, the hint viewer and the end screen; the upstairs sheet
 # the loft with its panels opened; the garden's, its views once their locks are
-# open and their items used, and the book turned to its second page; the bonus area's, its own closing picture and end screen.
+# open and their items used, and the book turned to its second page; the bonus area's, its garden door
+# unlocked, its own closing picture and end screen.
 # Every picture is the console's `shot` of the real game, headless.
 #
 #   tools/contact_sheet.sh [--area AREA] [BUILD_DIR] [WxH]
@@ -139,6 +140,17 @@ script="$work/sheet.txt"
   echo "tap BookNext"
   echo "frames 2"
   echo "shot $shots/x10_KAMI_page_2.png"
+  fi
+  if [ "$area" = bonus ]; then
+  echo "# The garden door once its coin gate is solved, close and from the room."
+  echo "set MoveManager.t20open 1"
+  for v in NIWADOOR OMMAE; do
+    echo "set MoveManager.wallNo $v"
+    echo "call MoveManager.Display"
+    echo "frames 2"
+    echo "shot $shots/x01_opened_$v.png"
+  done
+  echo "set MoveManager.t20open 0"
   fi
 } > "$script"
 

@@ -325,6 +325,17 @@ TEST_F(ClueTest, EachSmallCakeCloseUpShowsItsOwnCakeAndTopping) {
     ASSERT_NE(topping, nullptr) << "no topping on the close-up";
     EXPECT_EQ(cellOf(topping), cell);
   }
+  // Cake 5's close-up is drawn on its own for the placing puzzle; it shows
+  // topping 5 too, clear of the puzzle's spots and its take-back control.
+  SceneObject* topping = world().find("Clue_ButtonPass2_5_Close");
+  ASSERT_NE(topping, nullptr) << "no topping on cake 5's close-up";
+  EXPECT_EQ(cellOf(topping), world().find("View_SCAKE5"));
+  for (const char* control : {"Set1_Spot1", "Set1_Spot2", "Set1_Spot3", "Set1_Spot4", "Set1_Spot5", "Set1_Spot6",
+                              "Set1_Clear"}) {
+    SceneObject* c = world().find(control);
+    ASSERT_NE(c, nullptr) << control;
+    EXPECT_FALSE(c->worldRect().overlaps(topping->worldRect())) << control << " covers cake 5's topping";
+  }
 }
 
 TEST_F(ClueTest, TheTimedCluesFlashTheColoursOfTheButtonsTheyStandFor) {

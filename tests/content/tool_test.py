@@ -153,31 +153,28 @@ def svg_num(v):
     return s.rstrip("0").rstrip(".")
 
 
-class OpenShownTest(unittest.TestCase):
-    """View objects drawn while a lock is open: each is listed with its flag's
-    number for MoveManager, and a flag that is not an open flag is named."""
+class ObjectWhenTest(unittest.TestCase):
+    """An opened thing is drawn as an art layer with "when", never as a view
+    object with "when": that form is refused with the file, view and object."""
 
-    def test_objects_go_with_their_open_flags(self):
-        import rooms
-        shown = dict(rooms.open_shown(model.load()))
-        self.assertEqual(shown["LampPanelOpen_Go"], 8)
-        self.assertEqual(shown["MailboxOpen_Go"], 10)
+    def test_a_view_object_with_when_is_refused(self):
+        def object_when(d):
+            d["garden"]["views"]["KABE"]["objects"] = [
+                {"name": "LampPanelOpen_Go", "active": False, "when": "t8open", "symbol": "gd_lamp_box_open",
+                 "on": "lamp_panel"}]
 
-    def test_faults_are_named(self):
-        import rooms
+        with self.assertRaises(model.ModelError) as e:
+            model.load(with_fault(object_when))
+        self.assertIn("garden.json: view KABE: object LampPanelOpen_Go: 'when'", str(e.exception))
+        self.assertIn("a layer of the view's art", str(e.exception))
 
-        def not_an_open_flag(d):
-            d["garden"]["views"]["KABE"]["objects"][0]["when"] = "key_In"
-
-        def shown_from_the_start(d):
-            d["garden"]["views"]["KABE"]["objects"][0]["active"] = True
-
-        for change, what in ((not_an_open_flag, "'when' must be an open flag"), (shown_from_the_start, "starts hidden")):
-            with self.subTest(fault=change.__name__):
-                with self.assertRaises(ValueError) as e:
-                    rooms.open_shown(model.load(with_fault(change)))
-                self.assertIn("view KABE: object LampPanelOpen_Go", str(e.exception))
-                self.assertIn(what, str(e.exception))
+    def test_the_garden_draws_its_opened_things_as_overlays(self):
+        m = model.load()
+        pics, _ = art.pictures(m)
+        shown = {o.name: (o.when.owner, o.when.field) for o in art.overlays(m, pics)}
+        self.assertEqual(shown["Shown_KABE_lamp_panel_open"], ("MoveManager", "t8open"))
+        self.assertEqual(shown["Shown_NIWA2_wall_lamp_panel_open"], ("MoveManager", "t8open"))
+        self.assertEqual(shown["Shown_NIWATABEL_dollhouse_open"], ("ItemManager", "nezi_In"))
 
 
 class CheckModeTest(unittest.TestCase):

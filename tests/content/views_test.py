@@ -3,7 +3,7 @@
 (`art` in its description) carries no label, each hotspot and each placed
 control lies on the drawn object it is named for, every tappable drawn object
 has its control, no two controls of a view overlap unless one is meant to
-cover the other, and no two reachable views look the same unless the model
+cover the other, no control lies under the advert banner's strip, and no two reachable views look the same unless the model
 says they are meant to. An area listed in DRAWN_AREAS is wholly drawn: every
 reachable view of it has a picture. Views of other areas not drawn yet keep
 their greybox and are left out until their art is written.
@@ -161,6 +161,37 @@ def check_no_overlaps(m, pics, objects, views):
     return faults
 
 
+# The advert banner covers the top of the screen, which is the top of every
+# view (the view window's top edge is the screen's): a control there is hidden.
+BANNER_BAND = 50
+CELL_TOP = art.H / 2
+
+
+def cell_rect(objects, o, view):
+    """`o`'s rectangle in its view's cell, through the places of its parents."""
+    x0, y0, x1, y1 = rect(o)
+    p = objects.get(o.get("parent"))
+    while p and p["name"] != "View_" + view:
+        px, py = p.get("pos", (0, 0))
+        x0, y0, x1, y1 = x0 + px, y0 + py, x1 + px, y1 + py
+        p = objects.get(p.get("parent"))
+    return x0, y0, x1, y1
+
+
+def check_controls_clear_of_the_banner(m, pics, objects, views):
+    """No control of a view is hidden under the banner's strip at the top: at
+    most a third of its height reaches under it (a tall door may, a screw not)."""
+    faults = []
+    edge = CELL_TOP - BANNER_BAND
+    for v in views:
+        for o in on_view(objects, v):
+            if o.get("button") and "pos" in o and "size" in o:
+                _, bottom, _, top = cell_rect(objects, o, v)
+                if top - edge > max(SLACK, (top - bottom) / 3):
+                    faults.append("%s: %s reaches %.1f under the banner's strip" % (v, o["name"], top - edge))
+    return faults
+
+
 def look(m, pics, objects, v):
     """What a new game shows on view `v`: its picture (the drawn file's text and
     the camera rectangle) and the pictures shown over it at start, by place."""
@@ -227,7 +258,7 @@ def check_drawn_clues(m, answers, clues=DRAWN_CLUES):
 
 
 CHECKS = [check_pictures_and_labels, check_controls_lie_on_objects, check_tappable_objects_have_controls,
-          check_no_overlaps, check_views_look_different]
+          check_no_overlaps, check_views_look_different, check_controls_clear_of_the_banner]
 
 
 class Shipped:
@@ -322,7 +353,11 @@ class ChecksCatchFaultsTest(unittest.TestCase):
         def covering(m, o):
             o["Hot_AALightpass"]["pos"] = o["Hot_AAATanaopen"]["pos"]  # the light lock over the cupboard
 
+        def under_banner(m, o):
+            o["ShortCorner2"]["pos"] = [180, 250]           # the shortcut's corner up under the banner
+
         cases = [
+            (check_controls_clear_of_the_banner, under_banner, "MAE: ShortCorner2 reaches"),
             (check_controls_lie_on_objects, moved_hotspot, "MAE: Hot_AAATana at"),
             (check_controls_lie_on_objects, moved_use, "TANA: Use_AKey at"),
             (check_pictures_and_labels, label_left, "MAE: Hot_AAAMado has the label 'Window'"),

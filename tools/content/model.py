@@ -232,6 +232,12 @@ def load(views_dir: pathlib.Path = VIEWS_DIR) -> Model:
             v = View(vid, area, c, r, rec.get("says"), rec.get("name"), _back(where, rec.get("back")),
                      bool(rec.get("wall")), bool(rec.get("snow")), rec.get("opener"),
                      objects=list(rec.get("objects", [])), art=rec.get("art"), places=dict(rec.get("places", {})))
+            for o in v.objects:
+                if "when" in o:
+                    _fail("%s: object %s" % (where, o.get("name")),
+                          "'when' on a view object is not read: draw the opened thing as a layer of the "
+                          "view's art with 'when' (and 'replaces'), which becomes an overlay on the view "
+                          "and on every close-up that sees it")
             v.hotspots = [_hotspot(where, vid, h) for h in rec.get("hotspots", [])]
             views[vid] = v
     model = Model(views, areas)

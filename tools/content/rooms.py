@@ -113,30 +113,7 @@ def snow_sprite():
     return {"size": [400, 560], "shapes": shapes}
 
 
-def open_shown(m: Model) -> list[tuple[str, int]]:
-    """(object, open flag number) of every view object drawn only while a lock
-    it stands for is open (`"when": "t8open"`): an opened box in an overview."""
-    out = []
-    for v in m.in_grid_order():
-        for o in v.objects:
-            when = o.get("when")
-            if when is None:
-                continue
-            if not (when.startswith("t") and when.endswith("open") and when[1:-4].isdigit()
-                    and 1 <= int(when[1:-4]) <= 25):
-                raise ValueError("view %s: object %s: 'when' must be an open flag t1open .. t25open, not %r"
-                                 % (v.id, o["name"], when))
-            if o.get("active", True):
-                raise ValueError("view %s: object %s: shown by its flag, it starts hidden (\"active\": false)"
-                                 % (v.id, o["name"]))
-            out.append((o["name"], int(when[1:-4])))
-    if len(out) > 32:
-        raise ValueError("%d objects shown by open flags; MoveManager holds 32" % len(out))
-    return out
-
-
 def rooms_file(m: Model, pics) -> dict:
-    shown = open_shown(m)
     fields = {
         "move": "ViewCanvas", "LeftRightBack": "LeftRightBack", "No_Back": "No_Back", "BGM": "BGM",
         "PMove_Go": "PMove_Go", "Pyuki_Go": "Pyuki_Go", "T13OPEN_Go": "T13OPEN_Go", "T13OPEN_Go2": "T13OPEN_Go2",
@@ -144,8 +121,6 @@ def rooms_file(m: Model, pics) -> dict:
         "Shown_Go": [o.name for o in art.overlays(m, pics)],
     }
     fields.update(SOUND_CLIPS)
-    fields["OpenShown_Go"] = [name for name, _ in shown]
-    fields["OpenShown_Flag"] = [flag for _, flag in shown]
     return {
         "comment": "MoveManager and the view window: the canvas of 188 view cells (in 11-15) moves so that one "
                    "cell fills the window; the clips its sound fields name are in 05_clips.json. Written by %s." % TOOL,
@@ -186,7 +161,6 @@ def views_file(m: Model, area: str, pics) -> dict:
     for v in views:
         for o in v.objects:
             o = dict(o, parent="View_" + v.id)
-            o.pop("when", None)  # MoveManager shows it by its flag (OpenShown_Go)
             if "symbol" in o:
                 # Drawn over the object it lies on, at that object's place and size.
                 pos, size = pics[v.id].scene_rect(o.pop("on"), "view %s: object %s" % (v.id, o["name"]))

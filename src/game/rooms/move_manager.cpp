@@ -118,8 +118,6 @@ void MoveManager::update() {
     else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
     show(Shown_Go[i], flag && *flag == 1);
   }
-  for (std::size_t i = 0; i < OpenShown_Go.size() && i < OpenShown_Flag.size(); ++i)
-    if (const int* flag = openFlag(OpenShown_Flag[i])) show(OpenShown_Go[i], *flag == 1);
 }
 
 void MoveManager::All() {
@@ -187,8 +185,6 @@ void MoveManager::bind(ClassBuilder<MoveManager>& b) {
       .field("T13OPEN_Go2", &M::T13OPEN_Go2)
       .field("Pyuki_Go", &M::Pyuki_Go)
       .field("Shown_Go", &M::Shown_Go)
-      .field("OpenShown_Go", &M::OpenShown_Go)
-      .field("OpenShown_Flag", &M::OpenShown_Flag)
       .field("DoorMove_Sp", &M::DoorMove_Sp)
       .field("Fade_Sp", &M::Fade_Sp)
       .field("Fade2_Sp", &M::Fade2_Sp)

@@ -122,12 +122,6 @@ class MoveManager : public Behaviour {
   // view that sees it): each shown exactly while its flag is 1 (rooms' table
   // kShownWhen, in the same order).
   std::vector<SceneObject*> Shown_Go;
-  // Pictures of opened things drawn over the views that show them (an opened
-  // box in an overview): OpenShown_Go[i] is shown exactly while the open flag
-  // numbered OpenShown_Flag[i] (t1open .. t25open) is 1; 0 ends the list.
-  static constexpr std::size_t kOpenShownMax = 32;
-  std::vector<SceneObject*> OpenShown_Go;
-  std::vector<int> OpenShown_Flag = std::vector<int>(kOpenShownMax, 0);
   std::vector<Sprite*> DoorMove_Sp = std::vector<Sprite*>(6, nullptr);
   std::vector<Sprite*> Fade_Sp = std::vector<Sprite*>(14, nullptr);
   std::vector<Sprite*> Fade2_Sp = std::vector<Sprite*>(14, nullptr);
