@@ -211,7 +211,7 @@ class SqlitePrefStore final : public PrefStore {
   std::vector<KnownKey> knownKeys_;
   std::shared_ptr<prefs_files::FolderLock> lock_;
   std::vector<std::string> aside_;  // keys whose stored value is copied aside at the next write
-  bool salvage_ = false;            // the damage found leaves rows worth reading
+  bool notOurs_ = false;            // the damage found is another program's data: nothing to keep
   sqlite3_int64 pages_ = 0;         // the file's size in pages when it was last copied into
   std::vector<std::pair<std::string, SalvagedValue>> salvaged_;  // for the fresh file
   sqlite3* db_ = nullptr;
@@ -252,11 +252,11 @@ class SqlitePrefStore final : public PrefStore {
   // only keys it lacks are read from the file. A first open that cannot write
   // still reads what the file holds.
   bool connect(bool reconnect) {
-    salvage_ = false;
+    notOurs_ = false;
     Outcome outcome = tryConnect(reconnect);
     if (outcome == Outcome::Damaged) {
       std::string what = error_;
-      if (salvage_ && db_) salvage();
+      if (!notOurs_ && db_) salvage();
       close();
       std::error_code ec;
       fs::path aside = prefs_files::moveAside(file_, ec);
@@ -424,10 +424,7 @@ class SqlitePrefStore final : public PrefStore {
     if (reconnect)
       for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].present) markDirty(i);
-    if (!clearPending_ && !load(reconnect)) {
-      salvage_ = classify() == Outcome::Damaged;
-      return classify();
-    }
+    if (!clearPending_ && !load(reconnect)) return classify();
     run(Stmt::Checkpoint);  // a long log left by an earlier run gives its space back
     return Outcome::Ready;
   }
@@ -439,16 +436,14 @@ class SqlitePrefStore final : public PrefStore {
           if (check.empty()) check = columnText(s, 0);
         }))
       return classify();
-    if (check != "ok") {
-      salvage_ = true;
-      return damaged("integrity check: " + check);
-    }
+    if (check != "ok") return damaged("integrity check: " + check);
 
     std::string foreign;
     if (!rows(Stmt::ForeignTables, [&](sqlite3_stmt* s) {
           if (foreign.empty()) foreign = columnText(s, 0);
         }))
       return classify();
+    notOurs_ = !foreign.empty();
     if (!foreign.empty()) return damaged("it holds another program's table \"" + foreign + "\"");
 
     std::vector<std::string> layout;
@@ -456,7 +451,8 @@ class SqlitePrefStore final : public PrefStore {
           layout.push_back(columnText(s, 0) + " " + columnText(s, 1) + " " + columnText(s, 2));
         }))
       return classify();
-    if (!layout.empty() && layout != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"})
+    notOurs_ = !layout.empty() && layout != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"};
+    if (notOurs_)
       return damaged("its prefs table has an unexpected layout");
     return Outcome::Ready;
   }
