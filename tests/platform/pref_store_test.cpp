@@ -386,14 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                  makeStoreFile(f, 1000);
                  fs::resize_file(f, 4096);
                }},
-        Damage{"CorruptPage",
-               [](const fs::path& f) {
-                 makeStoreFile(f, 1000);
-                 std::string bytes = readFile(f);
-                 ASSERT_GT(bytes.size(), 3 * 4096u);
-                 bytes.replace(2 * 4096, 4096, randomBytes(4096, 4));
-                 writeFile(f, bytes);
-               }},
+        // (A corrupt page among readable ones: pref_store_checks_test keeps what can be read.)
         Damage{"FolderInItsPlace", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
         Damage{"TextFile", [](const fs::path& f) { writeFile(f, "{\"KEY_T1OPEN\": 1}\n"); }},
         Damage{"AnotherProgramsDatabase",
