@@ -31,6 +31,7 @@
 #include "core/world.hpp"
 #include "content/save_notice.hpp"
 #include "host/save_folder.hpp"
+#include "host/quit_signals.hpp"
 #include "model/save_keys.hpp"
 
 namespace fs = std::filesystem;
@@ -193,16 +194,23 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
   auto renderer = makeOffscreenRenderer(opt.width, opt.height, log);
   Console console({world, recordedAudio, recordedUrls, *renderer});
   extendConsoleWithAds(console, &adNetwork);
+  // A quit signal ends the commands after the one that runs.
   if (!opt.script.empty()) {
-    std::ifstream in(opt.script);
-    if (!in) {
+    std::ifstream file(opt.script);
+    if (!file) {
       std::cerr << "escape-room: cannot read script " << opt.script << "\n";
       return 2;
     }
+    UntilQuitSignal lines(file.rdbuf());
+    std::istream in(&lines);
     return console.run(in, std::cout, std::cerr, true);
   }
-  if (opt.console) return console.run(std::cin, std::cout, std::cerr, false);
-  for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames); ++i) world.step();
+  if (opt.console) {
+    UntilQuitSignal lines(std::cin.rdbuf());
+    std::istream in(&lines);
+    return console.run(in, std::cout, std::cerr, false);
+  }
+  for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames) && quitSignal() == 0; ++i) world.step();
   if (!opt.shot.empty()) {
     renderer->draw(world);
     if (!renderer->savePng(opt.shot)) return 1;
@@ -287,6 +295,8 @@ int main(int argc, char** argv) {
   }
 
   if (!startSdl(opt.headless)) return 1;
+  // After SDL's start, which catches SIGINT and SIGTERM in a window run.
+  catchQuitSignals();
 
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
@@ -319,6 +329,9 @@ int main(int argc, char** argv) {
     adNetwork->detach();
   }
   prefs->commit();
+  prefs.reset();  // writes what a retry pause still holds
   SDL_Quit();
+  // Ended by a signal: the shell's usual status for it, once the save is written.
+  if (int signo = quitSignal()) return 128 + signo;
   return status;
 }
