@@ -180,9 +180,17 @@ void printHelp(const fs::path& content, const ClassRegistry& classes, AssetLibra
 std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& settings, Log& log) {
   if (opt.saveDir == ":memory:") return makeMemoryPrefStore();
   fs::path dir = opt.saveDir;
-  if (dir.empty())
+  if (dir.empty()) {
     dir = defaultSaveFolder(settings.text("app.org", "escape-room"), settings.text("app.name", "escape-room"),
                             "escape-room");
+    if (dir.empty()) {
+      // Never the current folder: a game started from elsewhere would not find it.
+      log.line("prefs: no folder for the save (no home folder: HOME is unset and the user has none); progress is "
+               "kept in memory only");
+      std::cerr << "escape-room: no folder for the save (no home folder); progress is not saved\n";
+      return makeUnsavedPrefStore(SaveNotice::NoFolder);
+    }
+  }
   return openSqlitePrefStore(dir, log, save::savedKeys());
 }
 

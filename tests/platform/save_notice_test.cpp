@@ -116,9 +116,9 @@ TEST(SaveNoticeText, SaysWhatHappenedAndEachNoticeItsOwn) {
   EXPECT_EQ(saveNoticeText(SaveNotice::StoppedDiskFull), "Progress can't be saved: the disk is full");
   std::set<std::string_view> texts;
   for (SaveNotice n : {SaveNotice::StoppedDiskFull, SaveNotice::StoppedReadOnly, SaveNotice::StoppedInUse,
-                       SaveNotice::StoppedUnavailable, SaveNotice::Resumed, SaveNotice::MovedAside})
+                       SaveNotice::StoppedUnavailable, SaveNotice::Resumed, SaveNotice::MovedAside, SaveNotice::NoFolder})
     texts.insert(saveNoticeText(n));
-  EXPECT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts.size(), 7u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct NoticeStyle {
   bool trouble;  // saving stopped: a warm edge; otherwise a calm one
 };
 
-constexpr std::array<NoticeStyle, 7> kNotices{{
+constexpr std::array<NoticeStyle, 8> kNotices{{
     {SaveNotice::StoppedDiskFull, "save_notice_disk_full", "Progress can't be saved: the disk is full", true},
     {SaveNotice::StoppedReadOnly, "save_notice_read_only", "Progress can't be saved: the save is read-only", true},
     {SaveNotice::StoppedInUse, "save_notice_in_use", "Progress can't be saved: the save is in use", true},
@@ -27,6 +27,7 @@ constexpr std::array<NoticeStyle, 7> kNotices{{
      true},
     {SaveNotice::Resumed, "save_notice_resumed", "Progress is being saved again", false},
     {SaveNotice::MovedAside, "save_notice_moved_aside", "The saved game was damaged and set aside", true},
+    {SaveNotice::NoFolder, "save_notice_no_folder", "Progress can't be saved: there is no folder for it", true},
     {SaveNotice::MovedAside, "scene_error", "Sorry, this part of the game can't be loaded", true},
 }};
 constexpr std::size_t kSceneError = kNotices.size() - 1;

@@ -15,8 +15,9 @@ namespace er {
 class Log;
 
 // What the player is told about saving: when it stops (and why), when it
-// comes back, and when a damaged save was set aside.
-enum class SaveNotice { StoppedDiskFull, StoppedReadOnly, StoppedInUse, StoppedUnavailable, Resumed, MovedAside };
+// comes back, when a damaged save was set aside, and when there is no folder
+// to save in at all.
+enum class SaveNotice { StoppedDiskFull, StoppedReadOnly, StoppedInUse, StoppedUnavailable, Resumed, MovedAside, NoFolder };
 
 // A key of the preference store, resolved once from its name.
 struct PrefKey {
