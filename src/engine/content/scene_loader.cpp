@@ -12,6 +12,7 @@
 #include "core/handler_name.hpp"
 #include "core/scene_object.hpp"
 #include "content/settings.hpp"
+#include "content/svg_check.hpp"
 #include "save/pref_store.hpp"
 
 namespace er {
@@ -103,6 +104,7 @@ void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const
   SvgBox view;
   try {
     view = readSvgFileViewBox(s.svg);
+    checkSvgFile(s.svg);
   } catch (const std::runtime_error& e) {
     fail(where + ".svg", file.get<std::string>() + ": " + e.what());
   }
