@@ -19,7 +19,7 @@ packages+=(libzstd-dev libxxhash-dev)
 # them, tclsh makes SQLite's single-file source); its tests drive Chromium
 # from node.
 case "${1:-}" in
-  --test) packages+=(xvfb xauth xdotool) ;;
+  --test) packages+=(xvfb xauth xdotool imagemagick) ;;
   --web | --web-test)
     packages+=(emscripten dpkg-dev tcl python3)
     if [ "$1" = "--web-test" ]; then

@@ -32,6 +32,7 @@
 #include "content/save_notice.hpp"
 #include "host/save_folder.hpp"
 #include "host/quit_signals.hpp"
+#include "host/startup_error.hpp"
 #include "model/save_keys.hpp"
 
 namespace fs = std::filesystem;
@@ -263,13 +264,20 @@ bool startSdl(bool headless) {
 
 // Checks every scene, so that bad data stops the game here, with its file,
 // object and field, and not at a scene change during play; then loads the
-// first scene. False, with the error printed, when any of it fails.
-bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene) {
+// first scene. False, with the error printed, when any of it fails; in a
+// window run the player is shown it too.
+bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene, bool headless,
+                    const std::string& title) {
   try {
     for (const std::string& name : loader.sceneNames()) world.checkScene(name);
     world.loadNow(scene);
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
+    if (!headless &&
+        !showStartupError(title + " cannot start",
+                       "A file of the game is missing or damaged, so the game cannot start:\n\n" +
+                           std::string(e.what()) + "\n\nReinstalling the game should mend it."))
+      std::cerr << "escape-room: cannot show the error in a window: " << SDL_GetError() << "\n";
     return false;
   }
   return true;
@@ -325,7 +333,7 @@ int main(int argc, char** argv) {
   {
     World world(services, scenes, classes);
     adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
-    if (!loadFirstScene(world, loader, opt.scene)) return 2;
+    if (!loadFirstScene(world, loader, opt.scene, opt.headless, settings.text("app.title", "Escape"))) return 2;
 
     if (opt.headless) {
       status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
