@@ -58,6 +58,9 @@ Options:
                         folder); ":memory:" keeps nothing
   --settings FILE       settings merged over content/settings.json
   --set KEY=VALUE       one setting, merged last (repeatable)
+  --strict-settings     stop with status 2 when a setting is unknown (not in
+                        content/settings.json) or out of its range; without
+                        it, each is logged once and the game goes on
   --content DIR         the game's data folder (default: content/ beside the
                         binary or one folder up, or the installed one)
   --scene NAME          the first scene (default: TitleScene)
@@ -73,7 +76,7 @@ Console commands (one per line, '#' starts a comment):
 constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
 
 struct Options {
-  bool headless = false, console = false, verbose = false, help = false;
+  bool headless = false, console = false, verbose = false, help = false, strictSettings = false;
   std::string script, saveDir, settingsFile, contentDir, scene = "TitleScene", shot;
   std::vector<std::string> sets;
   long frames = -1;
@@ -95,6 +98,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--console") o.console = true;
     else if (a == "--verbose") o.verbose = true;
+    else if (a == "--strict-settings") o.strictSettings = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
     else if (a == "--save-dir") { if (!value(o.saveDir)) return false; }
@@ -145,10 +149,14 @@ fs::path findContent(const Options& o, const char* argv0) {
 }
 
 // content/settings.json, then --settings, then each --set. False (reported)
-// on a bad file or assignment.
-bool mergeSettings(const fs::path& content, const Options& opt, Settings& settings) {
+// on a bad file or assignment. `defaults` gets content/settings.json alone:
+// the keys there are the settings there are.
+bool mergeSettings(const fs::path& content, const Options& opt, Settings& settings, Settings& defaults) {
   try {
-    if (fs::exists(content / "settings.json")) settings.mergeFile(content / "settings.json");
+    if (fs::exists(content / "settings.json")) {
+      settings.mergeFile(content / "settings.json");
+      defaults.mergeFile(content / "settings.json");
+    }
     if (!opt.settingsFile.empty()) settings.mergeFile(opt.settingsFile);
     for (auto& s : opt.sets) settings.mergeAssignment(s);
   } catch (const std::exception& e) {
@@ -227,15 +235,49 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
   return 0;
 }
 
+// The window's settings, each checked against its range (`problems` gets a
+// line for each value that is not used as given).
+struct RenderSettings {
+  std::size_t budgetBytes = 0;
+  int threads = 0;
+  std::string driver;
+};
+RenderSettings renderSettings(const Settings& settings, std::vector<std::string>& problems) {
+  RenderSettings r;
+  // Megabytes, checked before they become bytes.
+  const double budgetMb = settings.numberWithin("render.picture_budget_mb", 96, 8, 16384, true, problems);
+  r.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
+  r.threads = static_cast<int>(settings.numberWithin("render.picture_threads", 2, 0, 8, true, problems));
+  r.driver = settings.oneOf("render.driver", "auto", {"auto", "accelerated", "software"}, problems);
+  return r;
+}
+
+// Unknown settings and values out of range, reported once at start-up: a log
+// line each (on standard error with --verbose). False when --strict-settings
+// makes them stop the game (then they are printed).
+bool checkSettings(const Settings& settings, const Settings& defaults, const Options& opt, Log& log) {
+  std::vector<std::string> problems;
+  for (const std::string& key : settings.unknownKeys(defaults))
+    problems.push_back("setting " + key + " is unknown (content/settings.json lists every setting); it is ignored");
+  renderSettings(settings, problems);
+  if (opt.strictSettings && !problems.empty()) {
+    for (const std::string& p : problems) std::cerr << "escape-room: " << p << "\n";
+    return false;
+  }
+  for (const std::string& p : problems) log.line("settings: " + p);
+  return true;
+}
+
 WindowOptions windowOptions(const Options& opt, const Settings& settings) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.title = settings.text("app.title", "Escape");
-  wo.pictures.budgetBytes =
-      static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
-  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
-  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
+  std::vector<std::string> reported;  // once, by checkSettings
+  const RenderSettings render = renderSettings(settings, reported);
+  wo.pictures.budgetBytes = render.budgetBytes;
+  wo.pictures.threads = render.threads;
+  wo.driver = windowDriverNamed(render.driver);
   if (opt.frames > 0) {
     wo.quitAfterFrames = opt.frames;
     if (!opt.shot.empty()) {
@@ -295,7 +337,7 @@ int main(int argc, char** argv) {
 
   Log log;
   log.setEcho(opt.verbose);
-  Settings settings;
+  Settings settings, defaults;
   ClassRegistry classes;
   registerGameBehaviours(classes);
   AssetLibrary assets;
@@ -304,11 +346,12 @@ int main(int argc, char** argv) {
   SystemBrowser systemBrowser;
 
   fs::path content = findContent(opt, argv[0]);
-  if (!mergeSettings(content, opt, settings)) return 2;
+  if (!mergeSettings(content, opt, settings, defaults)) return 2;
   if (opt.help) {
     printHelp(content, classes, assets, settings, log);
     return 0;
   }
+  if (!checkSettings(settings, defaults, opt, log)) return 2;
 
   if (!startSdl(opt.headless)) return 1;
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
