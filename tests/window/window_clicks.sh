@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual display, clicked at random places
-# (a fixed sequence), then ended by SIGTERM: it must end by itself with the
+# (a fixed sequence), then sent SIGHUP (a closed terminal): it must end by itself with the
 # status for the signal, having saved. Under ThreadSanitizer (preset tsan)
 # this drives the picture cache's workers; any report fails the run.
 # Usage: window_clicks.sh BINARY WORKDIR [CLICKS]
@@ -23,14 +23,14 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
     xdotool mousemove --window "$id" $((RANDOM % 450)) $((RANDOM % 900)) click 1
     sleep 0.01
   done
-  kill -TERM "$game"
+  kill -HUP "$game"
   wait "$game"
   echo $? >"$1/status"
 ' "$bin" "$work" "$clicks" || true
 status=$(cat "$work/status" 2>/dev/null || echo "none")
 grep -v "^ALSA" "$work/log.txt" | grep -v "^render: \|^scene \|^first frame" || true
 echo "exit status $status after $clicks clicks"
-test "$status" = 143
+test "$status" = 129
 ! grep -q "ThreadSanitizer\|AddressSanitizer\|runtime error" "$work/log.txt"
 test -s "$work/save/prefs.sqlite"
-echo "window: $clicks random clicks, ended by SIGTERM with the save written"
+echo "window: $clicks random clicks, ended by SIGHUP with the save written"
