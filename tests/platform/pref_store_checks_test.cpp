@@ -171,33 +171,41 @@ TEST_F(SqlitePrefs, ValuesOutOfRangeReadAsTheDefaultAndAreKeptAside) {
   EXPECT_EQ(RawDb(file_).exec("SELECT count(*) FROM prefs"), "6");
 }
 
-// Damage inside an entry is found by its checksum: a changed value, a changed
-// checksum and an entry whose name was changed all read as the default, and
-// are logged; an older save's entries, without checksums, read as they are.
-TEST_F(SqlitePrefs, EntriesFailingTheirChecksumReadAsTheDefault) {
+// Damage inside an entry is found by its checksum. The checksum of a flag
+// names its value, so a changed value, and an entry whose name was changed,
+// read as saved; a changed checksum (or a damaged entry of a key whose range
+// is too wide to try every value) reads as the default. Each is logged, and
+// an older save's entries, without checksums, read as they are.
+TEST_F(SqlitePrefs, EntriesFailingTheirChecksumAreReadFromItOrAsTheDefault) {
   auto keys = flags({"KEY_A", "KEY_B", "KEY_C", "KEY_D", "KEY_OLD"});
+  keys.push_back(KnownKey{"KEY_WIDE", 0, 100000, 0});
   {
     auto store = openSqlitePrefStore(dir_, log_, keys);
     for (const char* k : {"KEY_A", "KEY_B", "KEY_C", "KEY_D"}) set(*store, k, 1);
     set(*store, "KEY_A", 0);
+    set(*store, "KEY_WIDE", 70000);
     store->commit();
   }
   {
     RawDb raw(file_);
-    raw.exec("UPDATE prefs SET value = 1 WHERE key = 'KEY_A'");                     // 0 became 1
-    raw.exec("UPDATE prefs SET value = value + 256 WHERE key = 'KEY_B#sum'");       // its checksum changed
-    raw.exec("UPDATE prefs SET key = 'KEY_X' WHERE key = 'KEY_C'");                  // its name changed
-    raw.exec("INSERT INTO prefs VALUES ('KEY_OLD', 1)");                              // written by an older build
+    raw.exec("UPDATE prefs SET value = 1 WHERE key = 'KEY_A'");                // 0 became 1
+    raw.exec("UPDATE prefs SET value = value + 256 WHERE key = 'KEY_B#sum'");  // its checksum changed
+    raw.exec("UPDATE prefs SET key = 'KEY_XX' WHERE key = 'KEY_C'");            // its name changed
+    raw.exec("UPDATE prefs SET value = 70001 WHERE key = 'KEY_WIDE'");
+    raw.exec("INSERT INTO prefs VALUES ('KEY_OLD', 1)");                         // written by an older build
   }
   auto store = openSqlitePrefStore(dir_, log_, keys);
-  EXPECT_EQ(store->dump(), (Dump{{"KEY_A", 0}, {"KEY_B", 0}, {"KEY_C", 0}, {"KEY_D", 1}, {"KEY_OLD", 1}}));
+  EXPECT_EQ(store->dump(), (Dump{{"KEY_A", 0}, {"KEY_B", 0}, {"KEY_C", 1}, {"KEY_D", 1}, {"KEY_OLD", 1}, {"KEY_WIDE", 0}}));
   EXPECT_THAT(drain(), ElementsAre(Mentions("ignored 1 entries"),
-                                   AllOf(Mentions("read 3 entries"), Mentions("KEY_A fails its checksum"),
-                                         Mentions("KEY_B fails its checksum"),
-                                         Mentions("KEY_C is missing beside its checksum"))));
+                                   AllOf(Mentions("read 2 entries"), Mentions("KEY_A = 0 (it held 1)"),
+                                         Mentions("KEY_C = 1 (its entry is missing)")),
+                                   AllOf(Mentions("read 2 entries"), Mentions("as their defaults"),
+                                         Mentions("KEY_B fails its checksum"), Mentions("KEY_WIDE fails its checksum"))));
   store->commit();
   EXPECT_EQ(RawDb(file_).exec("SELECT count(*) FROM prefs WHERE key = 'KEY_OLD#sum'"), "1")
       << "an older entry gets its checksum";
+  EXPECT_EQ(RawDb(file_).exec("SELECT key, value FROM prefs WHERE key LIKE '%#aside' ORDER BY key"),
+            "KEY_A#aside|1;KEY_B#aside|1;KEY_WIDE#aside|70001");
 }
 
 // Every single-byte change of a saved file, anywhere in it: no key ever reads

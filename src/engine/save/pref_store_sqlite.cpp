@@ -39,6 +39,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -149,6 +150,7 @@ using SalvagedValue = std::unique_ptr<sqlite3_value, ValueFree>;
 struct LoadReport {
   int notInteger = 0;              // entries of unknown keys that hold no integer
   std::vector<std::string> reset;  // "KEY holds 7", "KEY fails its checksum", ...
+  std::vector<std::string> recovered;  // keys found under a damaged name
   void add(std::string what) { reset.push_back(std::move(what)); }
 };
 
@@ -483,6 +485,7 @@ class SqlitePrefStore final : public PrefStore {
     } else {
       sqlite3_stmt* one = stmt(Stmt::LoadKey);
       if (!one) return false;
+      std::vector<std::pair<const KnownKey*, sqlite3_int64>> lost;  // a checksum without its entry
       for (const KnownKey& k : knownKeys_) {
         sqlite3_bind_text(one, 1, k.name.data(), static_cast<int>(k.name.size()), SQLITE_STATIC);
         if (!rows(Stmt::LoadKey, [&](sqlite3_stmt* s) {
@@ -493,13 +496,12 @@ class SqlitePrefStore final : public PrefStore {
                 ++found;
                 take(k.name, value, summed ? &sum : nullptr, &k, reconnect, report);
               } else if (summed && !(reconnect && has(key(k.name)))) {
-                // Its checksum is there, its entry is not: the key's name was damaged.
-                report.add(k.name + " is missing beside its checksum");
-                resetToDefault(k, false);
+                lost.emplace_back(&k, sum);
               }
             }))
           return false;
       }
+      if (!lost.empty() && !recoverRenamed(lost, report)) return false;
       sqlite3_int64 total = 0;
       if (!rows(Stmt::CountKeys, [&](sqlite3_stmt* s) { total = sqlite3_column_int64(s, 0); })) return false;
       if (total > found && !reconnect)
@@ -509,9 +511,41 @@ class SqlitePrefStore final : public PrefStore {
     if (report.notInteger > 0 && !reconnect)
       log_.line("prefs: ignored " + std::to_string(report.notInteger) + " entries of " + file_.string() +
                 " that do not hold an integer");
+    if (!report.recovered.empty())
+      log_.line("prefs: read " + std::to_string(report.recovered.size()) + " entries of " + file_.string() +
+                " that were damaged from their checksums, keeping what they held aside: " + listed(report.recovered));
     if (!report.reset.empty())
       log_.line("prefs: read " + std::to_string(report.reset.size()) + " entries of " + file_.string() +
                 " as their defaults, keeping what they held aside (\"KEY#aside\"): " + listed(report.reset));
+    return true;
+  }
+
+  // A key's checksum names its value: with a small range every value can be
+  // tried, and only the saved one gives the checksum (a damaged checksum gives
+  // none). For an entry whose value or name was damaged but whose checksum was
+  // not.
+  static std::optional<int> valueFromChecksum(const KnownKey& k, sqlite3_int64 sum) {
+    constexpr sqlite3_int64 kMostTried = 256;
+    if (static_cast<sqlite3_int64>(k.max) - k.min >= kMostTried) return std::nullopt;
+    for (sqlite3_int64 v = k.min; v <= k.max; ++v)
+      if (checksum(k.name, v) == sum) return static_cast<int>(v);
+    return std::nullopt;
+  }
+
+  // Entries whose checksum is there but not the entry itself: the key's name
+  // was damaged. The value comes from the checksum where it can; the others
+  // read as their defaults.
+  bool recoverRenamed(const std::vector<std::pair<const KnownKey*, sqlite3_int64>>& lost, LoadReport& report) {
+    for (const auto& [k, sum] : lost) {
+      if (auto v = valueFromChecksum(*k, sum)) {
+        loaded(k->name, *v);
+        markDirty(key(k->name).index);
+        report.recovered.push_back(k->name + " = " + std::to_string(*v) + " (its entry is missing)");
+      } else {
+        report.add(k->name + " is missing beside its checksum");
+        resetToDefault(*k, false);
+      }
+    }
     return true;
   }
 
@@ -532,6 +566,14 @@ class SqlitePrefStore final : public PrefStore {
       odd = name + " holds " + std::to_string(v) + ", outside " + std::to_string(known->min) + ".." +
             std::to_string(known->max);
     } else if (sum && *sum != checksum(name, v)) {
+      if (auto saved = known ? valueFromChecksum(*known, *sum) : std::nullopt) {
+        // The value was damaged, its checksum was not: the checksum's value.
+        loaded(name, *saved);
+        markDirty(key(name).index);
+        aside_.push_back(name);
+        report.recovered.push_back(name + " = " + std::to_string(*saved) + " (it held " + std::to_string(v) + ")");
+        return;
+      }
       odd = name + " fails its checksum";
     }
     if (!odd.empty()) {
