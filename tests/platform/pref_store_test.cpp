@@ -505,7 +505,7 @@ TEST_F(SqlitePrefs, KilledAtAnyMomentReopensAtACompletedFrame) {
   std::mt19937 rng(seed);
   // One run in four is killed early, while the child starts, opens the store
   // and recovers the log the last one left; the others while it plays.
-  std::uniform_int_distribution<int> delayUs(0, 3000), mode(0, 3);
+  std::uniform_int_distribution<int> delayUs(0, 6000), mode(0, 3);
   constexpr int kRuns = 200;
   int killedAfterCommits = 0, lastFrame = 0;
   for (int run = 0; run < kRuns; ++run) {

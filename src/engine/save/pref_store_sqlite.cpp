@@ -71,6 +71,8 @@ enum class Stmt {
   Commit,
   Rollback,
   Clear,
+  ClearKeepingAside,
+  CountAside,
   Upsert,
   SetAside,
   InsertRaw,
@@ -102,9 +104,12 @@ constexpr std::array<const char*, static_cast<std::size_t>(Stmt::Count)> kSql = 
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
+    "DELETE FROM prefs",
     // A new game keeps what was set aside.
     "DELETE FROM prefs WHERE key NOT LIKE '%#aside'",
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    "SELECT count(*) FROM prefs WHERE key LIKE '%#aside'",
+    // An entry and its checksum, in one statement.
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2), (?3, ?4) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
     // The first odd value of a key is the one kept.
     "INSERT OR IGNORE INTO prefs (key, value) SELECT key || '#aside', value FROM prefs WHERE key = ?1",
     "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)",
@@ -215,6 +220,7 @@ class SqlitePrefStore final : public PrefStore {
   std::vector<std::string> aside_;  // keys whose stored value is copied aside at the next write
   bool notOurs_ = false;            // the damage found is another program's data: nothing to keep
   sqlite3_int64 pages_ = 0;         // the file's size in pages when it was last copied into
+  bool holdsAside_ = true;          // the file may hold values set aside (until it is counted)
   std::vector<std::pair<std::string, SalvagedValue>> salvaged_;  // for the fresh file
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Stmt::Count)> stmts_{};
@@ -426,6 +432,9 @@ class SqlitePrefStore final : public PrefStore {
     if (reconnect)
       for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].present) markDirty(i);
+    sqlite3_int64 asideRows = 1;
+    if (!rows(Stmt::CountAside, [&](sqlite3_stmt* s) { asideRows = sqlite3_column_int64(s, 0); })) return classify();
+    holdsAside_ = asideRows > 0;
     if (!clearPending_ && !load(reconnect)) return classify();
     run(Stmt::Checkpoint);  // a long log left by an earlier run gives its space back
     return Outcome::Ready;
@@ -632,7 +641,8 @@ class SqlitePrefStore final : public PrefStore {
         ok = run(Stmt::SetAside);
       }
     }
-    if (ok && clearPending_) ok = run(Stmt::Clear);
+    // Without anything set aside, the whole table goes at once.
+    if (ok && clearPending_) ok = run(holdsAside_ || !aside_.empty() ? Stmt::ClearKeepingAside : Stmt::Clear);
     if (ok) {
       sqlite3_stmt* upsert = stmt(Stmt::Upsert);
       ok = upsert != nullptr;
@@ -641,13 +651,11 @@ class SqlitePrefStore final : public PrefStore {
         std::uint32_t i = dirty_[n];
         const std::string& name = names_[i];
         const int value = slots_[i].value;
+        sumName.assign(name).append(kSumSuffix);
         sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsert, 2, value);
-        ok = run(Stmt::Upsert);
-        if (!ok) break;
-        sumName.assign(name).append(kSumSuffix);
-        sqlite3_bind_text(upsert, 1, sumName.data(), static_cast<int>(sumName.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(upsert, 2, checksum(name, value));
+        sqlite3_bind_text(upsert, 3, sumName.data(), static_cast<int>(sumName.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(upsert, 4, checksum(name, value));
         ok = run(Stmt::Upsert);
       }
     }
@@ -662,6 +670,7 @@ class SqlitePrefStore final : public PrefStore {
     }
     if (ok) {
       markClean();
+      holdsAside_ = holdsAside_ || !aside_.empty();
       aside_.clear();
       // A file that grew is given its pages at once, while the disk has room
       // for them, rather than at a later copy of the log into it.
