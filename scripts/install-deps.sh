@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libsqlite3-dev nlohmann-json3-dev fonts-dejavu-core
+  libsqlite3-dev zlib1g-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 # The solver keeps the states it has still to explore compressed, and names
@@ -19,7 +19,7 @@ packages+=(libzstd-dev libxxhash-dev)
 # them, tclsh makes SQLite's single-file source); its tests drive Chromium
 # from node.
 case "${1:-}" in
-  --test) packages+=(xvfb xauth xdotool) ;;
+  --test) packages+=(xvfb xauth xdotool imagemagick) ;;
   --web | --web-test)
     packages+=(emscripten dpkg-dev tcl python3)
     if [ "$1" = "--web-test" ]; then

@@ -1,7 +1,8 @@
 # Runs one console script on a fresh save folder: cmake -DBIN= -DSCRIPT= -DWORK= -P run_script.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/save)
-execute_process(COMMAND ${BIN} --script ${SCRIPT} --save-dir ${WORK}/save
+# --strict-settings: a setting the game does not know, or out of its range, fails the run.
+execute_process(COMMAND ${BIN} --script ${SCRIPT} --save-dir ${WORK}/save --strict-settings
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -31,6 +31,8 @@
 #include "core/world.hpp"
 #include "content/save_notice.hpp"
 #include "host/save_folder.hpp"
+#include "host/quit_signals.hpp"
+#include "host/startup_error.hpp"
 #include "model/save_keys.hpp"
 
 namespace fs = std::filesystem;
@@ -56,6 +58,9 @@ Options:
                         folder); ":memory:" keeps nothing
   --settings FILE       settings merged over content/settings.json
   --set KEY=VALUE       one setting, merged last (repeatable)
+  --strict-settings     stop with status 2 when a setting is unknown (not in
+                        content/settings.json) or out of its range; without
+                        it, each is logged once and the game goes on
   --content DIR         the game's data folder (default: content/ beside the
                         binary or one folder up, or the installed one)
   --scene NAME          the first scene (default: TitleScene)
@@ -71,7 +76,7 @@ Console commands (one per line, '#' starts a comment):
 constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
 
 struct Options {
-  bool headless = false, console = false, verbose = false, help = false;
+  bool headless = false, console = false, verbose = false, help = false, strictSettings = false;
   std::string script, saveDir, settingsFile, contentDir, scene = "TitleScene", shot;
   std::vector<std::string> sets;
   long frames = -1;
@@ -93,6 +98,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--console") o.console = true;
     else if (a == "--verbose") o.verbose = true;
+    else if (a == "--strict-settings") o.strictSettings = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
     else if (a == "--save-dir") { if (!value(o.saveDir)) return false; }
@@ -143,10 +149,14 @@ fs::path findContent(const Options& o, const char* argv0) {
 }
 
 // content/settings.json, then --settings, then each --set. False (reported)
-// on a bad file or assignment.
-bool mergeSettings(const fs::path& content, const Options& opt, Settings& settings) {
+// on a bad file or assignment. `defaults` gets content/settings.json alone:
+// the keys there are the settings there are.
+bool mergeSettings(const fs::path& content, const Options& opt, Settings& settings, Settings& defaults) {
   try {
-    if (fs::exists(content / "settings.json")) settings.mergeFile(content / "settings.json");
+    if (fs::exists(content / "settings.json")) {
+      settings.mergeFile(content / "settings.json");
+      defaults.mergeFile(content / "settings.json");
+    }
     if (!opt.settingsFile.empty()) settings.mergeFile(opt.settingsFile);
     for (auto& s : opt.sets) settings.mergeAssignment(s);
   } catch (const std::exception& e) {
@@ -179,10 +189,18 @@ void printHelp(const fs::path& content, const ClassRegistry& classes, AssetLibra
 std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& settings, Log& log) {
   if (opt.saveDir == ":memory:") return makeMemoryPrefStore();
   fs::path dir = opt.saveDir;
-  if (dir.empty())
+  if (dir.empty()) {
     dir = defaultSaveFolder(settings.text("app.org", "escape-room"), settings.text("app.name", "escape-room"),
                             "escape-room");
-  return openSqlitePrefStore(dir, log, save::allKeys());
+    if (dir.empty()) {
+      // Never the current folder: a game started from elsewhere would not find it.
+      log.line("prefs: no folder for the save (no home folder: HOME is unset and the user has none); progress is "
+               "kept in memory only");
+      std::cerr << "escape-room: no folder for the save (no home folder); progress is not saved\n";
+      return makeUnsavedPrefStore(SaveNotice::NoFolder);
+    }
+  }
+  return openSqlitePrefStore(dir, log, save::savedKeys());
 }
 
 // A headless run: a script, the console on standard input, or a number of
@@ -193,16 +211,23 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
   auto renderer = makeOffscreenRenderer(opt.width, opt.height, log);
   Console console({world, recordedAudio, recordedUrls, *renderer});
   extendConsoleWithAds(console, &adNetwork);
+  // A quit signal ends the commands after the one that runs.
   if (!opt.script.empty()) {
-    std::ifstream in(opt.script);
-    if (!in) {
+    std::ifstream file(opt.script);
+    if (!file) {
       std::cerr << "escape-room: cannot read script " << opt.script << "\n";
       return 2;
     }
+    UntilQuitSignal lines(file.rdbuf());
+    std::istream in(&lines);
     return console.run(in, std::cout, std::cerr, true);
   }
-  if (opt.console) return console.run(std::cin, std::cout, std::cerr, false);
-  for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames); ++i) world.step();
+  if (opt.console) {
+    UntilQuitSignal lines(std::cin.rdbuf());
+    std::istream in(&lines);
+    return console.run(in, std::cout, std::cerr, false);
+  }
+  for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames) && quitSignal() == 0; ++i) world.step();
   if (!opt.shot.empty()) {
     renderer->draw(world);
     if (!renderer->savePng(opt.shot)) return 1;
@@ -210,15 +235,49 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
   return 0;
 }
 
+// The window's settings, each checked against its range (`problems` gets a
+// line for each value that is not used as given).
+struct RenderSettings {
+  std::size_t budgetBytes = 0;
+  int threads = 0;
+  std::string driver;
+};
+RenderSettings renderSettings(const Settings& settings, std::vector<std::string>& problems) {
+  RenderSettings r;
+  // Megabytes, checked before they become bytes.
+  const double budgetMb = settings.numberWithin("render.picture_budget_mb", 96, 8, 16384, true, problems);
+  r.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
+  r.threads = static_cast<int>(settings.numberWithin("render.picture_threads", 2, 0, 8, true, problems));
+  r.driver = settings.oneOf("render.driver", "auto", {"auto", "accelerated", "software"}, problems);
+  return r;
+}
+
+// Unknown settings and values out of range, reported once at start-up: a log
+// line each (on standard error with --verbose). False when --strict-settings
+// makes them stop the game (then they are printed).
+bool checkSettings(const Settings& settings, const Settings& defaults, const Options& opt, Log& log) {
+  std::vector<std::string> problems;
+  for (const std::string& key : settings.unknownKeys(defaults))
+    problems.push_back("setting " + key + " is unknown (content/settings.json lists every setting); it is ignored");
+  renderSettings(settings, problems);
+  if (opt.strictSettings && !problems.empty()) {
+    for (const std::string& p : problems) std::cerr << "escape-room: " << p << "\n";
+    return false;
+  }
+  for (const std::string& p : problems) log.line("settings: " + p);
+  return true;
+}
+
 WindowOptions windowOptions(const Options& opt, const Settings& settings) {
   WindowOptions wo;
   wo.width = opt.width;
   wo.height = opt.height;
   wo.title = settings.text("app.title", "Escape");
-  wo.pictures.budgetBytes =
-      static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
-  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
-  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
+  std::vector<std::string> reported;  // once, by checkSettings
+  const RenderSettings render = renderSettings(settings, reported);
+  wo.pictures.budgetBytes = render.budgetBytes;
+  wo.pictures.threads = render.threads;
+  wo.driver = windowDriverNamed(render.driver);
   if (opt.frames > 0) {
     wo.quitAfterFrames = opt.frames;
     if (!opt.shot.empty()) {
@@ -247,13 +306,20 @@ bool startSdl(bool headless) {
 
 // Checks every scene, so that bad data stops the game here, with its file,
 // object and field, and not at a scene change during play; then loads the
-// first scene. False, with the error printed, when any of it fails.
-bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene) {
+// first scene. False, with the error printed, when any of it fails; in a
+// window run the player is shown it too.
+bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene, bool headless,
+                    const std::string& title) {
   try {
     for (const std::string& name : loader.sceneNames()) world.checkScene(name);
     world.loadNow(scene);
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
+    if (!headless &&
+        !showStartupError(title + " cannot start",
+                       "A file of the game is missing or damaged, so the game cannot start:\n\n" +
+                           std::string(e.what()) + "\n\nReinstalling the game should mend it."))
+      std::cerr << "escape-room: cannot show the error in a window: " << SDL_GetError() << "\n";
     return false;
   }
   return true;
@@ -271,7 +337,7 @@ int main(int argc, char** argv) {
 
   Log log;
   log.setEcho(opt.verbose);
-  Settings settings;
+  Settings settings, defaults;
   ClassRegistry classes;
   registerGameBehaviours(classes);
   AssetLibrary assets;
@@ -280,13 +346,16 @@ int main(int argc, char** argv) {
   SystemBrowser systemBrowser;
 
   fs::path content = findContent(opt, argv[0]);
-  if (!mergeSettings(content, opt, settings)) return 2;
+  if (!mergeSettings(content, opt, settings, defaults)) return 2;
   if (opt.help) {
     printHelp(content, classes, assets, settings, log);
     return 0;
   }
+  if (!checkSettings(settings, defaults, opt, log)) return 2;
 
   if (!startSdl(opt.headless)) return 1;
+  // After SDL's start, which catches SIGINT and SIGTERM in a window run.
+  catchQuitSignals();
 
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
@@ -307,7 +376,7 @@ int main(int argc, char** argv) {
   {
     World world(services, scenes, classes);
     adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
-    if (!loadFirstScene(world, loader, opt.scene)) return 2;
+    if (!loadFirstScene(world, loader, opt.scene, opt.headless, settings.text("app.title", "Escape"))) return 2;
 
     if (opt.headless) {
       status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
@@ -319,6 +388,9 @@ int main(int argc, char** argv) {
     adNetwork->detach();
   }
   prefs->commit();
+  prefs.reset();  // writes what a retry pause still holds
   SDL_Quit();
+  // Ended by a signal: the shell's usual status for it, once the save is written.
+  if (int signo = quitSignal()) return 128 + signo;
   return status;
 }

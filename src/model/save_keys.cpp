@@ -32,4 +32,10 @@ std::vector<std::string> allKeys() {
   return keys;
 }
 
+std::vector<KnownKey> savedKeys() {
+  std::vector<KnownKey> keys;
+  for (auto& name : allKeys()) keys.push_back(KnownKey{std::move(name), 0, 1, 0});
+  return keys;
+}
+
 }  // namespace er::save

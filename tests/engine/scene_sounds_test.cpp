@@ -14,10 +14,12 @@ namespace {
 
 class SceneSounds : public SceneFixture {
  protected:
-  // A file the loader only has to find: it does not read sound files.
-  void addFile(const std::string& rel) {
+  // A file the loader finds and whose first bytes it checks: it does not
+  // decode sound files.
+  void addFile(const std::string& rel, std::string head = "") {
     std::filesystem::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel) << "not decoded at load";
+    if (head.empty()) head = rel.ends_with(".wav") ? "RIFF\x24\x01\x01\x01WAVE" : "OggS\x02";
+    std::ofstream(dir_ / rel, std::ios::binary) << head << "not decoded at load";
   }
   // The load error of a scene with one clip, or "" when it loads.
   std::string loadError(const std::string& scene, const std::string& name, const std::string& clip) {
@@ -29,6 +31,8 @@ class SceneSounds : public SceneFixture {
 TEST_F(SceneSounds, SoundFileClipsAreCheckedAtLoad) {
   addFile("audio/door.ogg");
   addFile("audio/door.wav");
+  addFile("audio/page.ogg", "<html>");
+  addFile("audio/short.wav", "RIFF");
   struct Case {
     const char* clip;
     const char* error;  // a part of the message; "" = loads
@@ -38,6 +42,8 @@ TEST_F(SceneSounds, SoundFileClipsAreCheckedAtLoad) {
       {R"({"wav": "audio/door.wav", "loop": true})", ""},
       {R"({"ogg": "audio/missing.ogg"})", "no sound file audio/missing.ogg"},
       {R"({"ogg": "audio/door.wav"})", "expected a .ogg file"},
+      {R"({"ogg": "audio/page.ogg"})", "audio/page.ogg: not an OGG file"},
+      {R"({"wav": "audio/short.wav"})", "audio/short.wav: not a WAV file"},
       {R"({"ogg": 3})", "expected a file name"},
       {R"({"ogg": "audio/door.ogg", "wav": "audio/door.wav"})", "one sound file"},
       {R"({"ogg": "audio/door.ogg", "notes": [{"freq": 300}]})", "not both"},

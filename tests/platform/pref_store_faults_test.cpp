@@ -273,7 +273,7 @@ TEST_F(SqlitePrefs, OnlyTheGamesKeysAreRead) {
     set(*store, "KEY_T1OPEN", 1);
     store->commit();
   }
-  EXPECT_EQ(RawDb(file_).exec("SELECT count(*) FROM prefs"), "20003");
+  EXPECT_EQ(RawDb(file_).exec("SELECT count(*) FROM prefs WHERE key NOT LIKE '%#sum'"), "20003");
   auto store = openSqlitePrefStore(dir_, log_, known);
   EXPECT_EQ(get(*store, "KEY_T1OPEN"), 1);
 }

@@ -1,6 +1,7 @@
 #include "host/save_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ class ScopedEnv {
 
 struct FolderCase {
   const char* name;
-  std::optional<std::string> xdgDataHome;  // relative to the test's home; nullopt: unset
+  std::optional<std::string> xdgDataHome;  // relative to the test's home ("=" + text: as it is); nullopt: unset
   std::string org, app;
   std::string expected;  // relative to the test's home
 };
@@ -51,12 +52,14 @@ TEST_P(SaveFolder, StaysInTheDataFolder) {
   fs::create_directories(home);
   ScopedEnv setHome("HOME", home.string());
   std::optional<std::string> xdg;
-  if (c.xdgDataHome) xdg = c.xdgDataHome->empty() ? "" : (home / *c.xdgDataHome).string();
+  if (c.xdgDataHome)
+    xdg = c.xdgDataHome->empty()      ? ""
+          : (*c.xdgDataHome)[0] == '=' ? c.xdgDataHome->substr(1)
+                                       : (home / *c.xdgDataHome).string();
   ScopedEnv setXdg("XDG_DATA_HOME", xdg);
 
   fs::path dir = defaultSaveFolder(c.org, c.app, "escape-room");
-  EXPECT_EQ(fs::weakly_canonical(dir), fs::weakly_canonical(home / c.expected));
-  EXPECT_TRUE(fs::is_directory(dir));
+  EXPECT_EQ(dir, home / c.expected);
   fs::remove_all(home);
 }
 
@@ -68,8 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"OrgClimbsOut", std::nullopt, "../../..", "game", ".local/share/escape-room/game"},
                       FolderCase{"OrgWithASeparator", "data", "a/../../b", "game", "data/escape-room/game"},
                       FolderCase{"AppIsTheParent", "data", "maker", "..", "data/maker/escape-room"},
-                      FolderCase{"EmptyNames", "data", "", "", "data/escape-room/escape-room"}),
+                      FolderCase{"EmptyNames", "data", "", "", "data/escape-room/escape-room"},
+                      FolderCase{"RelativeXdgDataHomeIsIgnored", "=data", "maker", "game", ".local/share/maker/game"},
+                      FolderCase{"AppNameTooLong", std::nullopt, "maker", std::string(256, 'a'),
+                                 ".local/share/maker/escape-room"},
+                      FolderCase{"AppNameAtTheLimit", std::nullopt, "maker", std::string(255, 'a'),
+                                 ".local/share/maker/" + std::string(255, 'a')}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Without a usable HOME the home folder comes from the password database;
+// the save never lands in the current folder.
+TEST(SaveFolderHome, UnsetOrRelativeHomeUsesThePasswordDatabase) {
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
+  for (std::optional<std::string> home : {std::optional<std::string>{}, std::optional<std::string>{""},
+                                          std::optional<std::string>{"relative/home"}}) {
+    ScopedEnv setHome("HOME", home);
+    EXPECT_EQ(defaultSaveFolder("maker", "game", "x"), fs::path(pw->pw_dir) / ".local/share/maker/game");
+  }
+}
 
 }  // namespace
 }  // namespace er

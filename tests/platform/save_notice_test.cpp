@@ -14,6 +14,8 @@
 #include "base/log.hpp"
 #include "core/scene_object.hpp"
 #include "content/settings.hpp"
+#include "render/renderer.hpp"
+#include "support/frame_readback.hpp"
 
 namespace er {
 namespace {
@@ -112,13 +114,31 @@ TEST_F(SaveNoticeTest, ASceneThatCannotBeLoadedIsToldToo) {
   EXPECT_EQ(showing(), "");
 }
 
+// A notice says something without its text too (without a font, text is
+// not drawn): an icon of its own colour, warm when saving stopped, calm when
+// it resumed.
+TEST_F(SaveNoticeTest, ANoticeShowsAnIconBesideItsText) {
+  auto renderer = makeOffscreenRenderer(400, 800, log);
+  // The icon's disc, left of its mark, at the toast's left end: pixel (x + 200, 400 - y).
+  const int x = 200 - 190 + 24 - 9, y = 400 - static_cast<int>(kScreenRect.top - 96);
+  store.notify(SaveNotice::StoppedDiskFull);
+  world.step();
+  renderer->draw(world);
+  EXPECT_RGB(test::Frame(*renderer), x, y, 237, 158, 74);
+  run(SaveNoticeLayer::kSeconds);
+  store.notify(SaveNotice::Resumed);
+  run(0.1);
+  renderer->draw(world);
+  EXPECT_RGB(test::Frame(*renderer), x, y, 143, 204, 148);
+}
+
 TEST(SaveNoticeText, SaysWhatHappenedAndEachNoticeItsOwn) {
   EXPECT_EQ(saveNoticeText(SaveNotice::StoppedDiskFull), "Progress can't be saved: the disk is full");
   std::set<std::string_view> texts;
   for (SaveNotice n : {SaveNotice::StoppedDiskFull, SaveNotice::StoppedReadOnly, SaveNotice::StoppedInUse,
-                       SaveNotice::StoppedUnavailable, SaveNotice::Resumed, SaveNotice::MovedAside})
+                       SaveNotice::StoppedUnavailable, SaveNotice::Resumed, SaveNotice::MovedAside, SaveNotice::NoFolder})
     texts.insert(saveNoticeText(n));
-  EXPECT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts.size(), 7u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // The title screen and the fade ramps, on small scenes.
+#include <optional>
+
 #include "support/scene_fixture.hpp"
 #include "core/scene_object.hpp"
 #include "model/fade.hpp"
@@ -71,6 +73,25 @@ TEST_F(TitleTest, StoredValuesOtherThanOneMeanNoSavedGame) {
     title().PushLoadGame();
     EXPECT_FALSE(world().find("Wall")->activeSelf()) << stored;
     EXPECT_EQ(world().pendingCalls(), 1u) << stored;  // only the cover's FadeinDelete
+  }
+}
+
+// Progress in the rooms or the items is a game to continue, and a new game
+// asks before it erases it, whatever "KEY_DATE2" holds (missing, 0 or odd).
+TEST_F(TitleTest, AnyProgressOffersContinueAndMakesNewGameAsk) {
+  for (std::optional<int> date2 : std::initializer_list<std::optional<int>>{std::nullopt, 0, 7}) {
+    SCOPED_TRACE(date2 ? std::to_string(*date2) : "no KEY_DATE2");
+    prefs_->deleteAll();
+    if (date2) prefs_->set(prefs_->key(save::kDate2), *date2);
+    prefs_->set(prefs_->key("KEY_HAVEITEM3"), 1);
+    world().loadNow("T");
+    EXPECT_EQ(title().Date2, 1);
+    title().PushNewGame();
+    EXPECT_TRUE(world().find("Check")->activeSelf()) << "asks first";
+    EXPECT_EQ(prefs_->get(prefs_->key("KEY_HAVEITEM3"), 0), 1) << "nothing erased yet";
+    title().NewGameCheck_No();
+    title().PushLoadGame();
+    EXPECT_TRUE(world().find("Wall")->activeSelf()) << "continues";
   }
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The game in a real window on a virtual display, with a syntax error in one
 # of the game scene's files: the game stops at start-up with the error naming
-# the file, before any window shows, instead of aborting at the scene change
-# after New game. (Should a window show, New game is clicked as a player would.)
+# the file, before the game's window shows (the error is shown in a window of
+# its own, which the click closes), instead of aborting at the scene change
+# after New game. (Should the game's window show, New game is clicked as a
+# player would.)
 # Usage: window_broken_scene.sh BINARY CONTENT WORKDIR
 set -euo pipefail
 bin=$1
@@ -24,6 +26,13 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
   game=$!
   for _ in $(seq 100); do
     kill -0 "$game" 2>/dev/null || break
+    error=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
+    if [ -n "$error" ]; then
+      sleep 0.5
+      echo shown >"$1/error-window"
+      xdotool key --window "$error" Return
+      break
+    fi
     id=$(xdotool search --name "Garden House" 2>/dev/null | head -n 1)
     if [ -n "$id" ]; then
       sleep 1.5
@@ -45,4 +54,5 @@ echo "exit status $status"
 test "$status" -eq 2
 grep -q "scenes/GameScene/$(basename "$broken")" "$work/log.txt"
 ! grep -q "terminate called" "$work/log.txt"
+test -f "$work/error-window" || { echo "the error was not shown in a window"; exit 1; }
 echo "window: broken scene data reported at start-up, naming the file"

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/assets.hpp"
 #include "core/behaviour.hpp"
@@ -19,7 +20,7 @@ struct NoticeStyle {
   bool trouble;  // saving stopped: a warm edge; otherwise a calm one
 };
 
-constexpr std::array<NoticeStyle, 7> kNotices{{
+constexpr std::array<NoticeStyle, 8> kNotices{{
     {SaveNotice::StoppedDiskFull, "save_notice_disk_full", "Progress can't be saved: the disk is full", true},
     {SaveNotice::StoppedReadOnly, "save_notice_read_only", "Progress can't be saved: the save is read-only", true},
     {SaveNotice::StoppedInUse, "save_notice_in_use", "Progress can't be saved: the save is in use", true},
@@ -27,6 +28,7 @@ constexpr std::array<NoticeStyle, 7> kNotices{{
      true},
     {SaveNotice::Resumed, "save_notice_resumed", "Progress is being saved again", false},
     {SaveNotice::MovedAside, "save_notice_moved_aside", "The saved game was damaged and set aside", true},
+    {SaveNotice::NoFolder, "save_notice_no_folder", "Progress can't be saved: there is no folder for it", true},
     {SaveNotice::MovedAside, "scene_error", "Sorry, this part of the game can't be loaded", true},
 }};
 constexpr std::size_t kSceneError = kNotices.size() - 1;
@@ -51,13 +53,41 @@ Sprite toastArt(const NoticeStyle& s) {
   back.color = Color{0.08f, 0.09f, 0.11f, 0.92f};
   back.outline = s.trouble ? Color{0.93f, 0.62f, 0.29f, 1} : Color{0.56f, 0.80f, 0.58f, 1};
   back.width = 2;
+  // An icon drawn without text, so that a notice still says something where
+  // no font can be had (the renderer logs why its text is missing): a warm
+  // disc with an exclamation mark when saving stopped, a calm one with a tick
+  // otherwise.
+  const Color mark = back.outline;
+  const float cx = -w + 24, r = 14;
+  Shape disc;
+  disc.kind = Shape::Kind::Ellipse;
+  disc.box = {cx - r, -r, cx + r, r};
+  disc.color = mark;
+  std::vector<Shape> icon = {disc};
+  auto stroke = [&](float x0, float y0, float x1, float y1) {
+    Shape l;
+    l.kind = Shape::Kind::Line;
+    l.box = {cx + x0, y0, cx + x1, y1};
+    l.color = back.color;
+    l.width = 3;
+    icon.push_back(l);
+  };
+  if (s.trouble) {
+    stroke(0, 0, 0, 9);
+    stroke(0, -9, 0, -6);
+  } else {
+    stroke(-6, 0, -2, -5);
+    stroke(-2, -5, 6, 6);
+  }
   Shape text;
   text.kind = Shape::Kind::Text;
-  text.box = {-w + 10, -h, w - 10, h};
+  text.box = {cx + r + 8, -h, w - 10, h};
   text.text = s.text;
   text.size = 15;
   text.color = Color{0.97f, 0.96f, 0.92f, 1};
-  art.shapes = {back, text};
+  art.shapes = {back};
+  art.shapes.insert(art.shapes.end(), icon.begin(), icon.end());
+  art.shapes.push_back(text);
   return art;
 }
 

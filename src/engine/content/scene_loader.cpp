@@ -12,6 +12,7 @@
 #include "core/handler_name.hpp"
 #include "core/scene_object.hpp"
 #include "content/settings.hpp"
+#include "content/svg_check.hpp"
 #include "save/pref_store.hpp"
 
 namespace er {
@@ -103,6 +104,7 @@ void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const
   SvgBox view;
   try {
     view = readSvgFileViewBox(s.svg);
+    checkSvgFile(s.svg);
   } catch (const std::runtime_error& e) {
     fail(where + ".svg", file.get<std::string>() + ": " + e.what());
   }
@@ -159,6 +161,18 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
   return s;
 }
 
+// A sound file is decoded only when it first plays: at load, its first bytes
+// must at least be those of its kind ("OggS"; "RIFF" and "WAVE"). "" when they are.
+std::string soundFileProblem(const fs::path& file, const std::string& kind) {
+  std::ifstream in(file, std::ios::binary);
+  char head[12] = {};
+  in.read(head, sizeof head);
+  const std::string got(head, static_cast<std::size_t>(in.gcount()));
+  if (kind == "ogg" && got.substr(0, 4) != "OggS") return "not an OGG file (it does not start with \"OggS\")";
+  if (kind == "wav" && (got.substr(0, 4) != "RIFF" || got.substr(8, 4) != "WAVE")) return "not a WAV file";
+  return {};
+}
+
 Clip parseClip(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where) {
   Clip c;
   c.name = name;
@@ -173,6 +187,8 @@ Clip parseClip(const std::string& name, const json& j, const fs::path& contentDi
     if (rel.extension() != std::string(".") + kind) fail(where + "." + kind, "expected a ." + std::string(kind) + " file");
     c.file = contentDir / rel;
     if (!fs::exists(c.file)) fail(where + "." + kind, "no sound file " + rel.string());
+    if (std::string wrong = soundFileProblem(c.file, kind); !wrong.empty())
+      fail(where + "." + kind, rel.string() + ": " + wrong);
   }
   c.loop = j.value("loop", false);
   if (j.contains("instead")) {

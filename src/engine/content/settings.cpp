@@ -1,10 +1,13 @@
 #include "content/settings.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "base/number_text.hpp"
 #include "base/percent_encode.hpp"
 
 namespace er {
@@ -53,6 +56,50 @@ double Settings::number(std::string_view key, double fallback) const {
   char* end = nullptr;
   double d = std::strtod(it->second.c_str(), &end);
   return (end && *end == '\0' && end != it->second.c_str()) ? d : fallback;
+}
+
+double Settings::numberWithin(std::string_view key, double fallback, double min, double max, bool whole,
+                              std::vector<std::string>& problems) const {
+  auto it = values_.find(std::string(key));
+  if (it == values_.end()) return fallback;
+  char* end = nullptr;
+  const double d = std::strtod(it->second.c_str(), &end);
+  const std::string range = shortestText(min) + " to " + shortestText(max);
+  if (!end || *end != '\0' || end == it->second.c_str() || std::isnan(d)) {
+    problems.push_back("setting " + std::string(key) + " = '" + it->second + "' is not a number from " + range +
+                       "; using " + shortestText(fallback));
+    return fallback;
+  }
+  double v = std::clamp(d, min, max);
+  if (whole) v = std::round(v);
+  if (d < min || d > max)
+    problems.push_back("setting " + std::string(key) + " = " + it->second + " is outside " + range + "; using " +
+                       shortestText(v));
+  else if (v != d)
+    problems.push_back("setting " + std::string(key) + " = " + it->second + " is not a whole number; using " +
+                       shortestText(v));
+  return v;
+}
+
+std::string Settings::oneOf(std::string_view key, const std::string& fallback, std::initializer_list<const char*> choices,
+                            std::vector<std::string>& problems) const {
+  auto it = values_.find(std::string(key));
+  if (it == values_.end()) return fallback;
+  std::string listed;
+  for (const char* c : choices) {
+    if (it->second == c) return it->second;
+    listed += (listed.empty() ? "" : ", ") + std::string(c);
+  }
+  problems.push_back("setting " + std::string(key) + " = '" + it->second + "' is not one of " + listed + "; using " +
+                     fallback);
+  return fallback;
+}
+
+std::vector<std::string> Settings::unknownKeys(const Settings& known) const {
+  std::vector<std::string> out;
+  for (const auto& [key, value] : values_)
+    if (!known.has(key)) out.push_back(key);
+  return out;
 }
 
 namespace {

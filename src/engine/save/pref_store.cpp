@@ -83,8 +83,15 @@ class MemoryPrefStore final : public PrefStore {
   void commit() override { markClean(); }
 };
 
+class UnsavedPrefStore final : public PrefStore {
+ public:
+  explicit UnsavedPrefStore(SaveNotice notice) { notify(notice); }
+  void commit() override { markClean(); }
+};
+
 }  // namespace
 
 std::unique_ptr<PrefStore> makeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
+std::unique_ptr<PrefStore> makeUnsavedPrefStore(SaveNotice notice) { return std::make_unique<UnsavedPrefStore>(notice); }
 
 }  // namespace er

@@ -1,12 +1,16 @@
 #include "pref_store_files.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "base/percent_encode.hpp"
@@ -128,6 +132,82 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
     if (ec) return {};
   }
   return target;
+}
+
+std::string moveStraySiblingsAside(const fs::path& file, std::error_code& ec) {
+  ec.clear();
+  std::string moved;
+  for (const auto& suffix : kSiblings) {
+    fs::path p = sibling(file, suffix);
+    std::error_code ignored;
+    fs::file_status st = fs::symlink_status(p, ignored);
+    if (!fs::exists(st) || fs::is_regular_file(st) || fs::is_symlink(st)) continue;
+    fs::path target;
+    for (int n = 1;; ++n) {
+      target = sibling(file, ".damaged-" + std::to_string(n) + suffix);
+      if (!present(target)) break;
+    }
+    fs::rename(p, target, ec);
+    if (ec) return moved;
+    moved += (moved.empty() ? "" : ", ") + suffix + " to " + target.filename().string();
+  }
+  return moved;
+}
+
+namespace {
+
+// One lock per folder and process: flock locks belong to an open file, so a
+// second open of the folder in the same process would be refused its own.
+class HeldLock final : public FolderLock {
+ public:
+  HeldLock(int fd, dev_t dev, ino_t ino) : fd_(fd), dev_(dev), ino_(ino) {}
+  ~HeldLock() override {
+    if (fd_ >= 0) close(fd_);
+  }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  bool covers(const fs::path& dir) const override {
+    struct stat st {};
+    return stat(dir.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
+  }
+
+ private:
+  int fd_;
+  dev_t dev_;
+  ino_t ino_;
+};
+
+std::mutex locksMutex;
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FolderLock>>& heldLocks() {
+  static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FolderLock>> held;
+  return held;
+}
+
+}  // namespace
+
+std::shared_ptr<FolderLock> lockFolder(const fs::path& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) close(fd);
+    return std::make_shared<HeldLock>(-1, dev_t{}, ino_t{});  // the store's own checks report the folder
+  }
+  std::lock_guard<std::mutex> guard(locksMutex);
+  auto& held = heldLocks();
+  auto key = std::make_pair(st.st_dev, st.st_ino);
+  if (auto it = held.find(key); it != held.end())
+    if (auto lock = it->second.lock()) {
+      close(fd);
+      return lock;
+    }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    close(fd);
+    return nullptr;
+  }
+  // Locked, or on a file system that cannot lock (then held without one).
+  auto lock = std::make_shared<HeldLock>(fd, st.st_dev, st.st_ino);
+  held[key] = lock;
+  return lock;
 }
 
 std::string fileUri(const fs::path& file, const std::string& query) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -34,6 +35,26 @@ void alignSiblingModes(const std::filesystem::path& file);
 // Renames `file` and its siblings to the first free "<file>.damaged-<N>" and
 // returns it. A link is moved itself, never followed.
 std::filesystem::path moveAside(const std::filesystem::path& file, std::error_code& ec);
+
+// A folder in place of one of `file`'s siblings ("-wal", "-shm",
+// "-journal"), or anything else that is neither a file nor a link, which no
+// store could have written: it is renamed to "<file>.damaged-<N><suffix>"
+// alone, leaving the file itself where it is. Returns what was moved, one
+// "SUFFIX to NAME" entry each, or "" when nothing was.
+std::string moveStraySiblingsAside(const std::filesystem::path& file, std::error_code& ec);
+
+// An exclusive advisory lock (flock) on a folder, held for as long as the
+// returned object lives; the kernel frees it when the process ends, however it
+// ends. Within one process, stores of the same folder share one lock.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+  // The lock is on the folder now at `dir` (and not on one moved away).
+  virtual bool covers(const std::filesystem::path& dir) const = 0;
+};
+// Takes the lock on `dir`; null when another process holds it. A file system
+// that cannot lock gives an object that holds none.
+std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& dir);
 
 // A "file:" URI for SQLite naming `file`, with `query` ("mode=ro").
 std::string fileUri(const std::filesystem::path& file, const std::string& query);

@@ -16,12 +16,30 @@
 // changes stay pending in memory, and later commits retry after a pause that
 // grows to half a second of frames; a full disk first gives back the log's
 // space. A save that cannot be written is still read, so play continues from
-// it. A damaged file is moved aside, never deleted, and replaced by a fresh one.
+// it. A damaged file is moved aside, never deleted, and replaced by a fresh one
+// holding every entry that could still be read from it.
+//
+// Only one process writes a folder: the store takes an exclusive lock on it
+// before it writes. A second copy of the game reads the save, writes nothing
+// and says the save is in use until the lock is free; the kernel frees it
+// however the first copy ends.
+//
+// Rows beside the entries, in the same table (so an older build reads the
+// file as before and leaves them alone): "KEY#sum" holds the checksum of KEY's
+// entry, written with it in the same transaction (and sorted beside it, so the
+// two share a page), and "KEY#aside" a value that
+// was read as KEY's default because it was out of range, not an integer or
+// failed its checksum. An entry without a checksum (an older save) is read as
+// it is and gets one when it is next written.
 #include <sqlite3.h>
+#include <zlib.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -45,6 +63,7 @@ enum class Stmt {
   AutoCheckpoint,
   CreateTable,
   Load,
+  LoadBackwards,
   LoadKey,
   CountKeys,
   Checkpoint,
@@ -52,7 +71,13 @@ enum class Stmt {
   Commit,
   Rollback,
   Clear,
+  ClearKeepingAside,
+  CountAside,
   Upsert,
+  SetAside,
+  InsertRaw,
+  PageCount,
+  CopyLogIn,
   CapSize,
   UncapSize,
   Count
@@ -71,14 +96,26 @@ constexpr std::array<const char*, static_cast<std::size_t>(Stmt::Count)> kSql = 
     "PRAGMA wal_autocheckpoint = 8",
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID",
     "SELECT key, value FROM prefs",
-    "SELECT key, value FROM prefs WHERE key = ?1",
-    "SELECT count(*) FROM prefs",
+    "SELECT key, value FROM prefs ORDER BY key DESC",
+    // One row always: the entry's value and its checksum, each NULL when missing.
+    "SELECT (SELECT value FROM prefs WHERE key = ?1), (SELECT value FROM prefs WHERE key = ?1 || '#sum')",
+    "SELECT count(*) FROM prefs WHERE key NOT LIKE '%#sum' AND key NOT LIKE '%#aside'",
     "PRAGMA wal_checkpoint(TRUNCATE)",
     "BEGIN IMMEDIATE",
     "COMMIT",
     "ROLLBACK",
     "DELETE FROM prefs",
-    "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    // A new game keeps what was set aside.
+    "DELETE FROM prefs WHERE key NOT LIKE '%#aside'",
+    "SELECT count(*) FROM prefs WHERE key LIKE '%#aside'",
+    // An entry and its checksum, in one statement.
+    "INSERT INTO prefs (key, value) VALUES (?1, ?2), (?3, ?4) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    // The first odd value of a key is the one kept.
+    "INSERT OR IGNORE INTO prefs (key, value) SELECT key || '#aside', value FROM prefs WHERE key = ?1",
+    "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)",
+    "PRAGMA page_count",
+    // Copies the log into the file and keeps the log's space for the next commits.
+    "PRAGMA wal_checkpoint(PASSIVE)",
     // A cap below the current size caps at the current size.
     "PRAGMA max_page_count = 1",
     "PRAGMA max_page_count = 2147483647",
@@ -94,9 +131,45 @@ std::string columnText(sqlite3_stmt* s, int column) {
 // The longest pause between two tries of a failing store, in commits (frames).
 constexpr int kMaxRetryPause = 31;
 
+constexpr std::string_view kSumSuffix = "#sum";
+constexpr std::string_view kAsideSuffix = "#aside";
+
+// The checksum of one entry: CRC-32 of its key, a zero byte and its value in
+// decimal, plus 2^32, so that every checksum takes the same six bytes in the
+// file and rewriting one never needs more room.
+sqlite3_int64 checksum(std::string_view name, sqlite3_int64 value) {
+  std::string text(name);
+  text += '\0';
+  text += std::to_string(value);
+  return (sqlite3_int64{1} << 32) +
+         static_cast<sqlite3_int64>(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+}
+
+// A value read from a damaged file, kept for the fresh one.
+struct ValueFree {
+  void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using SalvagedValue = std::unique_ptr<sqlite3_value, ValueFree>;
+
+// What a read passed over, for its log lines.
+struct LoadReport {
+  int notInteger = 0;              // entries of unknown keys that hold no integer
+  std::vector<std::string> reset;  // "KEY holds 7", "KEY fails its checksum", ...
+  std::vector<std::string> recovered;  // keys found under a damaged name
+  void add(std::string what) { reset.push_back(std::move(what)); }
+};
+
+std::string listed(const std::vector<std::string>& items) {
+  std::string out;
+  constexpr std::size_t kShown = 8;
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) out += (i ? ", " : "") + items[i];
+  if (items.size() > kShown) out += " and " + std::to_string(items.size() - kShown) + " more";
+  return out;
+}
+
 class SqlitePrefStore final : public PrefStore {
  public:
-  SqlitePrefStore(fs::path dir, Log& log, std::span<const std::string> knownKeys)
+  SqlitePrefStore(fs::path dir, Log& log, std::span<const KnownKey> knownKeys)
       : dir_(std::move(dir)), file_(dir_ / "prefs.sqlite"), log_(log), knownKeys_(knownKeys.begin(), knownKeys.end()) {}
 
   ~SqlitePrefStore() override {
@@ -137,12 +210,18 @@ class SqlitePrefStore final : public PrefStore {
   long opens() const { return opens_; }  // tries to open the file, read-only or for writing
 
  private:
-  enum class Outcome { Ready, Damaged, Unavailable };
+  enum class Outcome { Ready, Damaged, Unavailable, InUse };
 
   fs::path dir_;
   fs::path file_;
   Log& log_;
-  std::vector<std::string> knownKeys_;
+  std::vector<KnownKey> knownKeys_;
+  std::shared_ptr<prefs_files::FolderLock> lock_;
+  std::vector<std::string> aside_;  // keys whose stored value is copied aside at the next write
+  bool notOurs_ = false;            // the damage found is another program's data: nothing to keep
+  sqlite3_int64 pages_ = 0;         // the file's size in pages when it was last copied into
+  bool holdsAside_ = true;          // the file may hold values set aside (until it is counted)
+  std::vector<std::pair<std::string, SalvagedValue>> salvaged_;  // for the fresh file
   sqlite3* db_ = nullptr;
   std::array<sqlite3_stmt*, static_cast<std::size_t>(Stmt::Count)> stmts_{};
   bool failing_ = false;  // a failure has been reported and saving has not resumed yet
@@ -181,23 +260,30 @@ class SqlitePrefStore final : public PrefStore {
   // only keys it lacks are read from the file. A first open that cannot write
   // still reads what the file holds.
   bool connect(bool reconnect) {
+    notOurs_ = false;
     Outcome outcome = tryConnect(reconnect);
     if (outcome == Outcome::Damaged) {
       std::string what = error_;
+      if (!notOurs_ && db_) salvage();
       close();
       std::error_code ec;
       fs::path aside = prefs_files::moveAside(file_, ec);
       if (ec) {
+        salvaged_.clear();
         reportFailure(SaveNotice::StoppedUnavailable,
                       file_.string() + " is damaged (" + what + ") and cannot be moved aside: " + ec.message());
         return false;
       }
+      std::string kept = salvaged_.empty()
+                             ? (reconnect ? " and saving to a new file" : " and starting from an empty store")
+                             : " and kept the " + std::to_string(salvaged_.size()) +
+                                   " entries that could still be read in a new file";
       log_.line("prefs: " + file_.string() + " is damaged (" + what + "); moved it aside to " +
-                aside.filename().string() +
-                (reconnect ? " and saving to a new file" : " and starting from an empty store"));
+                aside.filename().string() + kept);
       notify(SaveNotice::MovedAside);
       if (!reconnect) resetMemory();
       outcome = tryConnect(reconnect);
+      salvaged_.clear();
       if (outcome == Outcome::Damaged) error_ = "a new file is damaged too: " + error_;
     }
     if (outcome != Outcome::Ready) {
@@ -224,7 +310,49 @@ class SqlitePrefStore final : public PrefStore {
     if (Outcome opened = openForWriting(); opened != Outcome::Ready) return opened;
     if (Outcome checked = checkContents(); checked != Outcome::Ready) return checked;
     if (Outcome logged = useWriteAheadLog(); logged != Outcome::Ready) return logged;
+    if (!salvaged_.empty() && !writeSalvaged()) return classify();
     return readIntoMemory(reconnect);
+  }
+
+  // Copies every row that can still be read from the open, damaged file:
+  // a scan from each end (each stops at the first page it cannot read) and a
+  // look-up of each known key and its checksum.
+  void salvage() {
+    auto take = [&](std::string name, sqlite3_value* v) {
+      if (!v || sqlite3_value_type(v) == SQLITE_NULL) return;
+      for (const auto& [have, value] : salvaged_)
+        if (have == name) return;
+      salvaged_.emplace_back(std::move(name), SalvagedValue(sqlite3_value_dup(v)));
+    };
+    for (Stmt scan : {Stmt::Load, Stmt::LoadBackwards})
+      rows(scan, [&](sqlite3_stmt* s) { take(columnText(s, 0), sqlite3_column_value(s, 1)); });
+    if (sqlite3_stmt* one = stmt(Stmt::LoadKey))
+      for (const KnownKey& k : knownKeys_) {
+        sqlite3_bind_text(one, 1, k.name.data(), static_cast<int>(k.name.size()), SQLITE_STATIC);
+        rows(Stmt::LoadKey, [&](sqlite3_stmt* s) {
+          take(k.name, sqlite3_column_value(s, 0));
+          take(k.name + std::string(kSumSuffix), sqlite3_column_value(s, 1));
+        });
+      }
+  }
+
+  bool writeSalvaged() {
+    bool ok = run(Stmt::Begin);
+    sqlite3_stmt* insert = ok ? stmt(Stmt::InsertRaw) : nullptr;
+    ok = insert != nullptr;
+    for (std::size_t i = 0; ok && i < salvaged_.size(); ++i) {
+      const auto& [name, value] = salvaged_[i];
+      sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+      sqlite3_bind_value(insert, 2, value.get());
+      ok = run(Stmt::InsertRaw);
+    }
+    if (ok) ok = run(Stmt::Commit);
+    if (!ok && db_ && !sqlite3_get_autocommit(db_)) {
+      int code = errorCode_;
+      run(Stmt::Rollback);
+      errorCode_ = code;
+    }
+    return ok;
   }
 
   // Creates the private folder and file, and finds damage that shows before
@@ -236,6 +364,27 @@ class SqlitePrefStore final : public PrefStore {
       systemErrno_ = ec.value();
       errorCode_ = SQLITE_CANTOPEN;
       return unavailable("cannot create the folder: " + ec.message());
+    }
+    if (!lock_ || !lock_->covers(dir_)) {
+      lock_.reset();
+      lock_ = prefs_files::lockFolder(dir_);
+      if (!lock_) {
+        errorCode_ = SQLITE_BUSY;
+        systemErrno_ = 0;
+        error_ = "another copy of the game is using the save folder";
+        return Outcome::InUse;
+      }
+    }
+    // A folder in place of the log or the index holds nothing of the save:
+    // it alone is moved aside.
+    if (std::string moved = prefs_files::moveStraySiblingsAside(file_, ec); !moved.empty() || ec) {
+      if (ec) {
+        systemErrno_ = ec.value();
+        errorCode_ = SQLITE_CANTOPEN;
+        return unavailable("cannot move aside a folder beside the file: " + ec.message());
+      }
+      log_.line("prefs: moved aside what was in place of the files beside " + file_.string() + " (" + moved +
+                "); the save itself is kept");
     }
     if (std::string damage = prefs_files::damageOf(file_); !damage.empty()) return damaged(damage);
     prefs_files::createPrivateFile(file_);
@@ -283,6 +432,9 @@ class SqlitePrefStore final : public PrefStore {
     if (reconnect)
       for (std::uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].present) markDirty(i);
+    sqlite3_int64 asideRows = 1;
+    if (!rows(Stmt::CountAside, [&](sqlite3_stmt* s) { asideRows = sqlite3_column_int64(s, 0); })) return classify();
+    holdsAside_ = asideRows > 0;
     if (!clearPending_ && !load(reconnect)) return classify();
     run(Stmt::Checkpoint);  // a long log left by an earlier run gives its space back
     return Outcome::Ready;
@@ -302,6 +454,7 @@ class SqlitePrefStore final : public PrefStore {
           if (foreign.empty()) foreign = columnText(s, 0);
         }))
       return classify();
+    notOurs_ = !foreign.empty();
     if (!foreign.empty()) return damaged("it holds another program's table \"" + foreign + "\"");
 
     std::vector<std::string> layout;
@@ -309,44 +462,144 @@ class SqlitePrefStore final : public PrefStore {
           layout.push_back(columnText(s, 0) + " " + columnText(s, 1) + " " + columnText(s, 2));
         }))
       return classify();
-    if (!layout.empty() && layout != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"})
+    notOurs_ = !layout.empty() && layout != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"};
+    if (notOurs_)
       return damaged("its prefs table has an unexpected layout");
     return Outcome::Ready;
   }
 
-  // Reads the keys into memory (on a reconnect only those memory lacks);
-  // what it passes over is logged at the first open only.
+  // Reads the keys into memory (on a reconnect only those memory lacks),
+  // checking each against its checksum and its range; what it passes over
+  // is logged at the first open only, what it resets always.
   bool load(bool reconnect) {
-    int skipped = 0, found = 0;
-    auto take = [&](sqlite3_stmt* s) {
-      ++found;
-      sqlite3_int64 v = sqlite3_column_int64(s, 1);
-      if (sqlite3_column_type(s, 1) != SQLITE_INTEGER || v < INT_MIN || v > INT_MAX) {
-        ++skipped;
-        return;
-      }
-      std::string name = columnText(s, 0);
-      if (!reconnect || !has(key(name))) loaded(name, static_cast<int>(v));
-    };
+    LoadReport report;
+    int found = 0;
     if (knownKeys_.empty()) {
-      if (!rows(Stmt::Load, take)) return false;
+      std::vector<std::pair<std::string, SalvagedValue>> entries;
+      std::map<std::string, sqlite3_int64, std::less<>> sums;
+      if (!rows(Stmt::Load, [&](sqlite3_stmt* s) {
+            std::string name = columnText(s, 0);
+            if (name.ends_with(kSumSuffix)) {
+              if (sqlite3_column_type(s, 1) == SQLITE_INTEGER)
+                sums.emplace(name.substr(0, name.size() - kSumSuffix.size()), sqlite3_column_int64(s, 1));
+            } else if (!name.ends_with(kAsideSuffix)) {
+              entries.emplace_back(std::move(name), SalvagedValue(sqlite3_value_dup(sqlite3_column_value(s, 1))));
+            }
+          }))
+        return false;
+      for (const auto& [name, value] : entries) {
+        auto sum = sums.find(name);
+        take(name, value.get(), sum == sums.end() ? nullptr : &sum->second, nullptr, reconnect, report);
+      }
     } else {
       sqlite3_stmt* one = stmt(Stmt::LoadKey);
       if (!one) return false;
-      for (const std::string& name : knownKeys_) {
-        sqlite3_bind_text(one, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        if (!rows(Stmt::LoadKey, take)) return false;
+      std::vector<std::pair<const KnownKey*, sqlite3_int64>> lost;  // a checksum without its entry
+      for (const KnownKey& k : knownKeys_) {
+        sqlite3_bind_text(one, 1, k.name.data(), static_cast<int>(k.name.size()), SQLITE_STATIC);
+        if (!rows(Stmt::LoadKey, [&](sqlite3_stmt* s) {
+              sqlite3_value* value = sqlite3_column_value(s, 0);
+              bool summed = sqlite3_column_type(s, 1) == SQLITE_INTEGER;
+              sqlite3_int64 sum = sqlite3_column_int64(s, 1);
+              if (sqlite3_value_type(value) != SQLITE_NULL) {
+                ++found;
+                take(k.name, value, summed ? &sum : nullptr, &k, reconnect, report);
+              } else if (summed && !(reconnect && has(key(k.name)))) {
+                lost.emplace_back(&k, sum);
+              }
+            }))
+          return false;
       }
+      if (!lost.empty() && !recoverRenamed(lost, report)) return false;
       sqlite3_int64 total = 0;
       if (!rows(Stmt::CountKeys, [&](sqlite3_stmt* s) { total = sqlite3_column_int64(s, 0); })) return false;
       if (total > found && !reconnect)
         log_.line("prefs: ignored " + std::to_string(total - found) + " entries of " + file_.string() +
                   " that are not the game's keys");
     }
-    if (skipped > 0 && !reconnect)
-      log_.line("prefs: ignored " + std::to_string(skipped) + " entries of " + file_.string() +
+    if (report.notInteger > 0 && !reconnect)
+      log_.line("prefs: ignored " + std::to_string(report.notInteger) + " entries of " + file_.string() +
                 " that do not hold an integer");
+    if (!report.recovered.empty())
+      log_.line("prefs: read " + std::to_string(report.recovered.size()) + " entries of " + file_.string() +
+                " that were damaged from their checksums, keeping what they held aside: " + listed(report.recovered));
+    if (!report.reset.empty())
+      log_.line("prefs: read " + std::to_string(report.reset.size()) + " entries of " + file_.string() +
+                " as their defaults, keeping what they held aside (\"KEY#aside\"): " + listed(report.reset));
     return true;
+  }
+
+  // A key's checksum names its value: with a small range every value can be
+  // tried, and only the saved one gives the checksum (a damaged checksum gives
+  // none). For an entry whose value or name was damaged but whose checksum was
+  // not.
+  static std::optional<int> valueFromChecksum(const KnownKey& k, sqlite3_int64 sum) {
+    constexpr sqlite3_int64 kMostTried = 256;
+    if (static_cast<sqlite3_int64>(k.max) - k.min >= kMostTried) return std::nullopt;
+    for (sqlite3_int64 v = k.min; v <= k.max; ++v)
+      if (checksum(k.name, v) == sum) return static_cast<int>(v);
+    return std::nullopt;
+  }
+
+  // Entries whose checksum is there but not the entry itself: the key's name
+  // was damaged. The value comes from the checksum where it can; the others
+  // read as their defaults.
+  bool recoverRenamed(const std::vector<std::pair<const KnownKey*, sqlite3_int64>>& lost, LoadReport& report) {
+    for (const auto& [k, sum] : lost) {
+      if (auto v = valueFromChecksum(*k, sum)) {
+        loaded(k->name, *v);
+        markDirty(key(k->name).index);
+        report.recovered.push_back(k->name + " = " + std::to_string(*v) + " (its entry is missing)");
+      } else {
+        report.add(k->name + " is missing beside its checksum");
+        resetToDefault(*k, false);
+      }
+    }
+    return true;
+  }
+
+  // One entry read from the file (`known` null: any integer will do).
+  void take(const std::string& name, sqlite3_value* value, const sqlite3_int64* sum, const KnownKey* known,
+            bool reconnect, LoadReport& report) {
+    if (reconnect && has(key(name))) return;
+    const bool integer = sqlite3_value_type(value) == SQLITE_INTEGER;
+    const sqlite3_int64 v = sqlite3_value_int64(value);
+    std::string odd;
+    if (!integer || v < INT_MIN || v > INT_MAX) {
+      if (!known) {
+        ++report.notInteger;
+        return;
+      }
+      odd = name + " does not hold an integer";
+    } else if (known && (v < known->min || v > known->max)) {
+      odd = name + " holds " + std::to_string(v) + ", outside " + std::to_string(known->min) + ".." +
+            std::to_string(known->max);
+    } else if (sum && *sum != checksum(name, v)) {
+      if (auto saved = known ? valueFromChecksum(*known, *sum) : std::nullopt) {
+        // The value was damaged, its checksum was not: the checksum's value.
+        loaded(name, *saved);
+        markDirty(key(name).index);
+        aside_.push_back(name);
+        report.recovered.push_back(name + " = " + std::to_string(*saved) + " (it held " + std::to_string(v) + ")");
+        return;
+      }
+      odd = name + " fails its checksum";
+    }
+    if (!odd.empty()) {
+      report.add(std::move(odd));
+      resetToDefault(known ? *known : KnownKey{name}, true);
+      return;
+    }
+    loaded(name, static_cast<int>(v));
+    if (!sum) markDirty(key(name).index);  // an older save's entry: it gets its checksum
+  }
+
+  // The key reads as its default from now on, and the file is told so at the
+  // next write (with what it held kept aside first, when it held something).
+  void resetToDefault(const KnownKey& k, bool keepAside) {
+    loaded(k.name, k.fallback);
+    markDirty(key(k.name).index);
+    if (keepAside) aside_.push_back(k.name);
   }
 
   // A first open that cannot write: reads the file without writing anything.
@@ -380,15 +633,29 @@ class SqlitePrefStore final : public PrefStore {
       return false;
     }
     bool ok = run(Stmt::Begin);
-    if (ok && clearPending_) ok = run(Stmt::Clear);
+    if (ok && !aside_.empty()) {
+      sqlite3_stmt* setAside = stmt(Stmt::SetAside);
+      ok = setAside != nullptr;
+      for (std::size_t n = 0; ok && n < aside_.size(); ++n) {
+        sqlite3_bind_text(setAside, 1, aside_[n].data(), static_cast<int>(aside_[n].size()), SQLITE_STATIC);
+        ok = run(Stmt::SetAside);
+      }
+    }
+    // Without anything set aside, the whole table goes at once.
+    if (ok && clearPending_) ok = run(holdsAside_ || !aside_.empty() ? Stmt::ClearKeepingAside : Stmt::Clear);
     if (ok) {
       sqlite3_stmt* upsert = stmt(Stmt::Upsert);
       ok = upsert != nullptr;
+      std::string sumName;
       for (std::size_t n = 0; ok && n < dirty_.size(); ++n) {
         std::uint32_t i = dirty_[n];
         const std::string& name = names_[i];
+        const int value = slots_[i].value;
+        sumName.assign(name).append(kSumSuffix);
         sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 2, slots_[i].value);
+        sqlite3_bind_int(upsert, 2, value);
+        sqlite3_bind_text(upsert, 3, sumName.data(), static_cast<int>(sumName.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(upsert, 4, checksum(name, value));
         ok = run(Stmt::Upsert);
       }
     }
@@ -401,7 +668,18 @@ class SqlitePrefStore final : public PrefStore {
       systemErrno_ = sys;
       error_ = std::move(message);
     }
-    if (ok) markClean();
+    if (ok) {
+      markClean();
+      holdsAside_ = holdsAside_ || !aside_.empty();
+      aside_.clear();
+      // A file that grew is given its pages at once, while the disk has room
+      // for them, rather than at a later copy of the log into it.
+      sqlite3_int64 pages = 0;
+      if (rows(Stmt::PageCount, [&](sqlite3_stmt* s) { pages = sqlite3_column_int64(s, 0); }) && pages > pages_) {
+        run(Stmt::CopyLogIn);
+        pages_ = pages;
+      }
+    }
     return ok;
   }
 
@@ -488,16 +766,25 @@ class SqlitePrefStore final : public PrefStore {
     }
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    pages_ = 0;
   }
 };
 
 }  // namespace
 
 std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log,
-                                               std::span<const std::string> knownKeys) {
+                                               std::span<const KnownKey> knownKeys) {
   auto store = std::make_unique<SqlitePrefStore>(dir, log, knownKeys);
   store->open();
   return store;
+}
+
+std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log,
+                                               std::span<const std::string> knownKeys) {
+  std::vector<KnownKey> keys;
+  keys.reserve(knownKeys.size());
+  for (const std::string& name : knownKeys) keys.push_back(KnownKey{name});
+  return openSqlitePrefStore(dir, log, keys);
 }
 
 void setPrefStoreDiskFull(PrefStore& store, bool full) {

@@ -15,12 +15,23 @@ namespace {
 constexpr double kSceneDelay = 5.0;     // from the tap to the game scene
 constexpr double kFadeinCover = 2.5;    // how long the covering overlay stays
 constexpr std::string_view kPrivacyPath = "/blog-entry-115.html";
+
+// Any key of the rooms or the items holds a 1: there is a game to continue,
+// and a new game must ask before it erases it, whatever "KEY_DATE2" says
+// (a damaged or odd "KEY_DATE2" must not hide a game, nor let a new game
+// erase it without a word).
+bool holdsProgress(PrefStore& prefs) {
+  for (const auto& keys : {save::roomKeys(), save::itemKeys()})
+    for (const auto& k : keys)
+      if (prefs.get(prefs.key(k), 0) == 1) return true;
+  return false;
+}
 }  // namespace
 
 void TitleManager::start() {
   PrefStore& prefs = world().services().prefs;
   date2Key_ = prefs.key(save::kDate2);
-  if (prefs.get(date2Key_, 0) == 1) Date2 = 1;
+  if (prefs.get(date2Key_, 0) == 1 || holdsProgress(prefs)) Date2 = 1;
   audioSource = &object();
   invoke("FadeinDelete", kFadeinCover);
   if (Button_Go) Button_Go->setActive(true);

@@ -11,6 +11,7 @@
 #include "core/press.hpp"
 #include "core/world.hpp"
 #include "host/process_clock.hpp"
+#include "host/quit_signals.hpp"
 #include "render/renderer.hpp"
 
 namespace er {
@@ -26,7 +27,7 @@ class WindowLoop {
       : world_(world), log_(log), options_(options), window_(window), renderer_(renderer) {}
 
   void run() {
-    while (running_) {
+    while (running_ && quitSignal() == 0) {
       const Uint64 passStart = SDL_GetPerformanceCounter();
       handleEvents();
       runDueFrames();

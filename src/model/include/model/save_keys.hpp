@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "save/pref_store.hpp"
+
 namespace er::save {
 
 // Every key of the save data. A key is "KEY_" and the upper-case stem of its
@@ -27,5 +29,8 @@ std::vector<std::string> itemKeys();  // 90 keys
 // All 117 keys: the title's, the rooms', the items'. Only these are read from
 // the save; anything else in it is left alone.
 std::vector<std::string> allKeys();
+// The same keys with the values each may hold: every one is a flag, 0 or 1,
+// and anything else stored under it reads as 0.
+std::vector<KnownKey> savedKeys();
 
 }  // namespace er::save

@@ -1,8 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace er {
 
@@ -24,6 +26,20 @@ class Settings {
   double number(std::string_view key, double fallback) const;
   bool has(std::string_view key) const { return values_.count(std::string(key)) != 0; }
   const std::map<std::string, std::string>& all() const { return values_; }
+
+  // A number kept within [min, max] (a whole number when `whole`): a value
+  // outside is clamped to the nearer end, one that is not a number gives
+  // `fallback`; either way a line saying so is added to `problems`. Check a
+  // size this way before it is scaled or shifted.
+  double numberWithin(std::string_view key, double fallback, double min, double max, bool whole,
+                      std::vector<std::string>& problems) const;
+  // A text that must be one of `choices`: another gives `fallback`, with a
+  // line added to `problems`.
+  std::string oneOf(std::string_view key, const std::string& fallback, std::initializer_list<const char*> choices,
+                    std::vector<std::string>& problems) const;
+  // The keys set here that `known` has not (a misspelt or retired setting),
+  // in order.
+  std::vector<std::string> unknownKeys(const Settings& known) const;
 
  private:
   std::map<std::string, std::string> values_;

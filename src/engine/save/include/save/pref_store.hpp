@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,8 +15,9 @@ namespace er {
 class Log;
 
 // What the player is told about saving: when it stops (and why), when it
-// comes back, and when a damaged save was set aside.
-enum class SaveNotice { StoppedDiskFull, StoppedReadOnly, StoppedInUse, StoppedUnavailable, Resumed, MovedAside };
+// comes back, when a damaged save was set aside, and when there is no folder
+// to save in at all.
+enum class SaveNotice { StoppedDiskFull, StoppedReadOnly, StoppedInUse, StoppedUnavailable, Resumed, MovedAside, NoFolder };
 
 // A key of the preference store, resolved once from its name.
 struct PrefKey {
@@ -83,13 +85,35 @@ class PrefStore {
 
 // A store that keeps nothing across processes (tests, `--save-dir :memory:`).
 std::unique_ptr<PrefStore> makeMemoryPrefStore();
+// The same, for a game that has no save folder to use: the player is told
+// once (`notice`) that progress is not being saved.
+std::unique_ptr<PrefStore> makeUnsavedPrefStore(SaveNotice notice);
 
-// The SQLite store in `dir` (created if missing, private to the user). A
-// damaged file is moved aside, reported on `log`, and play starts from an
-// empty store; a file that cannot be written is still read, and play goes on
-// from memory. With `knownKeys`, only those keys are read from the file and
-// any others are reported as ignored (and kept in the file); without, every
-// key is read. `log` must outlive the store.
+// A key the game reads from the save, and the values it may hold (both ends
+// included). A stored value outside them, one that is not an integer, and one
+// whose checksum does not match reads as `fallback`; the stored value is kept
+// in the file beside it ("KEY#aside") and the reset is logged.
+struct KnownKey {
+  std::string name;
+  int min = INT_MIN;
+  int max = INT_MAX;
+  int fallback = 0;
+};
+
+// The SQLite store in `dir` (created if missing, private to the user). One
+// process at a time writes a folder: the store holds an exclusive lock on it,
+// and a store that finds the folder locked by another process reads the save,
+// writes nothing, reports `StoppedInUse`, and takes over once the lock is
+// free. A damaged file is moved aside, reported on `log`, and play continues
+// with every entry that could still be read from it; a file that cannot be
+// written is still read, and play goes on from memory. Every entry is written
+// with a checksum ("KEY#sum"), checked when it is read (entries without one,
+// as older saves hold them, are read as they are). With `knownKeys`, only
+// those keys are read from the file, each checked against its range, and any
+// others are reported as ignored (and kept in the file); without, every key
+// is read. `log` must outlive the store.
+std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log,
+                                               std::span<const KnownKey> knownKeys);
 std::unique_ptr<PrefStore> openSqlitePrefStore(const std::filesystem::path& dir, Log& log,
                                                std::span<const std::string> knownKeys = {});
 
