@@ -1,7 +1,17 @@
 # Runs one console script on a fresh save folder: cmake -DBIN= -DSCRIPT= -DWORK= -P run_script.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/save)
-execute_process(COMMAND ${BIN} --script ${SCRIPT} --save-dir ${WORK}/save
+# A line "# settings: KEY=VALUE ..." in the script runs it with those settings.
+set(settings)
+file(STRINGS ${SCRIPT} lines REGEX "^# settings: ")
+foreach(line ${lines})
+  string(REGEX REPLACE "^# settings: " "" line "${line}")
+  separate_arguments(pairs UNIX_COMMAND "${line}")
+  foreach(pair ${pairs})
+    list(APPEND settings --set ${pair})
+  endforeach()
+endforeach()
+execute_process(COMMAND ${BIN} --script ${SCRIPT} --save-dir ${WORK}/save ${settings}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
 #include <unistd.h>
 
 #include "core/scene_object.hpp"
@@ -108,6 +110,14 @@ starts), and dead_end_<area>.txt for a dead end found (a script from a new
 game into it).
 )";
 
+// SIGINT or SIGTERM: the search ends as a bounded one and prints its summary;
+// a second signal ends the process at once.
+std::atomic<bool> gStop{false};
+extern "C" void onStopSignal(int sig) {
+  gStop = true;
+  std::signal(sig, SIG_DFL);
+}
+
 // What the process holds in memory, and what the machine has free (Linux).
 std::size_t residentBytes() {
   std::ifstream in("/proc/self/statm");
@@ -140,8 +150,9 @@ void writeScript(const fs::path& file, const std::vector<std::string>& lines) {
 bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area);
 void printSummary(const SearchReport& r) {
   std::cout << r.name << ": " << r.states << " states"
-            << (r.outOfMemory ? " (bounded: the memory limit stopped the search)"
-                : r.complete  ? ""
+            << (r.outOfMemory   ? " (bounded: the memory limit stopped the search)"
+                : r.interrupted ? " (bounded: a signal stopped the search)"
+                : r.complete    ? ""
                               : " (bounded: search stopped early)")
             << ", " << r.expanded << " explored, " << r.saves << " saves, " << r.movesPlayed << " moves played, "
             << r.seconds << " s\n";
@@ -150,8 +161,9 @@ void printSummary(const SearchReport& r) {
   std::cout << "\n";
   for (const auto& b : r.largest) std::cout << "  a save of " << b.states << " states: " << b.values << "\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
-            << ")\n";
-  if (r.unsafeMerges) std::cout << "  merged input positions that could not be undone: " << r.unsafeMerges << "\n";
+            << "; states that only an advert network's answer could save: " << r.needNetwork << ")\n";
+  if (r.keptApart)
+    std::cout << "  lock or puzzle positions not merged (inputs cannot bring them back): " << r.keptApart << "\n";
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
   if (r.solutionTaps >= 0) {
     // The script's own taps also count those a merged state leaves out (the
@@ -174,7 +186,7 @@ bool printReport(const SearchReport& r, const fs::path& outDir, const std::strin
     std::cout << "  a dead end, as a script (" << file.string() << "):\n";
     for (const auto& l : r.deadEnd) std::cout << "    " << l << "\n";
   }
-  return !(r.deadStates || r.unsafeMerges || (r.complete && r.solutionTaps < 0));
+  return !(r.deadStates || (r.complete && r.solutionTaps < 0));
 }
 
 }  // namespace
@@ -220,6 +232,9 @@ int main(int argc, char** argv) {
 
   opt.memoryLimit = memoryMb * 1024 * 1024;
   opt.residentBytes = residentBytes;
+  opt.stop = &gStop;
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
   try {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
@@ -249,6 +264,7 @@ int main(int argc, char** argv) {
     GameState start = game.save();
 
     int status = 0;
+    bool bonusComplete = true;
     // A save in the bonus area plays to the bonus area's end screen.
     const bool inBonus = game.intField("ItemManager", "omk_In") == 1;
     const char* endField = inBonus ? "OPENURL_Gamen2" : "OPENURL_Gamen";
@@ -263,7 +279,7 @@ int main(int argc, char** argv) {
     }
     if (!printReport(main, outDir, "main")) status = 1;
 
-    if (!mainOnly && main.endState) {
+    if (!mainOnly && main.endState && !main.interrupted) {
       std::int64_t endLoads = 0;
       game.load(*main.endState);
       endLoads = game.world().loads();
@@ -289,12 +305,13 @@ int main(int argc, char** argv) {
         SearchReport bonus = search.run("bonus area", entry->second, bonusPrefix,
                                         [](GameSession& g) { return endShown(g, "OPENURL_Gamen2"); });
         if (!printReport(bonus, outDir, "bonus")) status = 1;
+        bonusComplete = bonus.complete;
       }
     }
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    bool bounded = !main.complete;
+    bool bounded = !main.complete || !bonusComplete;
     std::cout << "total: " << total << " s; "
-              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "no dead end")
+              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "proved: no dead end")
               << "\n";
     return status;
   } catch (const std::exception& e) {
