@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -25,16 +30,19 @@ const char* kUsage = R"(usage: escape-solve [OPTIONS]
 
 Explores, on the real engine and behaviours, every state a player can reach
 from a new game (and from the start of the bonus area), and proves that the end
-screen can be reached from each. Exit status: 0 no dead end, 1 a dead end (or
-an unsafe merge) was found or a complete search found no solution, 2 an
-error. A bounded search (--max-states) reports only the dead ends it proves.
+screen can be reached from each. Exit status: 0 no dead end, 1 a dead end was
+found or a complete search found no solution, 2 an error. SIGINT or SIGTERM
+ends the search as a bounded one and prints its summary. A bounded search
+(--max-states) reports only the dead ends it proves. A dead end is a state
+from which the player cannot finish with a network that never answers again.
 
 The moves of a state are those of a player: a tap on each shown control that
 the hit test reaches (at a point where it reaches it); while a full-screen
 advert shows, only its close control and watching it to its end; an advert's
-load answered (at any move: a player cannot know when a network answers, so
-every moment is tried; scripts hold the network's answers with `ads hold` and
-let each through with `ads answer FORMAT`); waiting until the next scheduled
+load answered, with an advert or with a failure (at any move: a player
+cannot know when a network answers, so every moment is tried; scripts hold
+the network's answers with `ads hold` and let each through with `ads answer
+FORMAT [fail]`); a loaded advert failing to show (`ads next-show fail`); waiting until the next scheduled
 call or advert event is due; quitting and starting again
 with Continue (the save data stays, everything else starts again). A new game
 is never a move: it erases the progress a dead end is about. The end screen is
@@ -67,7 +75,9 @@ What is merged, and why no dead end hides behind it:
     can be brought back to the first one (by inputs, or else by a short
     search over every move). Then all merged positions reach the same
     states, and a dead end of one is a dead end of all. A lock position that
-    cannot be undone is reported and fails the proof. The value a panel
+    cannot be brought back is not merged: it is explored as a state of its
+    own. Every control that runs a handler reading a merged field must be an
+    input: checked at every scene load. The value a panel
     reports (buttonNo) is never merged.
   - Clue cycles: the tree's clue is an endless cycle that only sets the
     tree's picture; nothing a tap reaches reads it, so its step and its time
@@ -100,6 +110,9 @@ Options:
   --memory-limit MB  stop the search (as a bounded one) once the process holds
                      this much memory (default: half of what is
                      free at the start; 0: no limit)
+  --cache DIR        keep a finished proof in DIR under a hash of this solver,
+                     every content file, the save and the options, and print
+                     it instead of searching again while none of them changes
   --progress         report progress on standard error
   --help             this text
 
@@ -134,6 +147,66 @@ std::size_t availableBytes() {
     if (name == "MemAvailable:") return kb * 1024;
   return 0;
 }
+
+// The most the process has held in memory (Linux), in bytes.
+std::size_t peakBytes() {
+  std::ifstream in("/proc/self/status");
+  std::string name;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// What decides a run's result, named by a hash: the solver itself, every
+// file of the content, the save and the options that change what is
+// searched. A proof cached under it holds as long as none of them changes.
+std::string fileBytes(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+std::string runHash(const fs::path& content, const fs::path& save, const std::string& options) {
+  auto add = [](std::string& out, const std::string& bytes) {
+    StateKey k = keyOfBytes(bytes);
+    out.append(reinterpret_cast<const char*>(&k), sizeof k);
+  };
+  std::string all;
+  add(all, fileBytes("/proc/self/exe"));
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(content))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    all += fs::relative(f, content).generic_string();
+    all += '\0';
+    add(all, fileBytes(f));
+  }
+  all += '\1';
+  if (!save.empty()) add(all, fileBytes(save));
+  all += options;
+  StateKey k = keyOfBytes(all);
+  char hex[40];
+  std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(k.b),
+                static_cast<unsigned long long>(k.a));
+  return hex;
+}
+
+// Writes to two streams: the terminal and the cache's record.
+class TeeBuf : public std::streambuf {
+ public:
+  TeeBuf(std::streambuf* a, std::streambuf* b) : a_(a), b_(b) {}
+ protected:
+  int overflow(int c) override {
+    if (c == EOF) return !EOF;
+    const int r1 = a_->sputc(static_cast<char>(c)), r2 = b_->sputc(static_cast<char>(c));
+    return r1 == EOF || r2 == EOF ? EOF : c;
+  }
+  int sync() override { return a_->pubsync() == 0 && b_->pubsync() == 0 ? 0 : -1; }
+ private:
+  std::streambuf* a_;
+  std::streambuf* b_;
+};
 
 bool endShown(GameSession& g, const char* field) {
   SceneObject* o = g.referencedObject("MoveManager", field);
@@ -202,7 +275,7 @@ int main(int argc, char** argv) {
   std::size_t memoryMb = availableBytes() / (1024 * 1024) / 2;
   bool mainOnly = false;
   bool interleave = false;
-  fs::path saveFile;
+  fs::path saveFile, cacheDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -224,6 +297,7 @@ int main(int argc, char** argv) {
     else if (a == "--progress") opt.progress = &std::cerr;
     else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
     else if (a == "--memory-limit") memoryMb = std::stoul(value());
+    else if (a == "--cache") cacheDir = value();
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
       return 2;
@@ -236,6 +310,22 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onStopSignal);
   std::signal(SIGTERM, onStopSignal);
   try {
+    // A proof already made of the same solver, content, save and options.
+    fs::path cached;
+    std::ostringstream record;
+    std::streambuf* terminal = std::cout.rdbuf();
+    TeeBuf tee(terminal, record.rdbuf());
+    if (!cacheDir.empty()) {
+      const std::string options = "max-states=" + std::to_string(opt.maxStates) + (mainOnly ? " main-only" : "") +
+                                  (interleave ? " interleave" : "");
+      cached = cacheDir / (runHash(content, saveFile, options) + ".txt");
+      if (fs::exists(cached)) {
+        std::cout << fileBytes(cached) << "(cached: " << cached.string()
+                  << " holds this proof, of the same solver, content, save and options)\n";
+        return 0;
+      }
+      std::cout.rdbuf(&tee);
+    }
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
@@ -310,9 +400,17 @@ int main(int argc, char** argv) {
     }
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     bool bounded = !main.complete || !bonusComplete;
-    std::cout << "total: " << total << " s; "
+    std::cout << "total: " << total << " s, peak memory " << peakBytes() / (1024 * 1024) << " MB; "
               << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "proved: no dead end")
               << "\n";
+    std::cout.flush();
+    std::cout.rdbuf(terminal);
+    // Only a finished proof is kept: a bounded run or a dead end is searched
+    // again next time.
+    if (!cached.empty() && status == 0 && !bounded) {
+      fs::create_directories(cacheDir);
+      std::ofstream(cached) << record.str();
+    }
     return status;
   } catch (const std::exception& e) {
     std::cerr << "escape-solve: " << e.what() << "\n";
