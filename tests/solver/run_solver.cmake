@@ -113,3 +113,19 @@ message("${again}${err}")
 if(NOT rc EQUAL 1 OR NOT again MATCHES "no solution from the start" OR again MATCHES "bounded")
   message(FATAL_ERROR "the dead end's save, searched again, is not proved dead (status ${rc})")
 endif()
+# Cached by a hash of the solver, the content, the save and the options: the
+# second run prints the first's result and status without searching, and a
+# change of the content searches again.
+set(cached_args --content ${content} --out ${WORK}/cached --main-only --save ${WORK}/dead.save --cache ${WORK}/cache ${extra})
+foreach(run first second)
+  execute_process(COMMAND ${SOLVE} ${cached_args} RESULT_VARIABLE rc_${run} OUTPUT_VARIABLE out_${run} ERROR_VARIABLE err)
+endforeach()
+if(NOT rc_first EQUAL 1 OR NOT rc_second EQUAL 1 OR out_first MATCHES "[(]cached" OR NOT out_second MATCHES "[(]cached"
+   OR NOT out_second MATCHES "no solution from the start")
+  message(FATAL_ERROR "the cache did not give back the result (status ${rc_first}, ${rc_second}):\n${out_first}---\n${out_second}")
+endif()
+file(APPEND ${content}/settings.json " ")
+execute_process(COMMAND ${SOLVE} ${cached_args} RESULT_VARIABLE rc OUTPUT_VARIABLE out_third ERROR_VARIABLE err)
+if(out_third MATCHES "[(]cached")
+  message(FATAL_ERROR "a changed content file still gave the cached result")
+endif()

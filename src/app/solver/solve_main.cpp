@@ -110,9 +110,11 @@ Options:
   --memory-limit MB  stop the search (as a bounded one) once the process holds
                      this much memory (default: half of what is
                      free at the start; 0: no limit)
-  --cache DIR        keep a finished proof in DIR under a hash of this solver,
-                     every content file, the save and the options, and print
-                     it instead of searching again while none of them changes
+  --cache DIR        keep the result in DIR under a hash of this solver, every
+                     content file, the save and the options, and print it
+                     (and exit with its status) instead of searching again
+                     while none of them changes; a run the memory limit or a
+                     signal stopped is not kept
   --progress         report progress on standard error
   --help             this text
 
@@ -320,9 +322,13 @@ int main(int argc, char** argv) {
                                   (interleave ? " interleave" : "");
       cached = cacheDir / (runHash(content, saveFile, options) + ".txt");
       if (fs::exists(cached)) {
-        std::cout << fileBytes(cached) << "(cached: " << cached.string()
-                  << " holds this proof, of the same solver, content, save and options)\n";
-        return 0;
+        // The first line is the exit status; the rest is what the run printed.
+        std::string text = fileBytes(cached);
+        const std::size_t eol = text.find('\n');
+        const int status = std::stoi(text.substr(0, eol));
+        std::cout << text.substr(eol + 1) << "(cached: " << cached.string()
+                  << " holds this result, of the same solver, content, save and options)\n";
+        return status;
       }
       std::cout.rdbuf(&tee);
     }
@@ -354,7 +360,7 @@ int main(int argc, char** argv) {
     GameState start = game.save();
 
     int status = 0;
-    bool bonusComplete = true;
+    bool bonusComplete = true, bonusStopped = false;
     // A save in the bonus area plays to the bonus area's end screen.
     const bool inBonus = game.intField("ItemManager", "omk_In") == 1;
     const char* endField = inBonus ? "OPENURL_Gamen2" : "OPENURL_Gamen";
@@ -396,6 +402,7 @@ int main(int argc, char** argv) {
                                         [](GameSession& g) { return endShown(g, "OPENURL_Gamen2"); });
         if (!printReport(bonus, outDir, "bonus")) status = 1;
         bonusComplete = bonus.complete;
+        bonusStopped = bonus.outOfMemory || bonus.interrupted;
       }
     }
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -405,11 +412,13 @@ int main(int argc, char** argv) {
               << "\n";
     std::cout.flush();
     std::cout.rdbuf(terminal);
-    // Only a finished proof is kept: a bounded run or a dead end is searched
-    // again next time.
-    if (!cached.empty() && status == 0 && !bounded) {
+    // A run that the memory limit or a signal stopped is not kept: where it
+    // stopped depends on the machine. Every other result (a proof, a dead
+    // end, a run bounded by --max-states) is the same each time.
+    const bool machineStopped = main.outOfMemory || main.interrupted || bonusStopped;
+    if (!cached.empty() && !machineStopped) {
       fs::create_directories(cacheDir);
-      std::ofstream(cached) << record.str();
+      std::ofstream(cached) << status << "\n" << record.str();
     }
     return status;
   } catch (const std::exception& e) {
