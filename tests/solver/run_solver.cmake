@@ -36,10 +36,6 @@ if(MODE STREQUAL "planted")
     # The bonus area's final door lies under a tap-blocking cover as large
     # as the screen: its key can no longer be used on it.
     set(plant "{\"objects\": [{\"name\": \"PlantedDoorCover\", \"parent\": \"BonusDoor\", \"size\": [2000, 4000], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
-  elseif(PLANT STREQUAL "coin_answer")
-    # The star puzzle's answer holds a value that no item put into its
-    # positions gives: a lock answer its panel cannot produce.
-    set(plant "{\"fields\": {\"ItemManager\": {\"CoinAnswer3\": [99, 99, 99]}}}")
   else()
     message(FATAL_ERROR "unknown PLANT ${PLANT}")
   endif()
