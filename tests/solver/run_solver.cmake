@@ -58,8 +58,9 @@ if(MODE STREQUAL "workers")
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "escape-solve --threads ${n} exited with ${rc}:\n${out_${n}}${err}")
     endif()
-    # The summary without its times.
+    # The summary without its times and its peak memory.
     string(REGEX REPLACE "[0-9.e+-]+ s([;,\n])" "s\\1" out_${n} "${out_${n}}")
+    string(REGEX REPLACE "peak memory [0-9]+ MB" "peak memory" out_${n} "${out_${n}}")
   endforeach()
   if(NOT out_1 STREQUAL out_4)
     message(FATAL_ERROR "one worker and four differ:\n${out_1}\n---\n${out_4}")
