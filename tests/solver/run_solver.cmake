@@ -112,7 +112,11 @@ if(NOT rc EQUAL 1 OR NOT again MATCHES "no solution from the start" OR again MAT
 endif()
 # Cached by a hash of the solver, the content, the save and the options: the
 # second run prints the first's result and status without searching, and a
-# change of the content searches again.
+# change of the content searches again (on the small plant only: each search
+# of a deep plant takes minutes).
+if(DEFINED PLANT AND NOT PLANT STREQUAL "stranded_start")
+  return()
+endif()
 set(cached_args --content ${content} --out ${WORK}/cached --main-only --save ${WORK}/dead.save --cache ${WORK}/cache ${extra})
 foreach(run first second)
   execute_process(COMMAND ${SOLVE} ${cached_args} RESULT_VARIABLE rc_${run} OUTPUT_VARIABLE out_${run} ERROR_VARIABLE err)
