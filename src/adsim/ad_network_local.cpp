@@ -286,7 +286,7 @@ bool LocalAdNetwork::holdLoads(bool on) {
   return true;
 }
 
-bool LocalAdNetwork::answerHeld(AdFormat format) {
+bool LocalAdNetwork::answerHeld(AdFormat format, bool failure) {
   Job* oldest = nullptr;
   for (Job& j : notDue_) {
     if (j.answered || (j.event != Event::Loaded && j.event != Event::FailedToLoad)) continue;
@@ -298,6 +298,10 @@ bool LocalAdNetwork::answerHeld(AdFormat format) {
   }
   if (!oldest) return false;
   oldest->answered = true;
+  if (failure && oldest->event == Event::Loaded) {
+    oldest->event = Event::FailedToLoad;
+    oldest->error = config_.loadError;
+  }
   oldest->due = std::min(oldest->due, now());
   if (world_ && releaseDue()) settle();
   return true;

@@ -108,9 +108,15 @@ TEST_F(RewardTest, LaterAdvertsOfASceneLoadFailWithoutALineOrLoadMiss) {
   EXPECT_EQ(reward().rewardedAd->status(), "failed");
   EXPECT_EQ(reward().LoadMiss, 0);
   EXPECT_EQ(log(), (std::vector<std::string>{kLoadedLine, kOpeningLine, kClosedLine}));
-  reward().UserChoseToWatchAd();  // nothing loaded: nothing shows
+  // Nothing loaded: nothing shows, and since no advert can be had, hints and
+  // bonus open as after a failed load; after the ending the bonus starts.
+  reward().clear_In = 1;
+  reward().UserChoseToWatchAd();
   frames(1);
   EXPECT_STREQ(net().showing(), "none");
+  EXPECT_EQ(reward().LoadMiss, 1);
+  EXPECT_TRUE(shown("OmkFade_Go"));
+  EXPECT_EQ(log(), std::vector<std::string>{"No rewarded advert to be had: hints and bonus open without one"});
 
   // The second advert loads but fails to show.
   load();
@@ -142,11 +148,13 @@ TEST_F(RewardTest, WithoutNetworkOrMoveManagerNothingBreaks) {
   bareWorld.loadNow("Bare");
   AdmobReward& bare = *bareWorld.find("AdmobReward")->behaviour<AdmobReward>();
   EXPECT_EQ(bare.rewardedAd, nullptr);
-  bare.UserChoseToWatchAd();
   bare.CreateAndLoadRewardedAd();
   EXPECT_EQ(bare.rewardedAd, nullptr);
   bareWorld.step();
   EXPECT_EQ(bare.LoadMiss, 0);
+  // No advert can be had: choosing to watch frees hints and bonus.
+  bare.UserChoseToWatchAd();
+  EXPECT_EQ(bare.LoadMiss, 1);
 }
 
 }  // namespace

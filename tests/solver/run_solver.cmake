@@ -23,13 +23,23 @@ set(content ${CONTENT})
 if(MODE STREQUAL "planted")
   set(content ${WORK}/content)
   file(COPY ${CONTENT}/ DESTINATION ${content})
-  # A tap-blocking cover lies over the back control, and another over the
-  # first view's hotspots and the shortcut's corners: the game starts there,
-  # stranded, with only the interface (inventory, menu, hints, adverts) left
-  # to tap, and quitting and continuing comes back to the same view.
-  file(WRITE ${content}/scenes/GameScene/99_planted.json
-       "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"},"
-       " {\"name\": \"PlantedViewCover\", \"parent\": \"View_MAE\", \"size\": [400, 800], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
+  # PLANT names the soft-lock, planted by name only (objects and fields, no
+  # positions or pictures), so that it strands the game whatever the art.
+  if(NOT DEFINED PLANT OR PLANT STREQUAL "stranded_start")
+    # A tap-blocking cover lies over the back control, and another over the
+    # first view's hotspots and the shortcut's corners: the game starts there,
+    # stranded, with only the interface (inventory, menu, hints, adverts) left
+    # to tap, and quitting and continuing comes back to the same view.
+    string(CONCAT plant "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"},"
+                        " {\"name\": \"PlantedViewCover\", \"parent\": \"View_MAE\", \"size\": [400, 800], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
+  elseif(PLANT STREQUAL "door_covered")
+    # The bonus area's final door lies under a tap-blocking cover as large
+    # as the screen: its key can no longer be used on it.
+    set(plant "{\"objects\": [{\"name\": \"PlantedDoorCover\", \"parent\": \"BonusDoor\", \"size\": [2000, 4000], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
+  else()
+    message(FATAL_ERROR "unknown PLANT ${PLANT}")
+  endif()
+  file(WRITE ${content}/scenes/GameScene/99_planted.json "${plant}")
 endif()
 set(args --content ${content} --out ${WORK}/out)
 if(NOT MODE STREQUAL "bonus")
@@ -48,8 +58,9 @@ if(MODE STREQUAL "workers")
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "escape-solve --threads ${n} exited with ${rc}:\n${out_${n}}${err}")
     endif()
-    # The summary without its times.
+    # The summary without its times and its peak memory.
     string(REGEX REPLACE "[0-9.e+-]+ s([;,\n])" "s\\1" out_${n} "${out_${n}}")
+    string(REGEX REPLACE "peak memory [0-9]+ MB" "peak memory" out_${n} "${out_${n}}")
   endforeach()
   if(NOT out_1 STREQUAL out_4)
     message(FATAL_ERROR "one worker and four differ:\n${out_1}\n---\n${out_4}")
@@ -80,3 +91,42 @@ if(out MATCHES "bounded")
   message(FATAL_ERROR "the search of the planted soft-lock did not finish")
 endif()
 replay_script(${WORK}/out/dead_end_main.txt "the dead end's script")
+# The state the script replays into is dead: its save, written by the replay
+# and searched again from Continue, reaches no end, and that search finishes.
+file(READ ${WORK}/out/dead_end_main.txt script)
+file(WRITE ${WORK}/dead_end_dump.txt "${script}pref dump\n")
+file(REMOVE_RECURSE ${WORK}/save)
+execute_process(COMMAND ${BIN} --content ${content} --script ${WORK}/dead_end_dump.txt --save-dir ${WORK}/save
+                RESULT_VARIABLE status OUTPUT_VARIABLE dump ERROR_VARIABLE serr)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the dead end's save could not be read (status ${status}):\n${dump}${serr}")
+endif()
+string(REGEX MATCHALL "[A-Z0-9_]+=[1-9][0-9]*" values "${dump}")
+list(JOIN values "\n" values)
+file(WRITE ${WORK}/dead.save "${values}\n")
+execute_process(COMMAND ${SOLVE} --content ${content} --out ${WORK}/again --main-only --save ${WORK}/dead.save ${extra}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE again ERROR_VARIABLE err)
+message("${again}${err}")
+if(NOT rc EQUAL 1 OR NOT again MATCHES "no solution from the start" OR again MATCHES "bounded")
+  message(FATAL_ERROR "the dead end's save, searched again, is not proved dead (status ${rc})")
+endif()
+# Cached by a hash of the solver, the content, the save and the options: the
+# second run prints the first's result and status without searching, and a
+# change of the content searches again (on the small plant only: each search
+# of a deep plant takes minutes).
+if(DEFINED PLANT AND NOT PLANT STREQUAL "stranded_start")
+  return()
+endif()
+set(cached_args --content ${content} --out ${WORK}/cached --main-only --save ${WORK}/dead.save --cache ${WORK}/cache ${extra})
+foreach(run first second)
+  execute_process(COMMAND ${SOLVE} ${cached_args} RESULT_VARIABLE rc_${run} OUTPUT_VARIABLE out_${run} ERROR_VARIABLE err)
+endforeach()
+if(NOT rc_first EQUAL 1 OR NOT rc_second EQUAL 1 OR out_first MATCHES "[(]cached" OR NOT out_second MATCHES "[(]cached"
+   OR NOT out_second MATCHES "no solution from the start")
+  message(FATAL_ERROR "the cache did not give back the result (status ${rc_first}, ${rc_second}):\n${out_first}---\n${out_second}")
+endif()
+file(APPEND ${content}/settings.json " ")
+execute_process(COMMAND ${SOLVE} ${cached_args} RESULT_VARIABLE rc OUTPUT_VARIABLE out_third ERROR_VARIABLE err)
+if(out_third MATCHES "[(]cached")
+  message(FATAL_ERROR "a changed content file still gave the cached result")
+endif()

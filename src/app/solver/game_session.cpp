@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 
 #include "app/behaviours.hpp"
 #include "core/scene_object.hpp"
+#include "model/move_manager.hpp"
 
 namespace er::solver {
 
@@ -95,6 +97,25 @@ constexpr Named kInputHandlers[] = {{"MoveManager", "AAAAShort1"},
 constexpr Named kInputHandlerFamilies[] = {{"ItemManager", "Push_Coin"}, {"ItemManager", "AAPush_Coin"},
                                            {"ItemManager", "ASet"}};
 
+// The opener number in an opener handler's name (AButton_Pass_Open7,
+// AAAAAButton_Pass_Open23); 0 for any other handler.
+int openerNumber(const std::string& cls, const std::string& handler) {
+  static const std::string kOpener = "Button_Pass_Open";
+  const std::size_t at = handler.find(kOpener);
+  if (cls != "MoveManager" || at == std::string::npos || at == 0 || handler.find_first_not_of('A') != at) return 0;
+  const std::string digits = handler.substr(at + kOpener.size());
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stoi(digits);
+}
+
+// The coin puzzles' openers read the puzzles' merged positions (the openers'
+// own table says which), so they are inputs too: a control bound to one is
+// played from every position.
+bool coinOpener(const std::string& cls, const std::string& handler) {
+  const int n = openerNumber(cls, handler);
+  return n > 0 && MoveManager::openerCoinPuzzle(n) > 0;
+}
+
 template <std::size_t N>
 bool listed(const Named (&list)[N], const std::string& cls, const std::string& name) {
   for (const Named& n : list)
@@ -113,11 +134,75 @@ bool latentField(const ClassInfo& c, const FieldInfo& f) {
   return (c.name == kLockClass && f.kind == FieldKind::IntArray) || listed(kMergedFields, c.name, f.name);
 }
 
+bool inputHandler(const std::string& cls, const std::string& h) {
+  return cls == kLockClass || listed(kInputHandlers, cls, h) || listedFamily(kInputHandlerFamilies, cls, h) ||
+         coinOpener(cls, h);
+}
+
 bool inputBinding(const Control::Binding& b) {
   if (!b.target) return false;
   const ClassInfo& c = b.target->classInfo();
-  const std::string& h = c.handlers.at(static_cast<std::size_t>(b.handler)).name;
-  return c.name == kLockClass || listed(kInputHandlers, c.name, h) || listedFamily(kInputHandlerFamilies, c.name, h);
+  return inputHandler(c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
+}
+
+// The merged fields a handler reads, as the game's own tables and handlers
+// say (the lock panels' handlers read their panels' arrays; the hidden
+// controls, the music switch and the hint pages read their own counters;
+// the coin and placing puzzles' position handlers, and the coin puzzles'
+// openers as the openers' table says, read the positions). Every merged
+// field must have its readers here: a field without them fails at load.
+std::vector<std::string> mergedFieldsRead(const std::string& cls, const std::string& h) {
+  std::vector<std::string> out;
+  auto family = [&h](const char* prefix) { return h.rfind(prefix, 0) == 0; };
+  if (cls == kLockClass) out.push_back("the lock panels' positions");
+  if (cls == "MoveManager") {
+    for (int i = 1; i <= 4; ++i)
+      if (h == "AAAAShort" + std::to_string(i) || h == "AAAAShortCheck")
+        out.push_back("Short_In" + std::to_string(i));
+    if (h == "AAAABGM_ONOFF") out.push_back("BGMOFF_In");
+    if (h == "AABgmOnOff") out.push_back("BGM_In");
+    if (h == "AAAAKouryakuPage1" || h == "AAAAKouryakuPage2") out.push_back("KouryakuPage_In");
+    if (int n = openerNumber(cls, h); n > 0)
+      if (int p = MoveManager::openerCoinPuzzle(n); p > 0)
+        out.push_back(p == 1 ? std::string("Coin_In") : "Coin_In" + std::to_string(p));
+  }
+  if (cls == "ItemManager") {
+    if (family("Push_Coin_")) out.push_back("Coin_In");
+    if (family("Push_Coin2_")) out.push_back("Coin_In2");
+    if (family("Push_Coin3_")) out.push_back("Coin_In3");
+    if (family("AAPush_Coin4_")) out.push_back("Coin_In4");
+    if (family("ASet_") && !family("ASet_Miss")) out.push_back("Set_In");
+    if (family("ASet2_") && !family("ASet2_Miss")) out.push_back("Set_In2");
+  }
+  return out;
+}
+
+// Every control bound to a handler that reads a merged field must be
+// played from every merged position, or what it does at another position is
+// never found. Checked at every scene load; the solver stops, naming the
+// control, otherwise.
+void checkMergedReaders(const std::vector<SceneObject*>& objects) {
+  for (SceneObject* o : objects) {
+    const Control* c = o->control();
+    if (!c) continue;
+    for (const Control::Binding& b : c->onTap) {
+      if (!b.target) continue;
+      const ClassInfo& info = b.target->classInfo();
+      const std::string& h = info.handlers.at(static_cast<std::size_t>(b.handler)).name;
+      auto read = mergedFieldsRead(info.name, h);
+      if (!read.empty() && !inputHandler(info.name, h))
+        throw std::runtime_error("solver: the control " + o->name() + " runs " + info.name + "." + h +
+                                 ", which reads the merged " + read.front() +
+                                 ", but is not an input: it would be played from the first position only");
+    }
+  }
+}
+
+// A handler that shows the rewarded advert when one is loaded.
+bool showsAdvert(const Control::Binding& b) {
+  if (!b.target) return false;
+  const ClassInfo& c = b.target->classInfo();
+  return c.name == "AdmobReward" && c.handlers.at(static_cast<std::size_t>(b.handler)).name == "UserChoseToWatchAd";
 }
 
 bool clueCall(const std::vector<Behaviour*>& behaviours, const CallState& c) {
@@ -188,6 +273,11 @@ GameState GameSession::save() { return GameState{snap_->take(), ads_->save()}; }
 
 void GameSession::load(const GameState& s) {
   snap_->restore(s.world);
+  // A tap waits for the calls of its own origin: a new origin must be none
+  // that a restored call already carries (a state taken on another session
+  // holds that session's origins), or the tap would wait for an older
+  // sequence too, and what it finds would depend on the worker.
+  for (const CallState& c : s.world.calls) lastOrigin_ = std::max(lastOrigin_, c.origin);
   ads_->load(s.ads);
   audio_.drain();
   log_.drain();
@@ -210,6 +300,7 @@ const std::vector<bool>& GameSession::latentObjects() {
         for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(f.address(*b))) mark(o);
     }
   }
+  checkMergedReaders(objects);
   latentObjects_.assign(objects.size(), false);
   latentPictures_.assign(objects.size(), false);
   for (std::size_t i = 0; i < objects.size(); ++i) latentObjects_[i] = lockRefs[i] && !otherRefs[i];
@@ -363,6 +454,7 @@ std::vector<Move> GameSession::moves() {
     if (ads_->closeOffered()) out.push_back(Move{Move::Kind::CloseAdvert, {}, {}, false});
     if (ads_->showingRewarded() && !ads_->rewardEarned()) out.push_back(Move{Move::Kind::WatchAdvert, {}, {}, false});
   } else {
+    const bool loaded = ads_->fullScreenLoaded();
     for (SceneObject* o : snap_->objects()) {
       Control* c = o->control();
       if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
@@ -372,10 +464,18 @@ std::vector<Move> GameSession::moves() {
       // the music switch, the hint pages).
       bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
+      // A control that shows a loaded advert: the network may fail to show it.
+      if (loaded && std::any_of(c->onTap.begin(), c->onTap.end(), showsAdvert))
+        out.push_back(Move{Move::Kind::Tap, *p, o->name(), input, true});
     }
   }
-  // A load is answered whenever the network sends it, at any move.
-  for (AdFormat f : ads_->awaited()) out.push_back(Move{Move::Kind::AnswerLoad, {}, adFormatName(f), false});
+  // A load is answered whenever the network sends it, at any move, with an
+  // advert or with a failure; and a loaded advert may fail to show.
+  for (AdFormat f : ads_->awaited()) {
+    if (ads_->canFill()) out.push_back(Move{Move::Kind::AnswerLoad, {}, adFormatName(f), false});
+    out.push_back(Move{Move::Kind::FailLoad, {}, adFormatName(f), false});
+  }
+
   if (nextChangeFrame()) out.push_back(Move{Move::Kind::Wait, {}, {}, false});
   return out;
 }
@@ -448,7 +548,12 @@ Played GameSession::playMove(const Move& m) {
     case Move::Kind::Tap: {
       SceneObject* o = world_->find(m.control);
       if (!o) throw std::logic_error("no control " + m.control);
-      return tapControl(*o, m.at);
+      if (!m.failShow) return tapControl(*o, m.at);
+      ads_->failNextShow();
+      Played p = tapControl(*o, m.at);
+      ads_->clearNextShowFails();  // a tap that showed nothing leaves no failure waiting
+      p.lines.insert(p.lines.begin(), "ads next-show fail");
+      return p;
     }
     case Move::Kind::Wait: {
       Played p;
@@ -472,15 +577,18 @@ Played GameSession::playMove(const Move& m) {
       p.taps = 1;
       return p;
     }
-    case Move::Kind::AnswerLoad: {
+    case Move::Kind::AnswerLoad:
+    case Move::Kind::FailLoad: {
       Played p;
+      const bool fill = m.kind == Move::Kind::AnswerLoad;
       auto format = adFormatNamed(m.control);
-      if (!format || !ads_->answer(*format)) throw std::logic_error("no " + m.control + " advert awaits its load");
+      if (!format || !ads_->answer(*format, fill)) throw std::logic_error("no " + m.control + " advert awaits its load");
       frame();
       int n = 1 + settle();
-      p.lines = {"ads answer " + m.control, "frames " + std::to_string(n)};
+      p.lines = {"ads answer " + m.control + (fill ? "" : " fail"), "frames " + std::to_string(n)};
       return p;
     }
+
     case Move::Kind::WatchAdvert: {
       Played p;
       ads_->finish();

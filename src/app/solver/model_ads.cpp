@@ -21,6 +21,12 @@ struct ModelAdNetwork::Slot {
   std::vector<RewardedAd::RewardHandler> earned;
 };
 
+struct ModelAdNetwork::Listeners {
+  std::int64_t load = -1;  // the world's scene load they belong to
+  std::vector<RewardedAd::Handler> opening;
+  std::vector<RewardedAd::ErrorHandler> failedToLoad, failedToShow;
+};
+
 namespace {
 
 using Slot = ModelAdNetwork::Slot;
@@ -110,21 +116,29 @@ std::vector<AdFormat> ModelAdNetwork::awaited() {
   return out;
 }
 
-bool ModelAdNetwork::answer(AdFormat format) {
+bool ModelAdNetwork::fullScreenLoaded() {
+  for (auto& s : live())
+    if (s->format != AdFormat::Banner && s->state == Slot::Loaded) return true;
+  return false;
+}
+
+bool ModelAdNetwork::answer(AdFormat format, bool fill) {
   std::shared_ptr<Slot> oldest;
   for (auto& s : live())
     if (s->format == format && s->state == Slot::Loading && !s->answered && (!oldest || s->asked < oldest->asked))
       oldest = s;
   if (!oldest) return false;
+  if (fill && !config_.fill) return false;
   oldest->answered = true;
-  send(oldest, Event::Loaded);
+  send(oldest, fill ? Event::Loaded : Event::FailedToLoad, config_.loadError);
   return true;
 }
 
 void ModelAdNetwork::requestShow(const std::shared_ptr<Slot>& slot) {
   if (slot->state != Slot::Loaded) return send(slot, Event::FailedToShow, "The advert has not finished loading");
   if (showing_) return send(slot, Event::FailedToShow, "Another advert is already showing");
-  if (config_.showFails) {
+  if (config_.showFails || nextShowFails_) {
+    nextShowFails_ = false;
     slot->state = Slot::Used;
     return send(slot, Event::FailedToShow, config_.showError);
   }
@@ -148,13 +162,13 @@ void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::strin
     switch (e) {
       case Event::Loaded:
         if (generation != slot->generation || slot->state != Slot::Loading) return;
-        if (config_.fill) {
-          slot->state = Slot::Loaded;
-          runAll(slot->loaded);
-        } else {
-          slot->state = Slot::Failed;
-          runAll(slot->failedToLoad, AdError{config_.loadError});
-        }
+        slot->state = Slot::Loaded;
+        runAll(slot->loaded);
+        return;
+      case Event::FailedToLoad:
+        if (generation != slot->generation || slot->state != Slot::Loading) return;
+        slot->state = Slot::Failed;
+        runAll(slot->failedToLoad, AdError{error});
         return;
       case Event::Opening: runAll(slot->opening); return;
       case Event::FailedToShow: runAll(slot->failedToShow, AdError{error}); return;
@@ -198,6 +212,7 @@ bool ModelAdNetwork::finish() {
 }
 
 void ModelAdNetwork::restart() {
+  nextShowFails_ = false;
   if (showing_) showing_->state = Slot::Used;
   showing_.reset();
   rewardEarned_ = false;
@@ -227,12 +242,24 @@ std::vector<std::shared_ptr<Slot>> ModelAdNetwork::live() {
   return out;
 }
 
+void ModelAdNetwork::keepListeners() {
+  for (auto& s : live())
+    if (s->format == AdFormat::Rewarded && !s->failedToLoad.empty()) {
+      if (!listeners_) listeners_ = std::make_shared<Listeners>();
+      listeners_->load = world_ ? world_->loads() : 0;
+      listeners_->opening = s->opening;
+      listeners_->failedToLoad = s->failedToLoad;
+      listeners_->failedToShow = s->failedToShow;
+    }
+}
+
 ModelAdNetwork::State ModelAdNetwork::save() {
   State st;
+  keepListeners();
   auto l = live();
   for (auto& s : l)
     st.live.push_back(SlotState{static_cast<std::uint8_t>(s->format), s->state, s->generation,
-                                s->state == Slot::Loading ? s->asked : 0, s->answered});
+                                s->state == Slot::Loading ? s->asked : 0, s->answered, !s->failedToLoad.empty()});
   if (showing_) {
     auto it = std::find(l.begin(), l.end(), showing_);
     st.showing = it == l.end() ? -2 : static_cast<std::int32_t>(it - l.begin());
@@ -240,15 +267,29 @@ ModelAdNetwork::State ModelAdNetwork::save() {
   }
   st.shownAt = shownAt_;
   st.rewardEarned = rewardEarned_;
+  st.nextShowFails = nextShowFails_;
   return st;
 }
 
 void ModelAdNetwork::load(const State& st) {
+  keepListeners();
   auto l = live();
   if (l.size() != st.live.size()) throw std::runtime_error("adverts: other adverts exist than in the saved state");
   for (std::size_t i = 0; i < l.size(); ++i) {
     if (static_cast<std::uint8_t>(l[i]->format) != st.live[i].format)
       throw std::runtime_error("adverts: an advert of another format than in the saved state");
+    const bool listens = !l[i]->failedToLoad.empty();
+    if (st.live[i].listens && !listens) {
+      if (!listeners_ || listeners_->load != (world_ ? world_->loads() : 0))
+        throw std::logic_error("adverts: a restored advert is listened to, but not by the scene now running");
+      l[i]->opening = listeners_->opening;
+      l[i]->failedToLoad = listeners_->failedToLoad;
+      l[i]->failedToShow = listeners_->failedToShow;
+    } else if (!st.live[i].listens && listens) {
+      l[i]->opening.clear();
+      l[i]->failedToLoad.clear();
+      l[i]->failedToShow.clear();
+    }
     l[i]->state = st.live[i].state;
     l[i]->generation = st.live[i].generation;
     l[i]->asked = st.live[i].asked;
@@ -266,6 +307,7 @@ void ModelAdNetwork::load(const State& st) {
   }
   shownAt_ = st.shownAt;
   rewardEarned_ = st.rewardEarned;
+  nextShowFails_ = st.nextShowFails;
   alive_ = std::make_shared<int>(0);  // events of the replaced state never arrive
   inFlight_ = 0;
 }
@@ -287,6 +329,7 @@ void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) cons
         earlier += o.state == Slot::Loading && o.format == l.format && o.asked < l.asked;
     put(earlier);
     put(l.state == Slot::Loading && l.answered);
+    put(l.listens);
   }
   put(s.showing);
   put(s.showingFormat);
@@ -298,6 +341,7 @@ void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) cons
     shown = std::min(shown, secondsToTicks(config_.interstitialSeconds));
   put(shown);
   put(s.rewardEarned);
+  put(s.nextShowFails);
 }
 
 }  // namespace er

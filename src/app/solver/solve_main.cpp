@@ -5,8 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <vector>
 #include <string>
 #include <thread>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -23,16 +30,19 @@ const char* kUsage = R"(usage: escape-solve [OPTIONS]
 
 Explores, on the real engine and behaviours, every state a player can reach
 from a new game (and from the start of the bonus area), and proves that the end
-screen can be reached from each. Exit status: 0 no dead end, 1 a dead end (or
-an unsafe merge) was found or a complete search found no solution, 2 an
-error. A bounded search (--max-states) reports only the dead ends it proves.
+screen can be reached from each. Exit status: 0 no dead end, 1 a dead end was
+found or a complete search found no solution, 2 an error. SIGINT or SIGTERM
+ends the search as a bounded one and prints its summary. A bounded search
+(--max-states) reports only the dead ends it proves. A dead end is a state
+from which the player cannot finish with a network that never answers again.
 
 The moves of a state are those of a player: a tap on each shown control that
 the hit test reaches (at a point where it reaches it); while a full-screen
 advert shows, only its close control and watching it to its end; an advert's
-load answered (at any move: a player cannot know when a network answers, so
-every moment is tried; scripts hold the network's answers with `ads hold` and
-let each through with `ads answer FORMAT`); waiting until the next scheduled
+load answered, with an advert or with a failure (at any move: a player
+cannot know when a network answers, so every moment is tried; scripts hold
+the network's answers with `ads hold` and let each through with `ads answer
+FORMAT [fail]`); a loaded advert failing to show (`ads next-show fail`); waiting until the next scheduled
 call or advert event is due; quitting and starting again
 with Continue (the save data stays, everything else starts again). A new game
 is never a move: it erases the progress a dead end is about. The end screen is
@@ -65,7 +75,9 @@ What is merged, and why no dead end hides behind it:
     can be brought back to the first one (by inputs, or else by a short
     search over every move). Then all merged positions reach the same
     states, and a dead end of one is a dead end of all. A lock position that
-    cannot be undone is reported and fails the proof. The value a panel
+    cannot be brought back is not merged: it is explored as a state of its
+    own. Every control that runs a handler reading a merged field must be an
+    input: checked at every scene load. The value a panel
     reports (buttonNo) is never merged.
   - Clue cycles: the tree's clue is an endless cycle that only sets the
     tree's picture; nothing a tap reaches reads it, so its step and its time
@@ -98,6 +110,11 @@ Options:
   --memory-limit MB  stop the search (as a bounded one) once the process holds
                      this much memory (default: half of what is
                      free at the start; 0: no limit)
+  --cache DIR        keep the result in DIR under a hash of this solver, every
+                     content file, the save and the options, and print it
+                     (and exit with its status) instead of searching again
+                     while none of them changes; a run the memory limit or a
+                     signal stopped is not kept
   --progress         report progress on standard error
   --help             this text
 
@@ -107,6 +124,14 @@ bonus_entry.txt (the main solution, then into the bonus area, where its search
 starts), and dead_end_<area>.txt for a dead end found (a script from a new
 game into it).
 )";
+
+// SIGINT or SIGTERM: the search ends as a bounded one and prints its summary;
+// a second signal ends the process at once.
+std::atomic<bool> gStop{false};
+extern "C" void onStopSignal(int sig) {
+  gStop = true;
+  std::signal(sig, SIG_DFL);
+}
 
 // What the process holds in memory, and what the machine has free (Linux).
 std::size_t residentBytes() {
@@ -125,6 +150,66 @@ std::size_t availableBytes() {
   return 0;
 }
 
+// The most the process has held in memory (Linux), in bytes.
+std::size_t peakBytes() {
+  std::ifstream in("/proc/self/status");
+  std::string name;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+// What decides a run's result, named by a hash: the solver itself, every
+// file of the content, the save and the options that change what is
+// searched. A proof cached under it holds as long as none of them changes.
+std::string fileBytes(const fs::path& f) {
+  std::ifstream in(f, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+std::string runHash(const fs::path& content, const fs::path& save, const std::string& options) {
+  auto add = [](std::string& out, const std::string& bytes) {
+    StateKey k = keyOfBytes(bytes);
+    out.append(reinterpret_cast<const char*>(&k), sizeof k);
+  };
+  std::string all;
+  add(all, fileBytes("/proc/self/exe"));
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(content))
+    if (e.is_regular_file()) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    all += fs::relative(f, content).generic_string();
+    all += '\0';
+    add(all, fileBytes(f));
+  }
+  all += '\1';
+  if (!save.empty()) add(all, fileBytes(save));
+  all += options;
+  StateKey k = keyOfBytes(all);
+  char hex[40];
+  std::snprintf(hex, sizeof hex, "%016llx%016llx", static_cast<unsigned long long>(k.b),
+                static_cast<unsigned long long>(k.a));
+  return hex;
+}
+
+// Writes to two streams: the terminal and the cache's record.
+class TeeBuf : public std::streambuf {
+ public:
+  TeeBuf(std::streambuf* a, std::streambuf* b) : a_(a), b_(b) {}
+ protected:
+  int overflow(int c) override {
+    if (c == EOF) return !EOF;
+    const int r1 = a_->sputc(static_cast<char>(c)), r2 = b_->sputc(static_cast<char>(c));
+    return r1 == EOF || r2 == EOF ? EOF : c;
+  }
+  int sync() override { return a_->pubsync() == 0 && b_->pubsync() == 0 ? 0 : -1; }
+ private:
+  std::streambuf* a_;
+  std::streambuf* b_;
+};
+
 bool endShown(GameSession& g, const char* field) {
   SceneObject* o = g.referencedObject("MoveManager", field);
   return o && o->activeInHierarchy();
@@ -140,8 +225,9 @@ void writeScript(const fs::path& file, const std::vector<std::string>& lines) {
 bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area);
 void printSummary(const SearchReport& r) {
   std::cout << r.name << ": " << r.states << " states"
-            << (r.outOfMemory ? " (bounded: the memory limit stopped the search)"
-                : r.complete  ? ""
+            << (r.outOfMemory   ? " (bounded: the memory limit stopped the search)"
+                : r.interrupted ? " (bounded: a signal stopped the search)"
+                : r.complete    ? ""
                               : " (bounded: search stopped early)")
             << ", " << r.expanded << " explored, " << r.saves << " saves, " << r.movesPlayed << " moves played, "
             << r.seconds << " s\n";
@@ -150,8 +236,9 @@ void printSummary(const SearchReport& r) {
   std::cout << "\n";
   for (const auto& b : r.largest) std::cout << "  a save of " << b.states << " states: " << b.values << "\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
-            << ")\n";
-  if (r.unsafeMerges) std::cout << "  merged input positions that could not be undone: " << r.unsafeMerges << "\n";
+            << "; states that only an advert network's answer could save: " << r.needNetwork << ")\n";
+  if (r.keptApart)
+    std::cout << "  lock or puzzle positions not merged (inputs cannot bring them back): " << r.keptApart << "\n";
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
   if (r.solutionTaps >= 0) {
     // The script's own taps also count those a merged state leaves out (the
@@ -174,7 +261,7 @@ bool printReport(const SearchReport& r, const fs::path& outDir, const std::strin
     std::cout << "  a dead end, as a script (" << file.string() << "):\n";
     for (const auto& l : r.deadEnd) std::cout << "    " << l << "\n";
   }
-  return !(r.deadStates || r.unsafeMerges || (r.complete && r.solutionTaps < 0));
+  return !(r.deadStates || (r.complete && r.solutionTaps < 0));
 }
 
 }  // namespace
@@ -190,7 +277,7 @@ int main(int argc, char** argv) {
   std::size_t memoryMb = availableBytes() / (1024 * 1024) / 2;
   bool mainOnly = false;
   bool interleave = false;
-  fs::path saveFile;
+  fs::path saveFile, cacheDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -212,6 +299,7 @@ int main(int argc, char** argv) {
     else if (a == "--progress") opt.progress = &std::cerr;
     else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
     else if (a == "--memory-limit") memoryMb = std::stoul(value());
+    else if (a == "--cache") cacheDir = value();
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
       return 2;
@@ -220,7 +308,30 @@ int main(int argc, char** argv) {
 
   opt.memoryLimit = memoryMb * 1024 * 1024;
   opt.residentBytes = residentBytes;
+  opt.stop = &gStop;
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
   try {
+    // A proof already made of the same solver, content, save and options.
+    fs::path cached;
+    std::ostringstream record;
+    std::streambuf* terminal = std::cout.rdbuf();
+    TeeBuf tee(terminal, record.rdbuf());
+    if (!cacheDir.empty()) {
+      const std::string options = "max-states=" + std::to_string(opt.maxStates) + (mainOnly ? " main-only" : "") +
+                                  (interleave ? " interleave" : "");
+      cached = cacheDir / (runHash(content, saveFile, options) + ".txt");
+      if (fs::exists(cached)) {
+        // The first line is the exit status; the rest is what the run printed.
+        std::string text = fileBytes(cached);
+        const std::size_t eol = text.find('\n');
+        const int status = std::stoi(text.substr(0, eol));
+        std::cout << text.substr(eol + 1) << "(cached: " << cached.string()
+                  << " holds this result, of the same solver, content, save and options)\n";
+        return status;
+      }
+      std::cout.rdbuf(&tee);
+    }
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
@@ -249,6 +360,7 @@ int main(int argc, char** argv) {
     GameState start = game.save();
 
     int status = 0;
+    bool bonusComplete = true, bonusStopped = false;
     // A save in the bonus area plays to the bonus area's end screen.
     const bool inBonus = game.intField("ItemManager", "omk_In") == 1;
     const char* endField = inBonus ? "OPENURL_Gamen2" : "OPENURL_Gamen";
@@ -263,7 +375,7 @@ int main(int argc, char** argv) {
     }
     if (!printReport(main, outDir, "main")) status = 1;
 
-    if (!mainOnly && main.endState) {
+    if (!mainOnly && main.endState && !main.interrupted) {
       std::int64_t endLoads = 0;
       game.load(*main.endState);
       endLoads = game.world().loads();
@@ -289,13 +401,25 @@ int main(int argc, char** argv) {
         SearchReport bonus = search.run("bonus area", entry->second, bonusPrefix,
                                         [](GameSession& g) { return endShown(g, "OPENURL_Gamen2"); });
         if (!printReport(bonus, outDir, "bonus")) status = 1;
+        bonusComplete = bonus.complete;
+        bonusStopped = bonus.outOfMemory || bonus.interrupted;
       }
     }
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    bool bounded = !main.complete;
-    std::cout << "total: " << total << " s; "
-              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "no dead end")
+    bool bounded = !main.complete || !bonusComplete;
+    std::cout << "total: " << total << " s, peak memory " << peakBytes() / (1024 * 1024) << " MB; "
+              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "proved: no dead end")
               << "\n";
+    std::cout.flush();
+    std::cout.rdbuf(terminal);
+    // A run that the memory limit or a signal stopped is not kept: where it
+    // stopped depends on the machine. Every other result (a proof, a dead
+    // end, a run bounded by --max-states) is the same each time.
+    const bool machineStopped = main.outOfMemory || main.interrupted || bonusStopped;
+    if (!cached.empty() && !machineStopped) {
+      fs::create_directories(cacheDir);
+      std::ofstream(cached) << status << "\n" << record.str();
+    }
     return status;
   } catch (const std::exception& e) {
     std::cerr << "escape-solve: " << e.what() << "\n";

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -26,9 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kInf = std::numeric_limits<int>::max();
-// How many states a search for the way back to a merged state's first
-// position may visit.
-constexpr std::size_t kReturnSearch = 4000;
 
 struct Edge {
   int to;
@@ -36,6 +35,75 @@ struct Edge {
 };
 
 }  // namespace
+
+// The helpers' threads, started once: run(n, task) hands out task(w, i) for
+// i < n to worker w (0 is the calling thread) and returns when all are done,
+// rethrowing the first error.
+class Search::Pool {
+ public:
+  explicit Pool(std::size_t helpers) {
+    for (std::size_t w = 1; w <= helpers; ++w) threads_.emplace_back([this, w] { loop(w); });
+  }
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  void run(std::size_t n, const std::function<void(std::size_t, std::size_t)>& task) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      task_ = &task;
+      n_ = n;
+      next_ = 0;
+      busy_ = threads_.size();
+      error_ = nullptr;
+      ++round_;
+    }
+    wake_.notify_all();
+    work(0);
+    std::unique_lock<std::mutex> lock(m_);
+    done_.wait(lock, [&] { return busy_ == 0; });
+    task_ = nullptr;
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void loop(std::size_t w) {
+    std::uint64_t seen = 0;
+    while (true) {
+      {
+        std::unique_lock<std::mutex> lock(m_);
+        wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+        if (quit_) return;
+        seen = round_;
+      }
+      work(w);
+      std::lock_guard<std::mutex> lock(m_);
+      if (--busy_ == 0) done_.notify_one();
+    }
+  }
+  void work(std::size_t w) {
+    try {
+      for (std::size_t i; (i = next_++) < n_;) (*task_)(w, i);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(m_);
+      if (!error_) error_ = std::current_exception();
+      next_ = n_;
+    }
+  }
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::function<void(std::size_t, std::size_t)>* task_ = nullptr;
+  std::size_t n_ = 0, busy_ = 0;
+  std::atomic<std::size_t> next_{0};
+  std::uint64_t round_ = 0;
+  bool quit_ = false;
+  std::exception_ptr error_;
+};
 
 Search::Search(GameSession& game, SearchOptions options, const std::function<std::unique_ptr<GameSession>()>& makeSession)
     : game_(game), options_(std::move(options)) {
@@ -45,10 +113,23 @@ Search::Search(GameSession& game, SearchOptions options, const std::function<std
     one.threads = 1;
     helpers_.push_back(std::make_unique<Search>(*helperSessions_.back(), one));
   }
+  pool_ = std::make_unique<Pool>(helpers_.size());
 }
 
-bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
-                     const std::function<bool(Exit&)>& onExit) {
+Search::~Search() = default;
+
+bool Search::limitReached(SearchReport& r) {
+  bool stop = false;
+  if (options_.maxStates && nodes_.size() >= options_.maxStates) stop = true;
+  if (options_.stop && options_.stop->load()) stop = r.interrupted = true;
+  if (options_.memoryLimit && options_.residentBytes && options_.residentBytes() >= options_.memoryLimit)
+    stop = r.outOfMemory = true;
+  if (stop) r.complete = false;  // the rest stays unexplored
+  return stop;
+}
+
+int Search::closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
+                    const std::function<bool(Exit&)>& onExit) {
   game_.load(s);
 
   // Plays `m` from the running state and hands on a state of another key.
@@ -60,6 +141,7 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
     e.goal = goal(game_);
     e.key = game_.key(e.state, true);
     e.taps = tapsBefore + p.taps;
+    e.network = m.network();
     if (wantLines) {
       e.lines = linesBefore;
       e.lines.insert(e.lines.end(), p.lines.begin(), p.lines.end());
@@ -93,7 +175,7 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
       first = false;
       Exit e;
       int r = step(moves[m], e, inner[i].lines, inner[i].taps);
-      if (r == 2) return true;
+      if (r == 2) return 0;
       if (r == 0) continue;
       StateKey full = game_.key(e.state, false);
       auto [it, fresh] = seen.emplace(full, static_cast<int>(inner.size()));
@@ -108,7 +190,7 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
     game_.load(s);
     std::fprintf(stderr, "closure of %zu at %s\n", inner.size(), game_.debugLine().c_str());
   }
-  if (inner.size() == 1) return true;
+  if (inner.size() == 1) return 0;
   // Every merged state must lead back to the first: then what one of them
   // can reach, all can.
   std::vector<char> reaches(inner.size(), 0);
@@ -128,40 +210,47 @@ bool Search::closure(const GameState& s, const StateKey& key, const Goal& goal, 
   };
   spread(0);
   // A position that cannot be brought back by inputs alone matters when it
-  // holds a lock panel's or a puzzle's input: that input may then not be
-  // explored from every position it can be carried into. Such a position is
-  // safe still when other moves bring the first state back (a placing
-  // puzzle's piece taken off is put back with its item selected again). The
-  // music switch and the hint page change nothing but themselves, and
-  // quitting brings every position back.
-  bool safe = true;
+  // holds a lock panel's or a puzzle's input: what a move does there may not
+  // be what it does from the first position. Such a position is not merged:
+  // it is handed on as a state of its own (named by its whole key, merged
+  // positions included), explored from itself, so that its own fate is
+  // judged. Every merged position that can reach it is then covered too: if
+  // it can reach the end, they can; if it cannot, it is a dead end that is
+  // reported. (In the bonus area a placing puzzle's tap leaves the selection
+  // frame where the item's slot was, so a piece taken off and put back with
+  // another slot leaves the frame elsewhere, and only some orders of taps
+  // bring the first state back.) The music switch and the hint page change
+  // nothing but themselves, and quitting brings every position back, so they
+  // need no such care.
+  int apart = 0;
   if (!std::all_of(reaches.begin(), reaches.end(), [](char c) { return c != 0; })) {
     game_.load(s);
     const StateKey first = game_.lockInputsKey();
-    const StateKey whole = game_.key(s, false);
-    const Goal backToFirst = [&whole](GameSession& g) { return g.key(g.save(), false) == whole; };
-    for (std::size_t j = 0; j < inner.size() && safe; ++j) {
+    for (std::size_t j = 0; j < inner.size(); ++j) {
       if (reaches[j]) continue;
       game_.load(inner[j].state);
       if (game_.lockInputsKey() == first) continue;
-      if (reach(inner[j].state, backToFirst, kReturnSearch)) {
-        spread(static_cast<int>(j));
-        continue;
-      }
-      safe = false;
       if (std::getenv("ER_SOLVER_DEBUG")) {
         std::string path;
         for (int v = static_cast<int>(j); v > 0; v = inner[static_cast<std::size_t>(v)].parent)
           path = inner[static_cast<std::size_t>(v)].move.control + " " + path;
-        game_.load(inner[j].state);
         std::string here = game_.debugLine();
         game_.load(s);
-        std::fprintf(stderr, "cannot be undone: %s\n  by %s\n  from %s\n", here.c_str(), path.c_str(),
-                     game_.debugLine().c_str());
+        std::fprintf(stderr, "kept apart (cannot be undone by inputs): %s\n  by %s\n  from %s\n", here.c_str(),
+                     path.c_str(), game_.debugLine().c_str());
       }
+      Exit e;
+      e.state = inner[j].state;
+      e.key = game_.key(e.state, false);
+      e.taps = inner[j].taps;
+      e.lines = inner[j].lines;
+      e.goal = false;
+      ++apart;
+      if (onExit(e)) return apart;
+      spread(static_cast<int>(j));
     }
   }
-  return safe;
+  return apart;
 }
 
 SearchReport Search::run(const std::string& name, const GameState& start, const std::vector<std::string>& prefix,
@@ -202,7 +291,7 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     for (const Save& sv : saves_)
       if (!sv.explored && !sv.waiting.empty()) level = std::min(level, sv.level);
     if (level == INT64_MAX) break;
-    if ((options_.maxStates && nodes_.size() >= options_.maxStates) || r.outOfMemory) {
+    if (r.outOfMemory || r.interrupted || limitReached(r)) {
       r.complete = false;
       break;
     }
@@ -334,9 +423,10 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
     std::fprintf(stderr, "state: %s |%s\n", dl.c_str(), diff.c_str());
   }
   const std::size_t before = movesPlayed_;
-  out.safe = closure(state, here, goal, false, [&](Exit& e) {
+  out.keptApart = closure(state, here, goal, false, [&](Exit& e) {
     Expanded::Out o;
     o.goal = e.goal;
+    o.network = e.network;
     o.taps = e.taps;
     if (!e.goal) {
       o.key = e.key;
@@ -368,24 +458,7 @@ Search::Expanded Search::relaunchFrom(const StatePacker::Packed& packed, const S
 
 template <class Task>
 void Search::onWorkers(std::size_t n, const Task& task) {
-  std::vector<Search*> workers{this};
-  for (auto& w : helpers_) workers.push_back(w.get());
-  std::vector<std::exception_ptr> errors(workers.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&](std::size_t w) {
-    try {
-      for (std::size_t i; (i = next++) < n;) task(*workers[w], i);
-    } catch (...) {
-      errors[w] = std::current_exception();
-      next = n;
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers.size() && w < n; ++w) threads.emplace_back(work, w);
-  work(0);
-  for (auto& t : threads) t.join();
-  for (auto& e : errors)
-    if (e) std::rethrow_exception(e);
+  pool_->run(n, [&](std::size_t w, std::size_t i) { task(w == 0 ? *this : *helpers_[w - 1], i); });
 }
 
 void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const StatePacker& packer, SearchReport& r) {
@@ -432,20 +505,11 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
   // results are merged in the frontier's order.
   // Memory is looked at after every slice: one round of a level can hold
   // millions of states, more than the machine has.
-  auto overMemory = [&] {
-    if (!options_.memoryLimit || !options_.residentBytes || options_.residentBytes() < options_.memoryLimit)
-      return false;
-    r.complete = false;  // the rest stays unexplored
-    r.outOfMemory = true;
-    return true;
-  };
+  // The state bound and a stop request too, so that a round of millions of
+  // states ends within a slice.
   bool stopped = false;
   while (!frontier.empty() && !stopped) {
-    if (options_.maxStates && nodes_.size() >= options_.maxStates) {
-      r.complete = false;  // the rest stays unexplored
-      break;
-    }
-    if (overMemory()) break;
+    if (limitReached(r)) break;
     // In slices of the frontier, so that only one slice's results (each
     // with its states packed) are held at a time.
     constexpr std::size_t kSlice = 4096;
@@ -473,19 +537,22 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
             }
           }
           auto same = std::find_if(out.begin(), out.end(), [&](const GraphEdge& x) { return x.to == target; });
-          if (same == out.end()) out.push_back(GraphEdge{target, o.taps});
-          else same->taps = std::min(same->taps, o.taps);
+          if (same == out.end()) out.push_back(GraphEdge{target, o.taps, o.network});
+          else {
+            same->taps = std::min(same->taps, o.taps);
+            same->network = same->network && o.network;
+          }
         }
         Node& n = nodes_[static_cast<std::size_t>(id)];
         n.expanded = true;
         n.edgeBegin = static_cast<std::uint32_t>(edges_.size());
         n.edgeCount = static_cast<std::uint32_t>(out.size());
         edges_.insert(edges_.end(), out.begin(), out.end());
-        if (!done[t].safe) ++r.unsafeMerges;
+        r.keptApart += static_cast<std::size_t>(done[t].keptApart);
         r.movesPlayed += done[t].movesPlayed;
         ++r.expanded;
       }
-      if (overMemory()) {
+      if (limitReached(r)) {
         stopped = true;
         break;
       }
@@ -520,7 +587,7 @@ void Search::judge(SearchReport& r) {
       const Node& nd = nodes_[v];
       for (std::uint32_t i = 0; i < nd.edgeCount; ++i) {
         const GraphEdge& e = edges_[nd.edgeBegin + i];
-        if (e.to != kEnd) rev[fill[static_cast<std::size_t>(e.to)]++] = GraphEdge{static_cast<int>(v), e.taps};
+        if (e.to != kEnd) rev[fill[static_cast<std::size_t>(e.to)]++] = GraphEdge{static_cast<int>(v), e.taps, e.network};
       }
     }
   }
@@ -577,15 +644,48 @@ void Search::judge(SearchReport& r) {
     if (sv.relaunch == v || sv.relaunchAd == v)
       for (int u : sv.nodes) mark(u);
   }
+  // With a network that never answers again: backward over the player's own
+  // moves alone (and quitting with the title's advert not in time). A state
+  // from which even that reaches the end can be finished whatever the
+  // network answers, since every answer leads to a state found, judged so
+  // too.
+  std::vector<char> silent(n, 0);
+  for (std::size_t v = 0; v < n; ++v) {
+    const Node& nd = nodes_[v];
+    for (std::uint32_t i = 0; i < nd.edgeCount && !silent[v]; ++i) {
+      const GraphEdge& e = edges_[nd.edgeBegin + i];
+      if (e.to == kEnd && !e.network) silent[v] = 1;
+    }
+    if (silent[v]) q.push_back(static_cast<int>(v));
+  }
+  while (!q.empty()) {
+    int v = q.front();
+    q.pop_front();
+    for (std::uint32_t i = revBegin[static_cast<std::size_t>(v)]; i < revBegin[static_cast<std::size_t>(v) + 1]; ++i)
+      if (!rev[i].network && !silent[static_cast<std::size_t>(rev[i].to)]) {
+        silent[static_cast<std::size_t>(rev[i].to)] = 1;
+        q.push_back(rev[i].to);
+      }
+    const Save& sv = saves_[static_cast<std::size_t>(nodes_[static_cast<std::size_t>(v)].save)];
+    if (sv.relaunch == v)
+      for (int u : sv.nodes)
+        if (!silent[static_cast<std::size_t>(u)]) {
+          silent[static_cast<std::size_t>(u)] = 1;
+          q.push_back(u);
+        }
+  }
   firstDead_ = -1;
   for (std::size_t v = 0; v < n; ++v) {
     if (dist_[v] != kInf) r.longestShortest = std::max(r.longestShortest, dist_[v]);
-    else if (!open[v]) {
+    if (open[v]) continue;
+    if (!silent[v]) {
       ++r.deadStates;
       if (firstDead_ < 0) firstDead_ = static_cast<int>(v);  // found first: near the start
     }
   }
-  auto dead = [&](int v) { return v >= 0 && dist_[static_cast<std::size_t>(v)] == kInf && !open[static_cast<std::size_t>(v)]; };
+  for (std::size_t v = 0; v < n; ++v)
+    if (!open[v] && silent[v] == 0 && dist_[v] != kInf) ++r.needNetwork;
+  auto dead = [&](int v) { return v >= 0 && !silent[static_cast<std::size_t>(v)] && !open[static_cast<std::size_t>(v)]; };
   for (const Save& sv : saves_)
     if (dead(sv.relaunch) || dead(sv.relaunchAd)) ++r.deadSaves;
   r.solutionTaps = dist_.empty() ? -1 : (dist_[0] == kInf ? -1 : dist_[0]);

@@ -51,8 +51,19 @@ void AdmobReward::loadRewardedAd(bool withOpeningAndFailures) {
   rewardedAd->loadAd(AdRequest::makeDefault());
 }
 
+// With no advert to be had (none loaded: the network has not answered, will
+// never answer, or failed after the first closed advert, whose failures are
+// not listened to), hints and bonus open as after a failed load: LoadMiss is
+// set, and after the ending the bonus starts at once. Otherwise a player
+// offline could never reach the bonus, nor one whose later adverts fail.
 void AdmobReward::UserChoseToWatchAd() {
-  if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+  if (rewardedAd && rewardedAd->isLoaded()) {
+    rewardedAd->show();
+    return;
+  }
+  LoadMiss = 1;
+  world().services().log.line("No rewarded advert to be had: hints and bonus open without one");
+  if (clear_In == 1) callMoveManager(omkPlay_);
 }
 
 void AdmobReward::HandleRewardedAdLoaded() { world().services().log.line("HandleRewardedAdLoaded event received"); }

@@ -93,6 +93,12 @@ static_assert(kOpeners.size() == 23 && numberedInOrder(), "one row per opener, i
 
 }  // namespace
 
+int MoveManager::openerCoinPuzzle(int number) {
+  for (const Opener& o : kOpeners)
+    if (o.number == number) return o.test == Test::Coins ? o.value : 0;
+  return 0;
+}
+
 bool MoveManager::openerConditionHolds(int index) const {
   const Opener& o = kOpeners[static_cast<std::size_t>(index)];
   switch (o.test) {

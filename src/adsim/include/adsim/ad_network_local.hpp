@@ -112,7 +112,9 @@ class LocalAdNetwork final : public AdNetwork {
   bool holdLoads(bool on);
   // The oldest held answer to a load of `format` that is still awaited
   // reaches the game at the start of the next frame. False when none is.
-  bool answerHeld(AdFormat format);
+  // With `failure`, the load is answered with the network's load error
+  // instead of what the load would have had (a network may fail any load).
+  bool answerHeld(AdFormat format, bool failure = false);
 
   // What is on screen: "none", "interstitial" or "rewarded".
   const char* showing() const;

@@ -183,6 +183,10 @@ class MoveManager : public Behaviour {
   // Public handlers bound by name only (families): AButton_Pass_Open1..17,
   // AAAAAButton_Pass_Open18..23, AAAAShort1..4.
 
+  // The coin puzzle (1..4) whose positions opener `number` (1..23, as in its
+  // handler's name) reads, from the openers' table; 0: it reads none.
+  static int openerCoinPuzzle(int number);
+
   // Taps on each of the four hidden shortcut controls before the next one
   // counts (a setting of the scene; below 1 the shortcut is never offered).
   int ShortTapCount = 5;

@@ -45,11 +45,16 @@ StateKey keyOfBytes(const std::string& bytes);
 
 // One move a player can make, as found in a state.
 struct Move {
-  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, AnswerLoad, Relaunch };
+  // AnswerLoad and FailLoad are the network's, not the player's: a load
+  // answered with an advert or with a failure; so is a tap that shows a
+  // loaded advert with `failShow`: the network fails to show it.
+  enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, AnswerLoad, FailLoad, Relaunch };
+  bool network() const { return kind == Kind::AnswerLoad || kind == Kind::FailLoad || failShow; }
   Kind kind = Kind::Tap;
   Vec2 at;               // Tap: a point where the hit test reaches the control
   std::string control;   // Tap: the control's object name; AnswerLoad: the advert's format
   bool input = false;    // Tap: the control enters input on a lock panel
+  bool failShow = false;  // Tap: the advert it shows fails to show
 };
 
 // What playing a move did: the script lines that replay it and how many taps

@@ -48,9 +48,19 @@ class ModelAdNetwork final : public AdNetwork {
   bool finish();  // the countdown runs to its end (the console's `ads finish`)
   // The formats that have a load waiting for its answer, each once.
   std::vector<AdFormat> awaited();
-  // The oldest load asked for of `format` is answered: the answer reaches
-  // the game on the next frame (the console's `ads answer`). False if none.
-  bool answer(AdFormat format);
+  // The oldest load asked for of `format` is answered, with an advert
+  // (`fill`, which a network set never to fill cannot give) or with a
+  // failure: the answer reaches the game on the next frame (the console's
+  // `ads answer FORMAT` and `ads answer FORMAT fail`). False if none.
+  bool answer(AdFormat format, bool fill = true);
+  bool canFill() const { return config_.fill; }
+  // The next show of a loaded advert fails (the console's `ads next-show
+  // fail`): a network may fail to show an advert it has loaded.
+  void failNextShow() { nextShowFails_ = true; }
+  void clearNextShowFails() { nextShowFails_ = false; }
+  bool nextShowFails() const { return nextShowFails_; }
+  // A full-screen advert is loaded, so that showing it may fail.
+  bool fullScreenLoaded();
   // The first moment after now at which the network changes by itself (a
   // close control or a reward offered).
   std::optional<Ticks> nextChange() const;
@@ -63,6 +73,9 @@ class ModelAdNetwork final : public AdNetwork {
     std::int32_t generation = 0;
     std::uint64_t asked = 0;  // while loading: when it was asked for, in order
     bool answered = false;    // while loading: its answer is on its way
+    // Its owner listens to its opening and its failures (the game's first
+    // rewarded advert of a scene load does; those after a closed one do not).
+    bool listens = false;
     friend bool operator==(const SlotState&, const SlotState&) = default;
   };
   struct State {
@@ -71,6 +84,7 @@ class ModelAdNetwork final : public AdNetwork {
     std::uint8_t showingFormat = 0;
     Ticks shownAt = 0;
     bool rewardEarned = false;
+    bool nextShowFails = false;
     friend bool operator==(const State&, const State&) = default;
   };
   State save();
@@ -91,7 +105,17 @@ class ModelAdNetwork final : public AdNetwork {
   std::shared_ptr<Slot> showing_;
   Ticks shownAt_ = 0;
   bool rewardEarned_ = false;
+  bool nextShowFails_ = false;
   int inFlight_ = 0;
+  // Which advert object the game holds is not in a world snapshot: a state
+  // restored may hold the first rewarded advert of the scene load (listened
+  // to for failures) where this session's game holds a later one, or the
+  // other way round. The handlers the game attached to a first advert are
+  // kept, for the scene load they belong to, and put on or taken off the
+  // live advert as the restored state says.
+  struct Listeners;
+  std::shared_ptr<Listeners> listeners_;
+  void keepListeners();
   std::uint64_t asked_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
@@ -101,7 +125,7 @@ class ModelAdNetwork final : public AdNetwork {
   std::shared_ptr<Slot> add(AdFormat format);
   void requestLoad(const std::shared_ptr<Slot>& slot);
   void requestShow(const std::shared_ptr<Slot>& slot);
-  enum class Event { Loaded, Opening, FailedToShow, EarnedReward, Closed };
+  enum class Event { Loaded, FailedToLoad, Opening, FailedToShow, EarnedReward, Closed };
   void send(const std::shared_ptr<Slot>& slot, Event e, std::string error = {});
   std::vector<std::shared_ptr<Slot>> live();
   Ticks now() const;

@@ -4,6 +4,7 @@
 // through every move, save by save in the order of their values and on
 // several workers, then backward reachability from the end over the states
 // found, quitting and continuing included. docs/solver.md explains the method.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,9 @@ struct SearchOptions {
   std::size_t memoryLimit = 0;
   std::function<std::size_t()> residentBytes;
   std::ostream* progress = nullptr;
+  // Set (by a signal handler, say) to end the search as a bounded one; it is
+  // looked at after every slice of states, as the limits are.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // What one search found.
@@ -52,9 +56,17 @@ struct SearchReport {
   std::size_t movesPlayed = 0;
   bool complete = true;          // false: the bound stopped it before the last state
   bool outOfMemory = false;      // the memory limit stopped it
+  bool interrupted = false;      // SearchOptions::stop ended it
   double seconds = 0;
-  std::size_t deadStates = 0;    // states from which the end cannot be reached
-  std::size_t unsafeMerges = 0;  // lock or puzzle positions that could not be undone
+  // States from which the player cannot reach the end whatever the advert
+  // network answers: not even with a network that never answers again.
+  std::size_t deadStates = 0;
+  // Of those, the ones that could reach the end with the network's help (an
+  // advert filled or failed at the right moment).
+  std::size_t needNetwork = 0;
+  // Lock or puzzle positions that inputs could not bring back to the first
+  // of their merged state, explored as states of their own.
+  std::size_t keptApart = 0;
   std::size_t deadSaves = 0;     // saves that, continued, can no longer reach the end
   int longestShortest = -1;      // taps: the most any found state needs to the end
   int solutionTaps = -1;         // taps of the shortest solution from the start
@@ -71,6 +83,7 @@ class Search {
   // `makeSession` gives the other workers their sessions (options.threads).
   Search(GameSession& game, SearchOptions options,
          const std::function<std::unique_ptr<GameSession>()>& makeSession = {});
+  ~Search();
   // `start` runs in the session; `prefix` is the script that leads to it from
   // a new game (a new game itself is its first lines).
   SearchReport run(const std::string& name, const GameState& start, const std::vector<std::string>& prefix,
@@ -99,6 +112,7 @@ class Search {
   struct GraphEdge {
     int to;  // a node, or kEnd
     int taps;
+    bool network = false;  // only an answer of the advert network leads there
   };
   struct Save {
     std::vector<std::pair<std::string, std::int64_t>> values;  // by name; a missing key is 0 and left out
@@ -136,13 +150,14 @@ class Search {
   struct Expanded {
     struct Out {
       bool goal = false;
+      bool network = false;
       int taps = 0;
       StateKey key;
       std::string save;
       StatePacker::Packed state;
     };
     std::vector<Out> outs;
-    bool safe = true;
+    int keptApart = 0;
     std::size_t movesPlayed = 0;
   };
   Expanded expand(const StatePacker::Packed& state, const Goal& goal, const StatePacker& packer);
@@ -153,6 +168,12 @@ class Search {
   void exploreLevel(const std::vector<int>& saves, const Goal& goal, const StatePacker& packer, SearchReport& r);
   std::vector<std::unique_ptr<GameSession>> helperSessions_;
   std::vector<std::unique_ptr<Search>> helpers_;
+  // One thread per helper, started once for the whole search.
+  class Pool;
+  std::unique_ptr<Pool> pool_;
+  // Whether a limit (states, memory, a stop request) ends the search now;
+  // marks the report bounded when one does.
+  bool limitReached(SearchReport& r);
   void judge(SearchReport& r);
   struct Step {
     int to;  // a node, or kEnd
@@ -168,12 +189,14 @@ class Search {
     int taps = 0;
     GameState state;
     bool goal = false;
+    bool network = false;  // the last move was the advert network's
   };
   // Plays every move from `s` and from every state with the same merged key
   // reached that way; calls `onExit` for each state of another key (and for
-  // end states). Stops when `onExit` returns true. Returns false when a lock
-  // or puzzle position found cannot get back to the one of `s`.
-  bool closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
+  // end states), and for each lock or puzzle position that inputs cannot
+  // bring back to the one of `s` (named by its whole key: it is not merged).
+  // Stops when `onExit` returns true. Returns how many were kept apart so.
+  int closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
                const std::function<bool(Exit&)>& onExit);
 };
 
