@@ -18,8 +18,10 @@ packages+=(libzstd-dev libxxhash-dev)
 # emscripten, and Debian's source packages of its libraries (dpkg-dev unpacks
 # them, tclsh makes SQLite's single-file source); its tests drive Chromium
 # from node.
+# CI also builds with Debian's clang (preset clang), runs clang-tidy on the
+# sources (scripts/tidy.sh) and has clang-format for the style of .clang-format.
 case "${1:-}" in
-  --test) packages+=(xvfb xauth xdotool imagemagick) ;;
+  --test) packages+=(xvfb xauth xdotool imagemagick clang clang-tidy clang-format) ;;
   --web | --web-test)
     packages+=(emscripten dpkg-dev tcl python3)
     if [ "$1" = "--web-test" ]; then

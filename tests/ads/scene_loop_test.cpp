@@ -89,6 +89,8 @@ TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
     // The measure sees what this build allocates (it would see a leak).
     auto block = std::make_unique<char[]>(64 * 1024);
     block[0] = 1;
+    // Its address escapes, or clang leaves the unused block out altogether.
+    asm volatile("" : : "r"(block.get()) : "memory");
     ASSERT_GE(heapInUse(), heap + 64 * 1024) << "the heap measure does not see allocations in this build";
   }
 

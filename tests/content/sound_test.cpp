@@ -61,7 +61,7 @@ double loudness(const Pcm& p) {
 double peak(const Pcm& p) {
   float m = 0;
   for (float v : p.s) m = std::max(m, std::fabs(v));
-  return m;
+  return static_cast<double>(m);
 }
 
 // What is wrong with a one-shot clip, in words (empty: nothing).

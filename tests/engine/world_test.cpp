@@ -67,8 +67,8 @@ class WorldTest : public SceneFixture {
  protected:
   WorldTest() {
     journal = &events;
-    classes_.add<Probe>("Probe");
-    classes_.add<Early>("Early");
+    classes_.add<Probe>(Probe::kClassName);
+    classes_.add<Early>(Early::kClassName);
   }
   ~WorldTest() override { journal = nullptr; }
   Probe& probe(const std::string& name) { return *world().find(name)->behaviour<Probe>(); }
