@@ -450,7 +450,7 @@ class Builder {
       for (const json& n : j["to"]) d.to.push_back(spriteNamed(n.get<std::string>(), w + ".to"));
     }
     if (!j.contains("seconds")) fail(w + ".seconds", "missing");
-    d.seconds = num(j["seconds"], w + ".seconds");
+    d.seconds = static_cast<double>(num(j["seconds"], w + ".seconds"));
     if (!(d.seconds > 0 && d.seconds <= 2)) fail(w + ".seconds", "must lie in (0, 2]");
     const std::string ease = j.value("ease", "linear");
     if (ease == "linear") d.ease = AnimationDef::Ease::Linear;
