@@ -182,7 +182,7 @@ std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& setting
   if (dir.empty())
     dir = defaultSaveFolder(settings.text("app.org", "escape-room"), settings.text("app.name", "escape-room"),
                             "escape-room");
-  return openSqlitePrefStore(dir, log, save::allKeys());
+  return openSqlitePrefStore(dir, log, save::storedKeys());
 }
 
 // A headless run: a script, the console on standard input, or a number of

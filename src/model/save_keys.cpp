@@ -32,4 +32,10 @@ std::vector<std::string> allKeys() {
   return keys;
 }
 
+std::vector<std::string> storedKeys() {
+  std::vector<std::string> keys = allKeys();
+  keys.emplace_back(kSoundEffectsOff);
+  return keys;
+}
+
 }  // namespace er::save

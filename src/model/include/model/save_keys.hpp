@@ -28,4 +28,11 @@ std::vector<std::string> itemKeys();  // 90 keys
 // the save; anything else in it is left alone.
 std::vector<std::string> allKeys();
 
+// The player's choice of sound kept beside the save, no progress: 1 while
+// the sound effects are off (SoundSwitch). Without the "KEY_" of the save's
+// keys, so it never meets one of them.
+inline constexpr std::string_view kSoundEffectsOff = "SOUND_EFFECTS_OFF";
+// The keys a save folder is read for: the 117 and the sound choice.
+std::vector<std::string> storedKeys();
+
 }  // namespace er::save
