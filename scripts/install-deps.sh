@@ -16,12 +16,13 @@ packages=(
 packages+=(libzstd-dev libxxhash-dev)
 # Tests also use a virtual display for the windowed run. The web build needs
 # emscripten, and Debian's source packages of its libraries (dpkg-dev unpacks
-# them, tclsh makes SQLite's single-file source); its tests drive Chromium
-# from node.
+# them, tclsh makes SQLite's single-file source), rsvg-convert for the app
+# icons and zopfli for the compressed files; its tests drive Chromium from
+# node.
 case "${1:-}" in
   --test) packages+=(xvfb xauth xdotool) ;;
   --web | --web-test)
-    packages+=(emscripten dpkg-dev tcl python3)
+    packages+=(emscripten dpkg-dev tcl python3 librsvg2-bin zopfli)
     if [ "$1" = "--web-test" ]; then
       packages+=(chromium)
       command -v npm >/dev/null || packages+=(nodejs npm)

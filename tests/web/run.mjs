@@ -36,24 +36,44 @@ function findOnPath(names) {
 }
 
 // ---- A static server for the page, on the loopback address only. ----------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+// As scripts/serve_web.py: the game at the folder's root, the compressed copy
+// of a file to a browser that takes gzip. Tests make it fail a file on
+// purpose (`failing`), and it counts what it sends (`sent`).
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+                ".png": "image/png", ".ogg": "audio/ogg" };
+const failing = new Set();
+const sent = { bytes: 0, files: {} };
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://127.0.0.1");
-  const file = path.join(pageDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
+  let rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, "");
+  if (rel.endsWith("/")) rel += "index.html";
+  const file = path.join(pageDir, rel);
+  if (failing.has(path.basename(file))) {
+    res.writeHead(503).end("unavailable");
+    return;
+  }
   if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end("not found");
     return;
   }
+  const gz = `${file}.gz`;
+  const zipped = /\bgzip\b/.test(req.headers["accept-encoding"] ?? "") && fs.existsSync(gz);
+  const body = zipped ? gz : file;
+  const size = fs.statSync(body).size;
+  sent.bytes += size;
+  sent.files[path.basename(file)] = (sent.files[path.basename(file)] ?? 0) + size;
   res.writeHead(200, {
     "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-    "Content-Length": fs.statSync(file).size,
+    "Content-Length": size,
+    ...(zipped ? { "Content-Encoding": "gzip", Vary: "Accept-Encoding" } : {}),
     "Cache-Control": "no-store",
   });
-  fs.createReadStream(file).pipe(res);
+  fs.createReadStream(body).pipe(res);
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const origin = `http://127.0.0.1:${server.address().port}`;
-const pageUrl = `${origin}/escape-room.html`;
+const pageUrl = `${origin}/`;
 
 // ---- The browser: a fresh one for each profile, so that no state and no
 // process of one run is seen by the next. -------------------------------------
@@ -298,7 +318,7 @@ for (const profile of profiles) {
     await until("the banner", async () => (await query(page, "where AdBannerStrip")).endsWith(" shown"));
     await sleep(300);
     check(`${tag} no sound device before the first touch`,
-          await page.evaluate(() => !(Module.SDL2 && Module.SDL2.audioContext)));
+          await page.evaluate(() => !(Module.SDL2 && Module.SDL2.audioContext) && Module.erMusic.states().music === "none"));
     const shot = await page.screenshot({ encoding: "base64", type: "png" });
     const keep = (name, b64) =>
       shotsDir && fs.writeFileSync(path.join(shotsDir, `${profile.width}x${profile.height}-${name}.png`), b64, "base64");
@@ -346,8 +366,13 @@ for (const profile of profiles) {
     await tap(page, profile, "NewGameButton");
     await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
     check(`${tag} New game reaches the game scene`, true);
-    const audio = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
-    check(`${tag} sound runs after the first touch`, audio === "running", audio);
+    // The music plays through the page's audio; the effects' mixer opened.
+    const audio = await until("the music", () => page.evaluate(() => {
+      const s = Module.erMusic.states();
+      return s.music === "running" && s.playing >= 1 && Module.SDL2?.audioContext ? s : null;
+    }), 5000).catch(() => null);
+    check(`${tag} sound runs after the first touch: the music plays`, !!audio,
+          JSON.stringify(await page.evaluate(() => Module.erMusic.states())));
     await closeAdvert(page, profile);
 
     // A tap on a hotspot changes the view.
@@ -399,6 +424,7 @@ for (const profile of profiles) {
       document.dispatchEvent(new Event("visibilitychange"));
       const asked = s.busy;
       delete document.visibilityState;
+      document.dispatchEvent(new Event("visibilitychange")); // shown again: the game goes on
       await new Promise((ok) => (function wait() { s.busy || s.again ? setTimeout(wait, 10) : ok(); })());
       return { asked, written: s.writes - before };
     });
