@@ -31,7 +31,8 @@
     if (ctx) return;
     var Ctx = window.AudioContext || window.webkitAudioContext;
     if (!Ctx) return;
-    ctx = new Ctx();
+    // Long buffers: the music needs no quick answer, and they cost the browser less.
+    ctx = new Ctx({ latencyHint: "playback" });
     if (!visible) ctx.suspend();
     for (var p in loops) begin(p);
   }

@@ -20,7 +20,7 @@
   var DB_NAME = SAVE_DIR; // IDBFS names its database after the mount point
   var WRITE_LIMIT_MS = 5000;
   var RETRY_FIRST_MS = 1000;
-  var RETRY_MAX_MS = 30000;
+  var RETRY_MAX_MS = 8000;
   var state = {
     loaded: false, readFailed: false, busy: false, again: false, seen: "", writes: 0, failures: 0,
     lastError: null, status: 0, retryMs: 0, retryTimer: null,
