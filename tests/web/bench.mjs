@@ -83,7 +83,8 @@ async function cpuShare(seconds) {
   await sleep(seconds * 1000);
   return (cpuSeconds() - c0) / ((Date.now() - t0) / 1000);
 }
-const query = (p, q) => p.evaluate((s) => Module.ccall("er_query", "string", ["string"], [s]), q);
+const query = (p, q) =>
+  p.evaluate((s) => (window.Module?.calledRun ? Module.ccall("er_query", "string", ["string"], [s]) : ""), q);
 async function tapObject(p, name, touch) {
   const [x, y] = (await query(p, `where ${name}`)).split(" ").map(Number);
   const { w, h } = await p.evaluate(() => ({ w: innerWidth, h: innerHeight }));
@@ -109,16 +110,17 @@ const report = (what, value, goal) => {
   await until(() => p.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active)));
   await sleep(1500); // the browser's own look at the manifest and icons
   report("transfer at the first visit, compressed", `${(sent / 1e6).toFixed(2)} MB`, "<= 4.5 MB");
-  const times = [];
+  const times = [], steps = [];
   for (let i = 0; i < runs; i++) {
     const q = await browser.newPage();
     await q.setViewport(desktop);
     await q.setOfflineMode(true);
     await q.goto(url, { waitUntil: "load" });
     times.push(await firstFrame(q));
+    steps.push(await q.evaluate(() => `fetched ${Math.round(Module.erLoadedAt)}, runtime ${Math.round(Module.erRuntimeAt)}`));
     await q.close();
   }
-  report("a second visit offline, desktop: first drawn frame", `${Math.round(median(times))} ms (median of ${runs}: ${times.map(Math.round).join(", ")})`, "<= 500 ms");
+  report("a second visit offline, desktop: first drawn frame", `${Math.round(median(times))} ms (median of ${runs}: ${times.map(Math.round).join(", ")}; ${steps.join("; ")} ms)`, "<= 500 ms");
   await browser.close();
   fs.rmSync(dir, { recursive: true, force: true });
 }
@@ -158,6 +160,17 @@ const report = (what, value, goal) => {
   await sleep(1000);
   const music = await p.evaluate(() => Module.erMusic.states());
   report("still game view, music playing: the browser's processes", `${(100 * (await cpuShare(10))).toFixed(1)} % of a core (${JSON.stringify(music)})`, "<= 2 %");
+  // The same view with the music switched off (menu, music switch, menu
+  // closed): what the music costs.
+  await tapObject(p, "MenuButton", false);
+  await until(async () => (await query(p, "active Menu_Go")) === "1");
+  await tapObject(p, "MenuMusic", false);
+  await tapObject(p, "MenuClose", false);
+  await until(async () => (await query(p, "active Menu_Go")) === "0");
+  await until(() => p.evaluate(() => Module.erMusic.states().playing === 0));
+  await until(async () => (await query(p, "drawn")).endsWith(" still"));
+  await sleep(1000);
+  report("still game view, music off: the browser's processes", `${(100 * (await cpuShare(10))).toFixed(1)} % of a core`);
   const other = await browser.newPage();
   await other.bringToFront();
   await until(() => p.evaluate(() => document.visibilityState === "hidden"));

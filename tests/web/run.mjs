@@ -43,6 +43,10 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
                 ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
                 ".png": "image/png", ".ogg": "audio/ogg" };
 const failing = new Set();
+// A next build of the page, as far as the offline copy can tell: its page
+// and worker carry another version.
+let nextBuild = false;
+const buildVersion = fs.readFileSync(path.join(pageDir, "build-version.txt"), "utf8").trim();
 const sent = { bytes: 0, files: {} };
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://127.0.0.1");
@@ -55,6 +59,11 @@ const server = http.createServer((req, res) => {
   }
   if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end("not found");
+    return;
+  }
+  if (nextBuild && ["index.html", "sw.js"].includes(path.basename(file))) {
+    const text = fs.readFileSync(file, "utf8").replaceAll(buildVersion, `${buildVersion}-next`);
+    res.writeHead(200, { "Content-Type": types[path.extname(file)], "Cache-Control": "no-store" }).end(text);
     return;
   }
   const gz = `${file}.gz`;
@@ -332,6 +341,10 @@ for (const profile of profiles) {
     check(`${tag} the loading bar is gone once the game draws`,
           await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display === "none"));
 
+    const persisted = await until("the answer on persistent storage",
+                                  () => page.evaluate(() => typeof Module.erPersisted === "boolean"), 5000).catch(() => false);
+    check(`${tag} the page asked the browser to keep its storage`, persisted);
+
     // The canvas fills the page at the device's pixel ratio, and the page
     // neither scrolls nor selects text.
     const layout = await page.evaluate(() => {
@@ -587,6 +600,43 @@ for (const profile of profiles) {
     await offline.close();
   } catch (e) {
     check(`${tag} offline: ${e.message}`, false);
+  }
+
+  // A new build replaces the offline copy whole: its worker waits until no
+  // page of the old build is open, then the old build's cache is gone and
+  // the page is the new build's.
+  if (!profile.mobile) {
+    try {
+      nextBuild = true;
+      const p1 = await context.newPage();
+      await p1.goto(pageUrl, { waitUntil: "load" });
+      const waiting = await until("the next build's worker", () => p1.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        await r?.update().catch(() => {});
+        return !!(r && (r.waiting || r.installing));
+      }), 20000).catch(() => false);
+      const oldPage = await p1.evaluate(() => erBuild.version);
+      for (const p of await browser.pages()) await p.close();
+      const p2 = await context.newPage();
+      let after = null;
+      for (let i = 0; i < 10; i++) {
+        // The waiting worker takes over once the old build's pages are gone.
+        await p2.goto(pageUrl, { waitUntil: "load" });
+        await until("the first drawn frame", () => p2.evaluate(() => Module.erFirstFrameAt));
+        after = await p2.evaluate(async () => ({ version: erBuild.version, caches: await caches.keys() }));
+        if (after.version !== buildVersion && after.caches.length === 1) break;
+        await sleep(500);
+      }
+      check(`${tag} a new build replaces the offline copy whole, once the old page is closed`,
+            waiting && oldPage === buildVersion && after.version === `${buildVersion}-next` &&
+              after.caches.join() === `escape-room-${buildVersion}-next`,
+            `${oldPage} -> ${JSON.stringify(after)}`);
+      await p2.close();
+    } catch (e) {
+      check(`${tag} a new build: ${e.message}`, false);
+    } finally {
+      nextBuild = false;
+    }
   }
 
   // Saving when IndexedDB cannot be opened (a private window): the notice,
