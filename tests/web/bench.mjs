@@ -157,9 +157,15 @@ const report = (what, value, goal) => {
   }
   await until(() => p.evaluate(() => Module.erMusic.states().playing > 0));
   await until(async () => (await query(p, "drawn")).endsWith(" still"));
-  await sleep(1000);
+  // The pictures one tap away are made while the screen is still: a few
+  // seconds of work after a view change, which this figure leaves out.
+  await sleep(6000);
   const music = await p.evaluate(() => Module.erMusic.states());
-  report("still game view, music playing: the browser's processes", `${(100 * (await cpuShare(10))).toFixed(1)} % of a core (${JSON.stringify(music)})`, "<= 2 %");
+  const d0 = await query(p, "drawn");
+  const still = await cpuShare(10);
+  const d1 = await query(p, "drawn");
+  report("still game view, music playing: the browser's processes",
+         `${(100 * still).toFixed(1)} % of a core (drawn ${d0} -> ${d1}; ${JSON.stringify(music)})`, "<= 2 %");
   // The same view with the music switched off (menu, music switch, menu
   // closed): what the music costs.
   await tapObject(p, "MenuButton", false);
@@ -169,7 +175,7 @@ const report = (what, value, goal) => {
   await until(async () => (await query(p, "active Menu_Go")) === "0");
   await until(() => p.evaluate(() => Module.erMusic.states().playing === 0));
   await until(async () => (await query(p, "drawn")).endsWith(" still"));
-  await sleep(1000);
+  await sleep(6000);
   report("still game view, music off: the browser's processes", `${(100 * (await cpuShare(10))).toFixed(1)} % of a core`);
   const other = await browser.newPage();
   await other.bringToFront();
