@@ -65,6 +65,22 @@ async function launch() {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), "escape-bench-"));
   return puppeteer.launch({ executablePath: chromium, args: flags, userDataDir: dir, headless: true });
 }
+// CPU seconds of each of the browser's processes, by kind (--type=...).
+function cpuByKind() {
+  const out = {};
+  for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      if (!cmd.includes(dir)) continue;
+      const kind = (/--type=([a-z-]+)/.exec(cmd)?.[1] ?? "browser") + (/--utility-sub-type=([a-z.]+)/.exec(cmd)?.[1] ?? "");
+      const f = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+      out[kind] = (out[kind] ?? 0) + (Number(f[11]) + Number(f[12])) / 100;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return out;
+}
 function cpuSeconds() {
   let total = 0;
   for (const pid of fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
@@ -162,10 +178,13 @@ const report = (what, value, goal) => {
   await sleep(6000);
   const music = await p.evaluate(() => Module.erMusic.states());
   const d0 = await query(p, "drawn");
+  const k0 = cpuByKind();
   const still = await cpuShare(10);
+  const k1 = cpuByKind();
   const d1 = await query(p, "drawn");
+  const kinds = Object.keys(k1).map((k) => `${k} ${(10 * (k1[k] - (k0[k] ?? 0))).toFixed(1)}`).join(", ");
   report("still game view, music playing: the browser's processes",
-         `${(100 * still).toFixed(1)} % of a core (drawn ${d0} -> ${d1}; ${JSON.stringify(music)})`, "<= 2 %");
+         `${(100 * still).toFixed(1)} % of a core (${kinds}; drawn ${d0} -> ${d1}; ${JSON.stringify(music)})`, "<= 2 %");
   // The same view with the music switched off (menu, music switch, menu
   // closed): what the music costs.
   await tapObject(p, "MenuButton", false);
