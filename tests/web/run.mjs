@@ -613,17 +613,19 @@ for (const profile of profiles) {
       const waiting = await until("the next build's worker", () => p1.evaluate(async () => {
         const r = await navigator.serviceWorker.getRegistration();
         await r?.update().catch(() => {});
-        return !!(r && (r.waiting || r.installing));
-      }), 20000).catch(() => false);
+        return !!(r && r.waiting);
+      }), 30000).catch(() => false);
       const oldPage = await p1.evaluate(() => erBuild.version);
       for (const p of await browser.pages()) await p.close();
-      const p2 = await context.newPage();
       let after = null;
       for (let i = 0; i < 10; i++) {
-        // The waiting worker takes over once the old build's pages are gone.
+        // The waiting worker takes over once the old build's pages are gone
+        // (a page that is open keeps the old one).
+        const p2 = await context.newPage();
         await p2.goto(pageUrl, { waitUntil: "load" });
         await until("the first drawn frame", () => p2.evaluate(() => Module.erFirstFrameAt));
         after = await p2.evaluate(async () => ({ version: erBuild.version, caches: await caches.keys() }));
+        await p2.close();
         if (after.version !== buildVersion && after.caches.length === 1) break;
         await sleep(500);
       }
@@ -631,7 +633,6 @@ for (const profile of profiles) {
             waiting && oldPage === buildVersion && after.version === `${buildVersion}-next` &&
               after.caches.join() === `escape-room-${buildVersion}-next`,
             `${oldPage} -> ${JSON.stringify(after)}`);
-      await p2.close();
     } catch (e) {
       check(`${tag} a new build: ${e.message}`, false);
     } finally {
