@@ -16,14 +16,15 @@ packages=(
 packages+=(libzstd-dev libxxhash-dev)
 # Tests also use a virtual display for the windowed run. The web build needs
 # emscripten, and Debian's source packages of its libraries (dpkg-dev unpacks
-# them, tclsh makes SQLite's single-file source); its tests drive Chromium
-# from node.
+# them, tclsh makes SQLite's single-file source), rsvg-convert for the app
+# icons and zopfli for the compressed files; its tests drive Chromium from
+# node.
 # CI also builds with Debian's clang (preset clang), runs clang-tidy on the
 # sources (scripts/tidy.sh) and has clang-format for the style of .clang-format.
 case "${1:-}" in
   --test) packages+=(xvfb xauth xdotool imagemagick clang clang-tidy clang-format) ;;
   --web | --web-test)
-    packages+=(emscripten dpkg-dev tcl python3)
+    packages+=(emscripten dpkg-dev tcl python3 librsvg2-bin zopfli)
     if [ "$1" = "--web-test" ]; then
       packages+=(chromium)
       command -v npm >/dev/null || packages+=(nodejs npm)

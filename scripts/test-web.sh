@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the web page and drives it in headless Chromium (tests/web/run.mjs):
-# the title (matched against the desktop build's picture of it), New game,
-# a hotspot, a reload that keeps the save, and the links, with a mouse and
-# with touch at pixel ratio 3. Prints "N passed, N failed".
+# the title (matched against the desktop build's picture of it), the install
+# check, New game, a hotspot, Back and Esc, a hidden page, a reload that keeps
+# the save, the links, an offline second visit, blocked and full storage, a
+# notch, landscape and failed downloads with Retry, with a mouse and with
+# touch at pixel ratio 3. Prints "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --web-test

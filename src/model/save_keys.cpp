@@ -35,6 +35,7 @@ std::vector<std::string> allKeys() {
 std::vector<KnownKey> savedKeys() {
   std::vector<KnownKey> keys;
   for (auto& name : allKeys()) keys.push_back(KnownKey{std::move(name), 0, 1, 0});
+  keys.push_back(KnownKey{std::string(kSoundEffectsOff), 0, 1, 0});
   return keys;
 }
 

@@ -36,24 +36,53 @@ function findOnPath(names) {
 }
 
 // ---- A static server for the page, on the loopback address only. ----------
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
+// As scripts/serve_web.py: the game at the folder's root, the compressed copy
+// of a file to a browser that takes gzip. Tests make it fail a file on
+// purpose (`failing`), and it counts what it sends (`sent`).
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".data": "application/octet-stream", ".webmanifest": "application/manifest+json",
+                ".png": "image/png", ".ogg": "audio/ogg" };
+const failing = new Set();
+// A next build of the page, as far as the offline copy can tell: its page
+// and worker carry another version.
+let nextBuild = false;
+const buildVersion = fs.readFileSync(path.join(pageDir, "build-version.txt"), "utf8").trim();
+const sent = { bytes: 0, files: {} };
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, "http://127.0.0.1");
-  const file = path.join(pageDir, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ""));
+  let rel = path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, "");
+  if (rel.endsWith("/")) rel += "index.html";
+  const file = path.join(pageDir, rel);
+  if (failing.has(path.basename(file))) {
+    res.writeHead(503).end("unavailable");
+    return;
+  }
   if (!file.startsWith(pageDir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     res.writeHead(404).end("not found");
     return;
   }
+  if (nextBuild && ["index.html", "sw.js"].includes(path.basename(file))) {
+    const text = fs.readFileSync(file, "utf8").replaceAll(buildVersion, `${buildVersion}-next`);
+    res.writeHead(200, { "Content-Type": types[path.extname(file)], "Cache-Control": "no-store" }).end(text);
+    return;
+  }
+  const gz = `${file}.gz`;
+  const zipped = /\bgzip\b/.test(req.headers["accept-encoding"] ?? "") && fs.existsSync(gz);
+  const body = zipped ? gz : file;
+  const size = fs.statSync(body).size;
+  sent.bytes += size;
+  sent.files[path.basename(file)] = (sent.files[path.basename(file)] ?? 0) + size;
   res.writeHead(200, {
     "Content-Type": types[path.extname(file)] ?? "application/octet-stream",
-    "Content-Length": fs.statSync(file).size,
+    "Content-Length": size,
+    ...(zipped ? { "Content-Encoding": "gzip", Vary: "Accept-Encoding" } : {}),
     "Cache-Control": "no-store",
   });
-  fs.createReadStream(file).pipe(res);
+  fs.createReadStream(body).pipe(res);
 });
 await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const origin = `http://127.0.0.1:${server.address().port}`;
-const pageUrl = `${origin}/escape-room.html`;
+const pageUrl = `${origin}/`;
 
 // ---- The browser: a fresh one for each profile, so that no state and no
 // process of one run is seen by the next. -------------------------------------
@@ -207,6 +236,42 @@ async function cpuShare(seconds) {
   return (browserCpuSeconds() - cpu0) / ((Date.now() - t0) / 1000);
 }
 
+// The page's notice toast: the picture it shows, or "" while it is hidden.
+async function notice(page) {
+  if ((await query(page, "active SaveNotice")) !== "1") return "";
+  return query(page, "sprite SaveNotice");
+}
+
+// From the title into the game scene (New game or Continue), the advert closed.
+async function enterGame(page, profile, button) {
+  await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
+  await tap(page, profile, button);
+  await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+  await closeAdvert(page, profile);
+}
+
+// Picks up the matchbox (item 1) on the desk, from the first view.
+async function pickUpMatchbox(page, profile) {
+  await tap(page, profile, "Hot_AATukue");
+  await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+  await sleep(300);
+  await tap(page, profile, "Item1_Ari");
+  await until("the matchbox picked up", async () => (await query(page, "get ItemManager.haveItem1")) === "1", 5000);
+}
+
+// A page of its own browser context (no state shared with the main run's).
+async function freshPage(profile, setup) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: profile.width, height: profile.height, deviceScaleFactor: profile.dpr,
+                           hasTouch: profile.touch, isMobile: !!profile.mobile });
+  await page.evaluateOnNewDocument(() => {
+    window.erArguments = ["--set", "ads.interstitial_seconds=1", "--set", "privacy.host=127.0.0.1:9"];
+  });
+  if (setup) await setup(page);
+  return { context, page };
+}
+
 for (const profile of profiles) {
   const tag = `[${profile.name}]`;
   await startBrowser();
@@ -276,6 +341,10 @@ for (const profile of profiles) {
     check(`${tag} the loading bar is gone once the game draws`,
           await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display === "none"));
 
+    const persisted = await until("the answer on persistent storage",
+                                  () => page.evaluate(() => typeof Module.erPersisted === "boolean"), 5000).catch(() => false);
+    check(`${tag} the page asked the browser to keep its storage`, persisted);
+
     // The canvas fills the page at the device's pixel ratio, and the page
     // neither scrolls nor selects text.
     const layout = await page.evaluate(() => {
@@ -298,7 +367,7 @@ for (const profile of profiles) {
     await until("the banner", async () => (await query(page, "where AdBannerStrip")).endsWith(" shown"));
     await sleep(300);
     check(`${tag} no sound device before the first touch`,
-          await page.evaluate(() => !(Module.SDL2 && Module.SDL2.audioContext)));
+          await page.evaluate(() => !(Module.SDL2 && Module.SDL2.audioContext) && Module.erMusic.states().music === "none"));
     const shot = await page.screenshot({ encoding: "base64", type: "png" });
     const keep = (name, b64) =>
       shotsDir && fs.writeFileSync(path.join(shotsDir, `${profile.width}x${profile.height}-${name}.png`), b64, "base64");
@@ -324,6 +393,28 @@ for (const profile of profiles) {
             `largest difference ${worst.toFixed(1)} of 255`);
     }
 
+    // Installable: the browser's own check passes, with our icons.
+    const installErrors = (await (await page.createCDPSession()).send("Page.getInstallabilityErrors"))
+      .installabilityErrors;
+    check(`${tag} the manifest passes the browser's installability check`, installErrors.length === 0,
+          JSON.stringify(installErrors));
+    const manifest = await page.evaluate(async () => {
+      const m = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
+      const icons = [];
+      for (const i of m.icons) {
+        const img = new Image();
+        img.src = i.src;
+        await img.decode();
+        icons.push(`${i.sizes}=${img.naturalWidth}x${img.naturalHeight}`);
+      }
+      return { ...m, icons };
+    });
+    check(`${tag} the manifest: names, our 192 and 512 px icons, full screen, portrait, colours`,
+          manifest.name && manifest.short_name && manifest.icons.join() === "192x192=192x192,512x512=512x512" &&
+            ["fullscreen", "standalone"].includes(manifest.display) && manifest.orientation === "portrait" &&
+            manifest.theme_color && manifest.background_color,
+          JSON.stringify(manifest));
+
     // A still screen draws nothing and costs almost nothing.
     await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
     const drawn0 = await query(page, "drawn");
@@ -346,8 +437,13 @@ for (const profile of profiles) {
     await tap(page, profile, "NewGameButton");
     await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
     check(`${tag} New game reaches the game scene`, true);
-    const audio = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? "none");
-    check(`${tag} sound runs after the first touch`, audio === "running", audio);
+    // The music plays through the page's audio; the effects' mixer opened.
+    const audio = await until("the music", () => page.evaluate(() => {
+      const s = Module.erMusic.states();
+      return s.music === "running" && s.playing >= 1 && Module.SDL2?.audioContext ? s : null;
+    }), 5000).catch(() => null);
+    check(`${tag} sound runs after the first touch: the music plays`, !!audio,
+          JSON.stringify(await page.evaluate(() => Module.erMusic.states())));
     await closeAdvert(page, profile);
 
     // A tap on a hotspot changes the view.
@@ -362,6 +458,56 @@ for (const profile of profiles) {
     keep("view", await page.screenshot({ encoding: "base64", type: "png" }));
     await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
     figures.push(`${tag} still game view: the browser's processes use ${((await cpuShare(5)) * 100).toFixed(1)} % of a core`);
+
+    // The browser's Back is the game's back control: from the desk back to
+    // the room, and the page stays. Esc does the same.
+    await page.goBack().catch(() => null);
+    const afterBack = await until("the view back", async () => {
+      const v = await query(page, "get MoveManager.wallNo");
+      return v === before ? v : null;
+    }, 5000).catch(() => "");
+    check(`${tag} the browser's Back taps the game's back control`, afterBack === before && page.url() === pageUrl,
+          `${after} -> ${afterBack || (await query(page, "get MoveManager.wallNo"))}, ${page.url()}`);
+    await tap(page, profile, "Hot_AATukue");
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+    await page.keyboard.press("Escape");
+    const afterEsc = await until("the view back", async () => {
+      const v = await query(page, "get MoveManager.wallNo");
+      return v === before ? v : null;
+    }, 5000).catch(() => "");
+    check(`${tag} Escape taps the back control`, afterEsc === before);
+    await tap(page, profile, "Hot_AATukue");
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+
+    // Another tab in front: the game stands still (no loop callbacks, no
+    // frames, its clock stopped) and its sound is suspended; back in front,
+    // it goes on from where it stood.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await until("the page hidden", () => page.evaluate(() => document.visibilityState === "hidden"), 5000)
+      .catch(() => null);
+    await sleep(300);
+    const h0 = (await query(page, "host")).split(" ");
+    await sleep(2000);
+    const h1 = (await query(page, "host")).split(" ");
+    const sound = await page.evaluate(() => Module.erMusic.states());
+    check(`${tag} hidden: no loop callback, no frame, the game clock stopped`,
+          h1[3] === "hidden" && h0.join() === h1.join(), `${h0.join(" ")} -> ${h1.join(" ")}`);
+    check(`${tag} hidden: the music and the effects are suspended`,
+          sound.music === "suspended" && ["suspended", "none"].includes(sound.effects), JSON.stringify(sound));
+    const shownAt = Date.now();
+    await page.bringToFront();
+    await other.close();
+    await until("the page shown", async () => (await query(page, "host")).endsWith(" shown"), 5000).catch(() => null);
+    await sleep(1000);
+    const h2 = (await query(page, "host")).split(" ");
+    const ranFor = (Date.now() - shownAt) / 1000;
+    const framesSince = Number(h2[1]) - Number(h1[1]);
+    const resumed = await until("the music again", () => page.evaluate(() => Module.erMusic.states().music === "running"),
+                                3000).catch(() => false);
+    check(`${tag} shown again: the game goes on from the frame it stood at, with its music`,
+          framesSince > 0 && framesSince <= Math.ceil(ranFor * 60) + 5 && resumed,
+          `frame ${h1[1]} -> ${h2[1]} in ${ranFor.toFixed(1)} s`);
 
     // Pick up the matchbox; one second later the page is reloaded.
     await tap(page, profile, "Item1_Ari");
@@ -399,6 +545,7 @@ for (const profile of profiles) {
       document.dispatchEvent(new Event("visibilitychange"));
       const asked = s.busy;
       delete document.visibilityState;
+      document.dispatchEvent(new Event("visibilitychange")); // shown again: the game goes on
       await new Promise((ok) => (function wait() { s.busy || s.again ? setTimeout(wait, 10) : ok(); })());
       return { asked, written: s.writes - before };
     });
@@ -428,6 +575,220 @@ for (const profile of profiles) {
           errors.slice(0, 3).join(" | "));
   } catch (e) {
     check(`${tag} ${e.message}`, false, errors.slice(0, 3).join(" | "));
+  }
+  // A second visit with no network: the offline copy starts the game and
+  // it plays.
+  try {
+    const ready = await page.evaluate(() =>
+      Promise.race([navigator.serviceWorker.ready.then((r) => !!r.active), new Promise((ok) => setTimeout(() => ok(false), 15000))]));
+    check(`${tag} the offline copy is installed after one visit`, ready);
+    const offline = await context.newPage();
+    await watch(offline);
+    await offline.setOfflineMode(true);
+    await offline.goto(pageUrl, { waitUntil: "load" });
+    const at = await until("the first drawn frame offline", () => offline.evaluate(() => Module.erFirstFrameAt));
+    figures.push(`${tag} a second visit offline: first drawn frame after ${Math.round(at)} ms`);
+    await enterGame(offline, profile, "ContinueButton");
+    const v0 = await query(offline, "get MoveManager.wallNo");
+    await tap(offline, profile, "Hot_AATukue");
+    const v1 = await until("a new view", async () => {
+      const v = await query(offline, "get MoveManager.wallNo");
+      return v !== v0 ? v : null;
+    }, 5000).catch(() => v0);
+    check(`${tag} offline, the second visit starts and plays`, v1 !== v0 && (await query(offline, "get ItemManager.haveItem1")) === "1",
+          `${v0} -> ${v1}`);
+    await offline.close();
+  } catch (e) {
+    check(`${tag} offline: ${e.message}`, false);
+  }
+
+  // A new build replaces the offline copy whole: its worker waits until no
+  // page of the old build is open, then the old build's cache is gone and
+  // the page is the new build's.
+  if (!profile.mobile) {
+    try {
+      nextBuild = true;
+      const p1 = await context.newPage();
+      await p1.goto(pageUrl, { waitUntil: "load" });
+      const waiting = await until("the next build's worker", () => p1.evaluate(async () => {
+        const r = await navigator.serviceWorker.getRegistration();
+        await r?.update().catch(() => {});
+        return !!(r && r.waiting);
+      }), 30000).catch(() => false);
+      const oldPage = await p1.evaluate(() => erBuild.version);
+      for (const p of await browser.pages()) await p.close();
+      let after = null;
+      for (let i = 0; i < 10; i++) {
+        // The waiting worker takes over once the old build's pages are gone
+        // (a page that is open keeps the old one).
+        const p2 = await context.newPage();
+        await p2.goto(pageUrl, { waitUntil: "load" });
+        await until("the first drawn frame", () => p2.evaluate(() => Module.erFirstFrameAt));
+        after = await p2.evaluate(async () => ({ version: erBuild.version, caches: await caches.keys() }));
+        await p2.close();
+        if (after.version !== buildVersion && after.caches.length === 1) break;
+        await sleep(500);
+      }
+      check(`${tag} a new build replaces the offline copy whole, once the old page is closed`,
+            waiting && oldPage === buildVersion && after.version === `${buildVersion}-next` &&
+              after.caches.join() === `escape-room-${buildVersion}-next`,
+            `${oldPage} -> ${JSON.stringify(after)}`);
+    } catch (e) {
+      check(`${tag} a new build: ${e.message}`, false);
+    } finally {
+      nextBuild = false;
+    }
+  }
+
+  // Saving when IndexedDB cannot be opened (a private window): the notice,
+  // then, once it opens again, the retried write keeps the game.
+  try {
+    const { context: c, page: p } = await freshPage(profile, (pg) => pg.evaluateOnNewDocument(() => {
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function (...a) {
+        if (localStorage.getItem("erBlockIdb") === "1") throw new DOMException("blocked here", "InvalidStateError");
+        return open.apply(this, a);
+      };
+    }));
+    await p.goto(`${origin}/manifest.webmanifest`);
+    await p.evaluate(() => localStorage.setItem("erBlockIdb", "1"));
+    await p.goto(pageUrl, { waitUntil: "load" });
+    const shown = await until("the notice", async () => (await notice(p)) === "save_notice_unavailable", 10000)
+      .catch(() => false);
+    check(`${tag} IndexedDB blocked: "Progress can't be saved" is shown`, shown, await notice(p));
+    await enterGame(p, profile, "NewGameButton");
+    await pickUpMatchbox(p, profile);
+    await p.evaluate(() => localStorage.removeItem("erBlockIdb"));
+    const back = await until("the notice of saving again", async () => (await notice(p)) === "save_notice_resumed", 30000)
+      .catch(() => false);
+    check(`${tag} IndexedDB open again: "Progress is being saved again" is shown`, back,
+          JSON.stringify(await p.evaluate(() => Module.erSave.state)));
+    await p.reload({ waitUntil: "load" });
+    await enterGame(p, profile, "ContinueButton");
+    check(`${tag} after the retried write, a reload keeps the game`, (await query(p, "get ItemManager.haveItem1")) === "1");
+    await c.close();
+  } catch (e) {
+    check(`${tag} IndexedDB blocked: ${e.message}`, false);
+  }
+
+  // A full disk: the notice; the save written before stays, and once there
+  // is room again the retried write saves the rest. (Chromium's own quota
+  // override does not reach IndexedDB's writes, so the page is given what a
+  // full origin does: a write refused with QuotaExceededError, or, as seen
+  // with a tiny quota, a write that never finishes.)
+  for (const [what, how, shows] of [["a full quota (the write is refused)", "refuse", "save_notice_disk_full"],
+                                    ["a write that never finishes", "hang", "save_notice_unavailable"]]) {
+    try {
+      const { context: c, page: p } = await freshPage(profile, (pg) => pg.evaluateOnNewDocument(() => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...a) {
+          if (window.erFull === "refuse") throw new DOMException("the origin's quota is used up", "QuotaExceededError");
+          return put.apply(this, a);
+        };
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function (...a) {
+          const tx = transaction.apply(this, a);
+          if (window.erFull === "hang" && a[1] === "readwrite") setTimeout(() => tx.abort(), 0);
+          return tx;
+        };
+      }));
+      await p.goto(pageUrl, { waitUntil: "load" });
+      await enterGame(p, profile, "NewGameButton");
+      await pickUpMatchbox(p, profile);
+      await until("the matchbox saved", () => p.evaluate(() => {
+        const s = Module.erSave.state;
+        return s.writes > 0 && !s.busy && !s.again && s.status === 0;
+      }), 10000);
+      await p.evaluate((h) => { window.erFull = h; }, how);
+      await tap(p, profile, "Hot_AAKohi");
+      await until("the coffee cup", async () => (await query(p, "get MoveManager.wallNo")) !== "TUKUE", 5000);
+      await sleep(300);
+      await tap(p, profile, "Item2_Ari");
+      const full = await until("the notice", async () => (await notice(p)) === shows, 15000).catch(() => false);
+      check(`${tag} ${what}: "Progress can't be saved" is shown`, full,
+            JSON.stringify(await p.evaluate(() => Module.erSave.state)));
+      // What IndexedDB holds still has the matchbox: a second tab reads it.
+      const second = await c.newPage();
+      await second.goto(pageUrl, { waitUntil: "load" });
+      await until("the title at rest", async () => (await query(second, "active Fadeinwall")) === "0");
+      const kept = [await query(second, "pref get KEY_HAVEITEM1"), await query(second, "pref get KEY_HAVEITEM2")];
+      await second.close();
+      await p.evaluate(() => { window.erFull = ""; });
+      const back = await until("the notice of saving again", async () => (await notice(p)) === "save_notice_resumed", 30000)
+        .catch(() => false);
+      check(`${tag} ${what}: the earlier save stays; then "Progress is being saved again"`,
+            kept[0] === "1" && kept[1] !== "1" && back, `saved while failing: ${kept.join(" ")}`);
+      await p.reload({ waitUntil: "load" });
+      await enterGame(p, profile, "ContinueButton");
+      check(`${tag} ${what}: after the retried write, a reload keeps both items`,
+            (await query(p, "get ItemManager.haveItem1")) === "1" && (await query(p, "get ItemManager.haveItem2")) === "1");
+      await c.close();
+    } catch (e) {
+      check(`${tag} ${what}: ${e.message}`, false);
+    }
+  }
+
+  if (profile.mobile) {
+    // A notch (47 px) and a home indicator (34 px): the picture stays inside.
+    try {
+      const { context: c, page: p } = await freshPage(profile);
+      const cdp = await p.createCDPSession();
+      await cdp.send("Emulation.setSafeAreaInsetsOverride",
+                     { insets: { top: 47, topMax: 47, bottom: 34, bottomMax: 34, left: 0, leftMax: 0, right: 0, rightMax: 0 } });
+      await p.goto(pageUrl, { waitUntil: "load" });
+      await until("the first drawn frame", () => p.evaluate(() => Module.erFirstFrameAt));
+      const box = await p.evaluate(() => {
+        const r = document.getElementById("canvas").getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, h: document.getElementById("canvas").height, inner: innerHeight };
+      });
+      check(`${tag} a notch: the canvas lies inside the safe area, at full resolution`,
+            box.top === 47 && box.bottom === box.inner - 34 && box.h === (box.inner - 81) * profile.dpr, JSON.stringify(box));
+      await c.close();
+    } catch (e) {
+      check(`${tag} a notch: ${e.message}`, false);
+    }
+  }
+
+  // Sideways: a phone shows the card; a tablet and a desktop window stay
+  // letterboxed.
+  try {
+    const cases = profile.mobile
+      ? [["a phone in landscape", { width: 844, height: 390, touch: true }, true],
+         ["a tablet in landscape", { width: 1024, height: 768, touch: true }, false]]
+      : [["a wide desktop window", { width: 900, height: 450, touch: false }, false]];
+    for (const [what, size, card] of cases) {
+      const { context: c, page: p } = await freshPage({ ...profile, ...size, mobile: size.touch });
+      await p.goto(pageUrl, { waitUntil: "load" });
+      const shownCard = await p.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+      check(`${tag} ${what}: ${card ? "the turn-your-phone card" : "no card"}`, shownCard === card);
+      await c.close();
+    }
+  } catch (e) {
+    check(`${tag} landscape: ${e.message}`, false);
+  }
+
+  // A download that fails shows Retry; Retry starts the game.
+  if (!profile.mobile) {
+    for (const file of ["escape-room.js", "escape-room.wasm", "escape-room.data"]) {
+      try {
+        const { context: c, page: p } = await freshPage(profile);
+        failing.add(file);
+        await p.goto(pageUrl, { waitUntil: "load" });
+        const retry = await until("Retry", () => p.evaluate(() =>
+          getComputedStyle(document.getElementById("retry")).display !== "none"), 20000).catch(() => false);
+        const text = await p.evaluate(() => document.getElementById("status").textContent);
+        failing.delete(file);
+        check(`${tag} ${file} fails: a plain message and Retry`, retry && /could not be loaded/.test(text), text);
+        await p.click("#retry");
+        const started = await until("the first drawn frame", () => p.evaluate(() => Module.erFirstFrameAt), 20000)
+          .catch(() => false);
+        check(`${tag} ${file} fails: Retry starts the game`, !!started);
+        await c.close();
+      } catch (e) {
+        failing.clear();
+        check(`${tag} ${file} fails: ${e.message}`, false);
+      }
+    }
   }
   for (const w of laterWarnings) figures.push(`${tag} the browser warned after the first touch: ${w}`);
   await stopBrowser();

@@ -139,6 +139,10 @@ bool inputHandler(const std::string& cls, const std::string& h) {
          coinOpener(cls, h);
 }
 
+// The sound-effects switch is the player's choice of sound, kept beside the
+// save but no progress: no move of the search taps it.
+bool soundChoice(const Control::Binding& b) { return b.target && b.target->classInfo().name == "SoundSwitch"; }
+
 bool inputBinding(const Control::Binding& b) {
   if (!b.target) return false;
   const ClassInfo& c = b.target->classInfo();
@@ -458,6 +462,7 @@ std::vector<Move> GameSession::moves() {
     for (SceneObject* o : snap_->objects()) {
       Control* c = o->control();
       if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
+      if (std::all_of(c->onTap.begin(), c->onTap.end(), soundChoice)) continue;
       auto p = reachPoint(*o);
       if (!p) continue;
       // A control that may read or change a merged choice (a lock panel's,

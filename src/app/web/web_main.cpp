@@ -23,14 +23,17 @@
 #include "base/log.hpp"
 #include "console/console.hpp"
 #include "content/assets.hpp"
+#include "content/save_notice.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
 #include "core/behaviour.hpp"
 #include "core/browser.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "host/web_audio.hpp"
 #include "host/web_browser.hpp"
 #include "host/web_host.hpp"
+#include "model/save_keys.hpp"
 #include "render/renderer.hpp"
 #include "save/pref_store.hpp"
 
@@ -66,9 +69,11 @@ struct WebGame {
   AssetLibrary assets;
   WebBrowser browser;
   DeferredAudio audio{[this] { return makeMixerAudio(log); }};
+  WebAudio webAudio{audio};  // the music through the page's audio, the effects through the mixer
   std::unique_ptr<PrefStore> prefs;
   std::unique_ptr<SceneLoader> loader;
   std::unique_ptr<LocalAdNetwork> ads;
+  std::unique_ptr<SaveNoticeLayer> notices;
   std::optional<Services> services;
   std::unique_ptr<World> world;
   // The page's test hook (er_query) reads the game through the console.
@@ -85,8 +90,10 @@ WebGame* game = nullptr;
 // The page's test hook: one read-only console query ("scene", "get
 // OBJECT.FIELD", "active NAME", "pos NAME", "sprite NAME", "alpha NAME",
 // "pref get KEY", "pref count"), "where NAME": the object's position on the
-// logical screen and whether it is shown, or "drawn": the frames drawn so far
-// and whether the screen is still ("still") or changing ("moving"). Returns the output lines joined by
+// logical screen and whether it is shown, "drawn": the frames drawn so far
+// and whether the screen is still ("still") or changing ("moving"), or
+// "host": the main loop's callbacks so far, the game's frame and game time in
+// microseconds, and "hidden" or "shown". Returns the output lines joined by
 // newlines, or "error: ..." for anything else.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* er_query(const char* line) {
   static std::string out;
@@ -101,6 +108,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* er_query(const char* line) {
     if (words[0] == "drawn" && words.size() == 1) {
       WebHostStats stats = webHostStats();
       out = std::to_string(stats.framesDrawn) + (stats.onTimer ? " still" : " moving");
+      return out.c_str();
+    }
+    if (words[0] == "host" && words.size() == 1) {
+      WebHostStats stats = webHostStats();
+      out = std::to_string(stats.loopCalls) + " " + std::to_string(game->world->frame()) + " " +
+            std::to_string(game->world->now()) + (stats.hidden ? " hidden" : " shown");
       return out.c_str();
     }
     if (words[0] == "where" && words.size() == 2) {
@@ -140,13 +153,15 @@ int main(int argc, char** argv) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
   }
-  g.prefs = opt.saveDir == ":memory:" ? makeMemoryPrefStore() : openSqlitePrefStore(opt.saveDir, g.log);
+  g.prefs = opt.saveDir == ":memory:" ? makeMemoryPrefStore() : openSqlitePrefStore(opt.saveDir, g.log, save::savedKeys());
   g.loader = std::make_unique<SceneLoader>(kContentDir, g.classes, g.assets, g.settings);
   // The local advert network, without threads: its events come from the
   // main thread and its load delays follow game time.
   g.ads = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(g.settings, g.log));
-  SceneSource& scenes = g.ads->scenes(*g.loader);
-  g.services.emplace(Services{*g.prefs, g.audio, g.browser, g.log, g.settings, g.assets, g.ads.get()});
+  // The save's notices over every scene, as on the desktop.
+  g.notices = std::make_unique<SaveNoticeLayer>(g.ads->scenes(*g.loader));
+  SceneSource& scenes = *g.notices;
+  g.services.emplace(Services{*g.prefs, g.webAudio, g.browser, g.log, g.settings, g.assets, g.ads.get()});
   g.world = std::make_unique<World>(*g.services, scenes, g.classes);
   g.ads->attach(*g.world, LocalAdNetwork::Timing::MainThread);
   try {

@@ -15,7 +15,7 @@ void Behaviour::invoke(std::string_view handler, double delaySeconds) {
 }
 
 void Behaviour::playOnce(const Clip* clip) {
-  if (clip) world_->services().audio.playOnce(*object_, *clip);
+  if (clip && !world_->effectsMuted()) world_->services().audio.playOnce(*object_, *clip);
 }
 
 float Behaviour::deltaTime() const { return World::deltaTime(); }

@@ -3,6 +3,7 @@
 #include "core/behaviour.hpp"
 #include "model/fade.hpp"
 #include "model/scene_link.hpp"
+#include "model/sound_switch.hpp"
 #include "model/title_manager.hpp"
 
 namespace er {
@@ -12,6 +13,7 @@ void registerShellBehaviours(ClassRegistry& registry) {
   registry.add<fadein>(fadein::kClassName);
   registry.add<fadeout>(fadeout::kClassName);
   registry.add<SceneLink>(SceneLink::kClassName);
+  registry.add<SoundSwitch>(SoundSwitch::kClassName);
 }
 
 }  // namespace er

@@ -1,6 +1,7 @@
 #include "host/web_host.hpp"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "render/renderer.hpp"
 #include "base/ticks.hpp"
 #include "core/world.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 namespace {
@@ -22,6 +24,11 @@ namespace {
 // if the store wrote it.
 EM_JS(void, er_page_first_frame, (), { if (Module.erFirstFrame) Module.erFirstFrame(); });
 EM_JS(void, er_page_frames_ran, (), { if (Module.erSave) Module.erSave.frame(); });
+// How writing the save folder to IndexedDB goes (page/save.js): 0 well (or
+// not tried yet), 1 it cannot be opened, 2 it is full.
+EM_JS(int, er_page_save_state, (), { return Module.erSave ? Module.erSave.status() : 0; });
+// No sound effect is playing: the mixer's processing may rest (page/music.js).
+EM_JS(void, er_page_effects_idle, (), { if (Module.erMusic) Module.erMusic.effectsIdle(); });
 
 struct WebHost {
   WebHost(World& w, Log& l, DeferredAudio& a) : world(w), log(l), audio(a) {}
@@ -42,8 +49,55 @@ struct WebHost {
   Ticks activeAt = 0;  // the last draw or tap
   std::string scene;
   std::vector<Vec2> taps;
+  long loopCalls = 0;
+  // While the page is hidden the main loop stands still and game time with
+  // it: the time hidden is left out of the clock the frames are paced by.
+  bool hidden = false;
+  double hiddenAt = 0;
+  double hiddenMs = 0;
+  int saveState = 0;  // er_page_save_state's last answer
 
-  Ticks elapsed() const { return static_cast<Ticks>((emscripten_get_now() - startMs) * 1000.0); }
+  Ticks elapsed() const {
+    return static_cast<Ticks>((emscripten_get_now() - startMs - hiddenMs) * 1000.0);
+  }
+
+  void setVisible(bool visible) {
+    if (visible == !hidden) return;
+    if (!visible) {
+      hidden = true;
+      hiddenAt = emscripten_get_now();
+      emscripten_pause_main_loop();
+      log.line("page hidden: paused at frame " + std::to_string(world.frame()));
+    } else {
+      hidden = false;
+      hiddenMs += emscripten_get_now() - hiddenAt;
+      world.markDirty();
+      activeAt = elapsed();
+      log.line("page shown: resumed at frame " + std::to_string(world.frame()));
+      emscripten_resume_main_loop();
+    }
+  }
+
+  // The browser's Back, as the back control: a tap on it when one can be
+  // tapped now (false on the title, where Back leaves the page).
+  bool back() {
+    auto point = world.backKeyPoint();
+    if (!point) return false;
+    taps.push_back(*point);
+    return true;
+  }
+
+  // The page's word on IndexedDB becomes the save's notices, as the
+  // desktop's disk does.
+  void followSave() {
+    const int s = er_page_save_state();
+    if (s == saveState) return;
+    PrefStore& prefs = world.services().prefs;
+    if (s == 1) prefs.raiseNotice(SaveNotice::StoppedUnavailable);
+    else if (s == 2) prefs.raiseNotice(SaveNotice::StoppedDiskFull);
+    else prefs.raiseNotice(SaveNotice::Resumed);
+    saveState = s;
+  }
 
   void tapAt(int x, int y) {
     // Window coordinates are CSS pixels; the canvas has device pixels.
@@ -69,6 +123,15 @@ struct WebHost {
             tapped = true;
           }
           break;
+        case SDL_KEYDOWN:
+          // Esc and Backspace act as the back control, as on the desktop.
+          if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                e.key.keysym.sym == SDLK_AC_BACK)) {
+            audio.open();
+            if (auto tap = world.backKeyPoint()) taps.push_back(*tap);
+            tapped = true;
+          }
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
               e.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -84,6 +147,7 @@ struct WebHost {
   }
 
   void frame() {
+    ++loopCalls;
     const bool tapped = events();
     // A hidden tab gets no animation frames: the pacer then skips the time.
     const int due = pacer.due(world.frame(), elapsed());
@@ -91,7 +155,11 @@ struct WebHost {
       world.step(taps);
       taps.clear();
     }
-    if (due > 0) er_page_frames_ran();
+    if (due > 0) {
+      er_page_frames_ran();
+      followSave();
+      if (Mix_Playing(-1) == 0) er_page_effects_idle();
+    }
     if (world.sceneName() != scene) {
       scene = world.sceneName();
       log.line("scene " + scene);
@@ -136,8 +204,24 @@ WebHost* theHost = nullptr;
 }  // namespace
 
 WebHostStats webHostStats() {
-  return theHost ? WebHostStats{theHost->framesDrawn, theHost->onTimer} : WebHostStats{};
+  if (!theHost) return WebHostStats{};
+  return WebHostStats{theHost->framesDrawn, theHost->onTimer, theHost->loopCalls, theHost->hidden};
 }
+
+}  // namespace er
+
+// The page's calls into the host (page/shell.html).
+extern "C" {
+// The page was hidden (0) or shown again (1).
+EMSCRIPTEN_KEEPALIVE void er_page_visible(int visible) {
+  if (er::theHost) er::theHost->setVisible(visible != 0);
+}
+// The browser's Back: 1 when it tapped the game's back control, 0 when there
+// is none to tap (the page may then be left).
+EMSCRIPTEN_KEEPALIVE int er_page_back() { return er::theHost && er::theHost->back() ? 1 : 0; }
+}
+
+namespace er {
 
 void startWebHost(World& world, Log& log, DeferredAudio& audio, const WebHostOptions& options) {
   // Owned by the page from here on: the main loop outlives main().

@@ -29,8 +29,14 @@ std::vector<std::string> itemKeys();  // 90 keys
 // All 117 keys: the title's, the rooms', the items'. Only these are read from
 // the save; anything else in it is left alone.
 std::vector<std::string> allKeys();
-// The same keys with the values each may hold: every one is a flag, 0 or 1,
-// and anything else stored under it reads as 0.
+// The player's choice of sound kept beside the save, no progress: 1 while
+// the sound effects are off (SoundSwitch). Without the "KEY_" of the save's
+// keys, so it never meets one of them.
+inline constexpr std::string_view kSoundEffectsOff = "SOUND_EFFECTS_OFF";
+
+// The keys a save folder is read for, with the values each may hold: the 117
+// and the sound choice. Every one is a flag, 0 or 1, and anything else stored
+// under it reads as 0.
 std::vector<KnownKey> savedKeys();
 
 }  // namespace er::save

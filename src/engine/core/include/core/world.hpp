@@ -166,6 +166,11 @@ class World {
   const AnimationPlayer& animations() const { return animations_; }
   AnimationPlayer& animations() { return animations_; }
 
+  // Sound effects (clips played once) are silenced; music plays on. The
+  // player's choice, kept by the game (its sound-effects switch).
+  void setEffectsMuted(bool muted) { effectsMuted_ = muted; }
+  bool effectsMuted() const { return effectsMuted_; }
+
   // Something visible changed since the last draw.
   void markDirty() { dirty_ = true; }
   bool takeDirty() {
@@ -222,6 +227,7 @@ class World {
   std::int64_t frame_ = 0;
   Ticks now_ = 0;
   bool dirty_ = true;
+  bool effectsMuted_ = false;
   std::vector<const SceneObject*> expected_;
   const SceneObject* pressed_ = nullptr;
   std::vector<SceneObject*> backControls_;

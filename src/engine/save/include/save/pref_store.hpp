@@ -57,6 +57,11 @@ class PrefStore {
   // Changes wait to be written (a commit has not yet succeeded with them).
   bool pending() const { return !dirty_.empty() || clearPending_; }
 
+  // A notice about where the save goes beyond the store (the web page's
+  // IndexedDB, which the page writes the store's folder to), raised as the
+  // store's own.
+  void raiseNotice(SaveNotice n) { notify(n); }
+
   // The notices raised since the last call, oldest first.
   std::vector<SaveNotice> takeNotices();
   bool hasNotices() const { return !notices_.empty(); }
