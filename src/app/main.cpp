@@ -211,14 +211,9 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
 }
 
 WindowOptions windowOptions(const Options& opt, const Settings& settings) {
-  WindowOptions wo;
+  WindowOptions wo = windowOptionsFrom(settings);
   wo.width = opt.width;
   wo.height = opt.height;
-  wo.title = settings.text("app.title", "Escape");
-  wo.pictures.budgetBytes =
-      static_cast<std::size_t>(std::max(8.0, settings.number("render.picture_budget_mb", 96))) << 20;
-  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
-  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
   if (opt.frames > 0) {
     wo.quitAfterFrames = opt.frames;
     if (!opt.shot.empty()) {

@@ -167,6 +167,36 @@ const Picture* PictureCache::need(const PictureKey& key, const Make& make) {
   return p;
 }
 
+bool PictureCache::request(const PictureKey& key, Make make) {
+  if (textures_.count(key)) return true;
+  if (workers_.empty()) {
+    need(key, make);
+    return true;
+  }
+  bool finished = false;
+  {
+    std::lock_guard lock(mutex_);
+    finished = std::any_of(finished_.begin(), finished_.end(), [&](const Done& d) { return d.key == key; });
+    if (!finished && !running_.count(key)) {
+      auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
+      Job job{key, std::move(make), pictureBytes(key.w, key.h)};
+      if (queued != queue_.end()) {
+        job = std::move(*queued);
+        queue_.erase(queued);
+      } else {
+        queuedBytes_ += job.bytes;
+      }
+      queue_.push_front(std::move(job));
+    }
+  }
+  if (!finished) {
+    wake_.notify_one();
+    return false;
+  }
+  uploadFinished();
+  return textures_.count(key) != 0;
+}
+
 bool PictureCache::dropOldest(bool plannedToo) {
   auto victim = textures_.end();
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {

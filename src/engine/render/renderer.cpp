@@ -169,6 +169,18 @@ class SdlRenderer : public Renderer {
 
   bool idle() override { return cache_ && cache_->idle(); }
 
+  bool readyToDraw(const World& world) override {
+    if (!cache_ || !cache_->hasWorkers()) return true;
+    std::vector<PictureCache::Planned> shown;
+    pressed_ = world.pressed();
+    const SDL_Rect screen = toPixels(kScreenRect);
+    for (const SceneObject* root : world.roots()) planShown(*root, screen, shown);
+    bool ready = true;
+    for (PictureCache::Planned& p : shown)
+      if (!cache_->request(p.key, std::move(p.make))) ready = false;
+    return ready;
+  }
+
   void finishPrepared() override {
     if (cache_) cache_->finishPlanned();
   }
@@ -203,6 +215,13 @@ class SdlRenderer : public Renderer {
   void startCache() {
     if (cache_) cache_->attach(sdl_);
     else cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+    sizeBudget();
+  }
+
+  // A budget of 0 is sized to the output: a few full screens of pictures.
+  void sizeBudget() {
+    if (cache_ && cacheSettings_.budgetBytes == 0)
+      cache_->setBudget(kScreensOfBudget * pictureBytes(outW_, outH_));
   }
 
   // Frees every texture and font; called before the SDL renderer goes.
@@ -219,6 +238,7 @@ class SdlRenderer : public Renderer {
   void layout(int w, int h) {
     outW_ = std::max(1, w);
     outH_ = std::max(1, h);
+    sizeBudget();
     scale_ = std::min(static_cast<float>(outW_) / kScreenWidth, static_cast<float>(outH_) / kScreenHeight);
     originX_ = (static_cast<float>(outW_) - kScreenWidth * scale_) / 2;
     originY_ = (static_cast<float>(outH_) - kScreenHeight * scale_) / 2;
@@ -444,8 +464,9 @@ class SdlRenderer : public Renderer {
     if (!o.activeSelf()) return;
     SDL_Rect rect = toPixels(o.worldRect());
     if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
-      if (img->sprite() && !solidFill(*img->sprite())) {
-        if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+      const Sprite* s = &o == pressed_ && img->pressedSprite ? img->pressedSprite : img->sprite();
+      if (s && !solidFill(*s)) {
+        if (auto p = pictureOf(*s, o.size())) plan.push_back(std::move(*p));
       }
     }
     SDL_Rect inner = clip;

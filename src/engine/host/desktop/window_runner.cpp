@@ -6,8 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "base/frame_pacer.hpp"
 #include "base/log.hpp"
+#include "content/settings.hpp"
 #include "core/press.hpp"
 #include "core/world.hpp"
 #include "host/process_clock.hpp"
@@ -47,7 +52,7 @@ class WindowLoop {
         if (!pass.drew) pass.presentMs = 0;
         options_.afterPass(world_, renderer_, pass);
       }
-      sleepUntilNextFrame();
+      waitUntilNextFrame();
     }
   }
 
@@ -67,6 +72,8 @@ class WindowLoop {
   std::vector<Vec2> taps_;
   std::string scene_;
   std::uint64_t expectedSeen_ = ~std::uint64_t{0};
+  Uint64 deferredSince_ = 0;  // a frame waits for its pictures since then
+  static constexpr double kMaxDeferMs = 500;
 
   Ticks elapsedTicks() const {
     Uint64 dt = SDL_GetPerformanceCounter() - start_;
@@ -123,7 +130,12 @@ class WindowLoop {
 
   // The frames the clock says are due; after a stall, only a few.
   void runDueFrames() {
-    for (int due = pacer_.due(world_.frame(), elapsedTicks()); due > 0; --due) {
+    int due = pacer_.due(world_.frame(), elapsedTicks());
+    // A tap is handled at once: its frame runs now rather than when the
+    // clock reaches its end, so the game runs at most one frame ahead of
+    // the clock and never drifts.
+    if (due == 0 && !taps_.empty() && frameEndTime(world_.frame()) <= pacer_.gameTime(elapsedTicks())) due = 1;
+    for (; due > 0; --due) {
       world_.step(taps_);
       taps_.clear();
       ++framesRun_;
@@ -147,8 +159,20 @@ class WindowLoop {
   double drawIfChanged() {
     if (!world_.takeDirty()) {
       renderer_.idle();
+      deferredSince_ = 0;
       return -1;
     }
+    // A picture of the new frame still being made: the last frame stays on
+    // screen a little longer instead of the loop stalling while it is made
+    // (a picture that is never ready is drawn at once after a while).
+    if (!renderer_.readyToDraw(world_)) {
+      if (!deferredSince_) deferredSince_ = SDL_GetPerformanceCounter();
+      if (msSince(deferredSince_) < kMaxDeferMs) {
+        world_.markDirty();
+        return -1;
+      }
+    }
+    deferredSince_ = 0;
     renderer_.draw(world_);
     const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(SDL_GetRenderer(window_));
@@ -162,16 +186,39 @@ class WindowLoop {
     return presentMs;
   }
 
-  void sleepUntilNextFrame() const {
-    Ticks next = frameEndTime(world_.frame() + 1);
-    Ticks now = pacer_.gameTime(elapsedTicks());
-    if (next > now) SDL_Delay(static_cast<Uint32>(std::max<Ticks>(1, (next - now) / 1000)));
+  // Waits for an event until the next frame is due, so that a press or a
+  // tap is handled the moment it arrives.
+  void waitUntilNextFrame() const {
+    const Ticks next = frameEndTime(world_.frame() + 1);
+    const Ticks now = pacer_.gameTime(elapsedTicks());
+    if (next <= now) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<Ticks>(1, (next - now + 999) / 1000)));
   }
 };
 
 }  // namespace
 
+WindowOptions windowOptionsFrom(const Settings& settings) {
+  WindowOptions wo;
+  wo.title = settings.text("app.title", "Escape");
+  // 0: sized to the window (a few full screens).
+  const double budgetMb = settings.number("render.picture_budget_mb", 0);
+  wo.pictures.budgetBytes = budgetMb <= 0 ? 0 : static_cast<std::size_t>(std::max(8.0, budgetMb)) << 20;
+  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
+  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
+  return wo;
+}
+
 int runWindow(World& world, Log& log, const WindowOptions& options) {
+#if defined(__GLIBC__)
+  // The picture threads make large pictures and free them soon after. Two
+  // heaps at most for all threads (not one each that keeps its peak), and
+  // pictures of more than 256 KB in memory of their own, handed back to the
+  // system when freed (a fixed threshold: glibc would otherwise raise it
+  // after the first large free and keep later pictures in the heap).
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {

@@ -64,6 +64,8 @@ struct Picture {
 };
 
 struct CacheSettings {
+  // 0: kScreensOfBudget full screens of the output (a window sets it from
+  // its size in pixels; elsewhere the default below).
   std::size_t budgetBytes = 96u << 20;
   int threads = 0;  // worker threads that prepare pictures; 0: idle() does it
 };
@@ -109,6 +111,14 @@ class PictureCache {
   void finishPlanned();
 
   bool ready(const PictureKey& key) const { return textures_.count(key) != 0; }
+  // A picture the next frame needs: ready (a texture, after turning any
+  // finished pictures into textures), or asked for first on the workers,
+  // whatever the budget, and false. Without workers it is made here.
+  bool request(const PictureKey& key, Make make);
+  bool hasWorkers() const { return !workers_.empty(); }
+  // The budget in bytes (a window sizes it to its output).
+  void setBudget(std::size_t bytes) { settings_.budgetBytes = bytes; }
+  std::size_t budget() const { return settings_.budgetBytes; }
   Stats stats() const;
   // Drops everything (the renderer's output changed size).
   void clear();
@@ -158,6 +168,9 @@ class PictureCache {
   bool dropOldest(bool plannedToo);
   std::size_t heldBytes() const;  // mutex_ held
 };
+
+// A budget sized to the screen: about four full screens of pictures.
+constexpr int kScreensOfBudget = 4;
 
 // Bytes of a w x h picture.
 inline std::size_t pictureBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }

@@ -33,6 +33,12 @@ class Renderer {
   virtual ~Renderer() = default;
   // Draws a frame. In a window the caller then presents it (SDL_RenderPresent).
   virtual void draw(const World& world) = 0;
+  // Whether every picture the next frame of `world` shows is ready. Those
+  // that are not are asked for first on the picture threads, and the caller
+  // keeps the frame on screen as it is until they are, rather than stall
+  // while they are made. Always true without picture threads (headless
+  // runs, the web page), where draw() makes what it needs.
+  virtual bool readyToDraw(const World&) { return true; }
   // Writes the last drawn frame as PNG. Returns false (and logs) on failure.
   virtual bool savePng(const std::filesystem::path& file) = 0;
   // Maps a point of the output in pixels to logical screen units; empty when

@@ -8,6 +8,7 @@ namespace er {
 
 class World;
 class Log;
+class Settings;
 
 struct WindowOptions {
   int width = 450;
@@ -34,6 +35,10 @@ struct WindowOptions {
   // (opening the audio device) starts here.
   std::function<void()> afterFirstFrame;
 };
+
+// The window's title and its `render.*` settings (picture budget and threads,
+// driver); the rest keeps its defaults.
+WindowOptions windowOptionsFrom(const Settings& settings);
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real
 // clock, taps from mouse clicks and touches, drawing only when the picture
