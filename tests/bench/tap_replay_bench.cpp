@@ -50,6 +50,7 @@
 #include "render/renderer.hpp"
 #include "save/pref_store.hpp"
 #include "support/game_world.hpp"
+#include "wired_game.hpp"
 
 namespace er::bench {
 namespace {
@@ -121,44 +122,6 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 double longest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
-
-// The game's own wiring, as the binary has it, on a store in memory.
-struct Game {
-  ClassRegistry classes;
-  Settings settings;
-  AssetLibrary assets;
-  RecordingAudio audio;
-  RecordingBrowser browser;
-  Log log;
-  std::unique_ptr<PrefStore> prefs = makeMemoryPrefStore();
-  SceneLoader loader;
-  std::unique_ptr<LocalAdNetwork> ads;
-  SaveNoticeLayer scenes;
-  World world;
-
-  static Settings merged() {
-    Settings s;
-    s.mergeFile(test::gameContentDir() / "settings.json");
-    return s;
-  }
-  static ClassRegistry& registered(ClassRegistry& c) {
-    registerGameBehaviours(c);
-    return c;
-  }
-  Game()
-      : settings(merged()),
-        loader(test::gameContentDir(), registered(classes), assets, settings),
-        ads(std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log))),
-        scenes(ads->scenes(loader)),
-        world(Services{*prefs, audio, browser, log, settings, assets, ads.get()}, scenes, classes) {}
-  ~Game() { ads->detach(); }
-
-  std::map<std::string, int> save() const {
-    std::map<std::string, int> out;
-    for (auto& [k, v] : prefs->dump()) out[k] = v;
-    return out;
-  }
-};
 
 // The taps, pushed by SDL's timer thread at the moment they are due.
 struct Pending {

@@ -173,11 +173,15 @@ bool PictureCache::request(const PictureKey& key, Make make) {
     need(key, make);
     return true;
   }
-  bool finished = false;
+  std::optional<Done> mine;
   {
     std::lock_guard lock(mutex_);
-    finished = std::any_of(finished_.begin(), finished_.end(), [&](const Done& d) { return d.key == key; });
-    if (!finished && !running_.count(key)) {
+    auto f = std::find_if(finished_.begin(), finished_.end(), [&](const Done& d) { return d.key == key; });
+    if (f != finished_.end()) {
+      finishedBytes_ -= f->bytes;
+      mine = std::move(*f);
+      finished_.erase(f);
+    } else if (!running_.count(key)) {
       auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
       Job job{key, std::move(make), pictureBytes(key.w, key.h)};
       if (queued != queue_.end()) {
@@ -189,12 +193,12 @@ bool PictureCache::request(const PictureKey& key, Make make) {
       queue_.push_front(std::move(job));
     }
   }
-  if (!finished) {
+  if (!mine) {
     wake_.notify_one();
     return false;
   }
-  uploadFinished();
-  return textures_.count(key) != 0;
+  upload(std::move(*mine));
+  return true;
 }
 
 bool PictureCache::dropOldest(bool plannedToo) {

@@ -62,12 +62,17 @@ class Renderer {
   // size it would cover.
   virtual bool prepared(const SceneObject& o) const = 0;
   virtual PictureCache::Stats pictureStats() const = 0;
+  // Frames drawn over the cached static layer so far.
+  virtual std::size_t staticLayerFrames() const { return 0; }
 };
 
 // Software rendering onto an offscreen surface of w x h pixels (headless runs).
 // Pictures are made on need only unless `cache` gives worker threads or the
-// caller lets idle() work.
-std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {});
+// caller lets idle() work. `staticLayer`: frames are composed as a window
+// composes them (over a cached layer of what did not change); the pictures
+// are the same either way.
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {},
+                                                bool staticLayer = false);
 // How a window draws.
 struct WindowDrawing {
   // Accelerated: SDL's accelerated renderer (the GPU). Software: SDL's
