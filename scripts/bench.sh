@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # The window benchmarks (not timed tests), on a virtual display:
-#   start-up: process start to first frame at 450x900, the game against a
-#             bare SDL program (as SDL chooses to draw, and in software);
-#   view walk: 50 house views walked by taps at 1080x2160: frame times, the
-#             time from a tap to its view on screen, peak memory.
-# Builds first. Arguments go to the view walk (e.g. --pace 0.5 --threads 1).
+#   start-up:   process start to first frame at 450x900, the game against a
+#               bare SDL program (as SDL chooses to draw, and in software);
+#   view walk:  50 house views walked by taps at 1080x2160: frame times, the
+#               time from a tap to its view on screen, peak memory;
+#   tap replay: the main playthrough (tests/scripts/playthrough_main.txt)
+#               replayed as real clicks 80 ms apart at 1080x2160: passes over
+#               16.7 ms after taps, tap to present, peak memory, and whether
+#               it reached the save the headless run reaches;
+#   every view: every view of the main game (house, garden, upstairs) and,
+#               apart, of the bonus area, from the content model
+#               (tools/content/views/), at 1080x2160, each held a second with
+#               what moves on it: passes over 16.7 ms, the longest, peak memory.
+# Each prints its goals as "goal: ...: figure". Builds first. Arguments go to
+# the view walk (e.g. --pace 0.5 --threads 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -16,3 +25,9 @@ xvfb-run "${screen[@]}" "$bench/startup_bench" build/escape-room "$bench/bare_wi
 xvfb-run "${screen[@]}" "$bench/startup_bench" build/escape-room "$bench/bare_window" 21 450x900 --bare-software 2>/dev/null
 echo "== view walk"
 xvfb-run "${screen[@]}" "$bench/view_walk_bench" "$@" 2>/dev/null
+echo "== tap replay"
+xvfb-run "${screen[@]}" "$bench/tap_replay_bench" 2>/dev/null
+echo "== every view: the main game"
+xvfb-run "${screen[@]}" "$bench/every_view_bench" --areas house,garden,upstairs 2>/dev/null
+echo "== every view: the bonus area"
+xvfb-run "${screen[@]}" "$bench/every_view_bench" --areas bonus 2>/dev/null

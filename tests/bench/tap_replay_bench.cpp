@@ -274,6 +274,7 @@ class Replay {
 
   bool failed() const { return failed_; }
   bool finished() const { return next_ == steps_.size() && !inFlight_; }
+  double medianPresent() const { return median(presents_); }
 
   void report() const {
     const auto overTaps = std::count_if(tapWorst_.begin(), tapWorst_.end(), [](double ms) { return ms > kFrameMs; });
@@ -283,9 +284,10 @@ class Replay {
                 heldMs_.size(), longest(heldMs_));
     std::printf("goal: 0 taps followed by a pass over 16.7 ms: %ld (worst pass after a tap %.2f ms)\n",
                 static_cast<long>(overTaps), longest(tapWorst_));
-    std::printf("every pass (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms; presents (%zu): median %.2f ms, longest %.2f ms\n",
-                passes_.size(), median(passes_), longest(passes_), static_cast<long>(overPasses), presents_.size(),
-                median(presents_), longest(presents_));
+    std::printf("every pass (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms\n", passes_.size(), median(passes_),
+                longest(passes_), static_cast<long>(overPasses));
+    std::printf("presents (%zu): median %.2f ms, longest %.2f ms\n", presents_.size(), median(presents_),
+                longest(presents_));
     std::printf("goal: tap to present <= 10 ms median: median %.2f ms, longest %.2f ms\n", median(tapToPresent_),
                 longest(tapToPresent_));
   }
@@ -303,6 +305,34 @@ class Replay {
   int taps_ = 0;
   std::vector<double> passes_, presents_, tapWorst_, tapToPresent_, heldMs_;
 };
+
+// The floor of a present: one full-frame copy and present in a bare window
+// of the same size, drawn in software as the game draws here; the median of
+// 60, in milliseconds.
+double fullFrameCopyFloor(int w, int h) {
+  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+  if (!window) return 0;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Texture* frame = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h) : nullptr;
+  std::vector<double> ms;
+  if (frame) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff304050u);
+    SDL_UpdateTexture(frame, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    for (int i = 0; i < 60; ++i) {
+      const auto t = Clock::now();
+      SDL_RenderCopy(r, frame, nullptr, nullptr);
+      SDL_RenderPresent(r);
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+      SDL_Delay(5);
+    }
+    SDL_DestroyTexture(frame);
+  }
+  if (r) SDL_DestroyRenderer(r);
+  SDL_DestroyWindow(window);
+  return median(ms);
+}
 
 // The save data after the script run headless, as the console runs it.
 std::map<std::string, int> headlessSave(const std::filesystem::path& script, int& status) {
@@ -358,6 +388,10 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &use);
   replay.report();
   std::printf("goal: peak memory <= 150 MB: %.1f MB (resident)\n", static_cast<double>(use.ru_maxrss) / 1024.0);
+  if (const double floor = bench::fullFrameCopyFloor(o.width, o.height); floor > 0)
+    std::printf("goal: present <= 1.5x one full-frame copy and present in a bare software window (%.2f ms): "
+                "median %.2f ms, %.2fx\n",
+                floor, replay.medianPresent(), replay.medianPresent() / floor);
   int headlessStatus = 0;
   const auto expected = bench::headlessSave(o.script, headlessStatus);
   std::size_t differ = 0;

@@ -260,6 +260,13 @@ void World::schedule(Behaviour& target, int handler, double delaySeconds) {
   calls_.push_back(c);
 }
 
+std::optional<Ticks> World::nextCallDue() const {
+  std::optional<Ticks> due;
+  for (const Call& c : calls_)
+    if (!due || c.due < *due) due = c.due;
+  return due;
+}
+
 bool World::callsPendingFrom(std::int64_t origin) const {
   return std::any_of(calls_.begin(), calls_.end(), [origin](const Call& c) { return c.origin == origin; });
 }

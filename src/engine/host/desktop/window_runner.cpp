@@ -73,6 +73,10 @@ class WindowLoop {
   std::string scene_;
   std::uint64_t expectedSeen_ = ~std::uint64_t{0};
   Uint64 deferredSince_ = 0;  // a frame waits for its pictures since then
+  // Passes in a row that drew and prepared nothing; an idle sleep is on.
+  int quietPasses_ = 0;
+  bool sleptIdle_ = false;
+  static constexpr int kQuietPasses = 30, kIdleFrames = 15;
   static constexpr double kMaxDeferMs = 500;
 
   Ticks elapsedTicks() const {
@@ -95,6 +99,7 @@ class WindowLoop {
   void handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      quietPasses_ = 0;
       switch (e.type) {
         case SDL_QUIT:
           running_ = false;
@@ -130,7 +135,8 @@ class WindowLoop {
 
   // The frames the clock says are due; after a stall, only a few.
   void runDueFrames() {
-    int due = pacer_.due(world_.frame(), elapsedTicks());
+    int due = pacer_.due(world_.frame(), elapsedTicks(), sleptIdle_ ? kIdleFrames + 1 : FramePacer::kMaxCatchUp);
+    sleptIdle_ = false;
     // A tap is handled at once: its frame runs now rather than when the
     // clock reaches its end, so the game runs at most one frame ahead of
     // the clock and never drifts.
@@ -158,10 +164,12 @@ class WindowLoop {
   // then does a piece of the preparing instead).
   double drawIfChanged() {
     if (!world_.takeDirty()) {
-      renderer_.idle();
+      if (renderer_.idle() || renderer_.pictureStats().queued > 0) quietPasses_ = 0;
+      else ++quietPasses_;
       deferredSince_ = 0;
       return -1;
     }
+    quietPasses_ = 0;
     // A picture of the new frame still being made: the last frame stays on
     // screen a little longer instead of the loop stalling while it is made
     // (a picture that is never ready is drawn at once after a while).
@@ -187,10 +195,19 @@ class WindowLoop {
   }
 
   // Waits for an event until the next frame is due, so that a press or a
-  // tap is handled the moment it arrives.
-  void waitUntilNextFrame() const {
-    const Ticks next = frameEndTime(world_.frame() + 1);
+  // tap is handled the moment it arrives. On a still screen (nothing drawn
+  // nor prepared for half a second, nothing pressed) it sleeps longer: until
+  // an event, the next scheduled call or kIdleFrames frames, whose frames
+  // then run together.
+  void waitUntilNextFrame() {
+    Ticks next = frameEndTime(world_.frame() + 1);
     const Ticks now = pacer_.gameTime(elapsedTicks());
+    if (quietPasses_ >= kQuietPasses && taps_.empty() && !world_.pressed()) {
+      Ticks until = frameEndTime(world_.frame() + kIdleFrames);
+      if (auto call = world_.nextCallDue()) until = std::min(until, std::max(*call, next));
+      if (until > next) sleptIdle_ = true;
+      next = until;
+    }
     if (next <= now) return;
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<Ticks>(1, (next - now + 999) / 1000)));
   }

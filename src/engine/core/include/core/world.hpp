@@ -124,6 +124,8 @@ class World {
   // Scheduled calls.
   void schedule(Behaviour& target, int handler, double delaySeconds);
   std::size_t pendingCalls() const { return calls_.size(); }
+  // When the earliest scheduled call is due (none: no call is scheduled).
+  std::optional<Ticks> nextCallDue() const;
   // Calls scheduled from now on outside a scheduled call carry `origin`; a
   // call scheduled from inside a scheduled call carries that call's origin.
   // Tools use it to follow everything one tap set going (0: none).
