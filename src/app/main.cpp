@@ -47,7 +47,12 @@ Options:
                         drawing to an offscreen picture, fixed 1/60 s frames
   --console             (headless) read console commands from standard input
   --script FILE         (headless) read console commands from FILE; stops with
-                        status 2 on an error and 1 on a failed expect
+                        status 2 on an error and 1 on a failed expect. Given
+                        more than once: a batch, one process for them all,
+                        each script in a fresh world and save (a folder of
+                        its own under --save-dir), each reported on a line
+                        "script FILE: passed" or "script FILE: status N"; the
+                        exit status is the worst
   --frames N            (headless, no console) run N frames, then exit
                         (window) quit after N frames
   --shot FILE           save the last frame (headless --frames) or the frame
@@ -73,6 +78,7 @@ constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
 struct Options {
   bool headless = false, console = false, verbose = false, help = false;
   std::string script, saveDir, settingsFile, contentDir, scene = "TitleScene", shot;
+  std::vector<std::string> scripts;  // every --script, in order
   std::vector<std::string> sets;
   long frames = -1;
   int width = 450, height = 900;
@@ -94,7 +100,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--console") o.console = true;
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
+    else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; o.scripts.push_back(o.script); }
     else if (a == "--save-dir") { if (!value(o.saveDir)) return false; }
     else if (a == "--settings") { if (!value(o.settingsFile)) return false; }
     else if (a == "--content") { if (!value(o.contentDir)) return false; }
@@ -254,6 +260,72 @@ bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& 
   return true;
 }
 
+// A batch: every script of --script in turn, in one process, each in a
+// fresh world on a fresh save (in memory, or a folder of its own under
+// --save-dir), reported on a line of its own. The scenes are checked once.
+// Returns the worst status.
+int runBatch(const Options& opt, const fs::path& content, const ClassRegistry& classes, AssetLibrary& assets,
+             const Settings& settings) {
+  if (opt.saveDir.empty()) {
+    std::cerr << "escape-room: a batch of scripts needs --save-dir (a folder for their saves, or :memory:)\n";
+    return 2;
+  }
+  SceneLoader loader(content, classes, assets, settings);
+  int worst = 0;
+  for (std::size_t i = 0; i < opt.scripts.size(); ++i) {
+    Options one = opt;
+    one.script = opt.scripts[i];
+    Log log;
+    log.setEcho(opt.verbose);
+    RecordingAudio recordedAudio;
+    RecordingBrowser recordedUrls;
+    std::unique_ptr<PrefStore> prefs;
+    if (opt.saveDir == ":memory:") {
+      prefs = makeMemoryPrefStore();
+    } else {
+      const fs::path dir = fs::path(opt.saveDir) / (std::to_string(i + 1) + "-" + fs::path(one.script).stem().string());
+      std::error_code ec;
+      if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+        std::cerr << "escape-room: " << dir.string() << " is not a fresh save folder\n";
+        std::cout << "script " << one.script << ": status 2" << std::endl;
+        worst = std::max(worst, 2);
+        continue;
+      }
+      prefs = openSqlitePrefStore(dir, log, save::allKeys());
+    }
+    auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
+    SaveNoticeLayer scenes(adNetwork->scenes(loader));
+    Services services{*prefs, recordedAudio, recordedUrls, log, settings, assets, adNetwork.get()};
+    int status = 0;
+    {
+      World world(services, scenes, classes);
+      adNetwork->attach(world, LocalAdNetwork::Timing::GameTime);
+      bool loaded = true;
+      if (i == 0) {
+        loaded = loadFirstScene(world, loader, opt.scene);
+      } else {
+        try {
+          world.loadNow(opt.scene);
+        } catch (const std::exception& e) {
+          std::cerr << "escape-room: " << e.what() << "\n";
+          loaded = false;
+        }
+      }
+      if (!loaded) {
+        adNetwork->detach();
+        return 2;  // bad data: no script can run
+      }
+      status = runHeadless(world, one, recordedAudio, recordedUrls, *adNetwork, log);
+      adNetwork->detach();
+    }
+    prefs->commit();
+    std::cout << "script " << one.script << ": " << (status == 0 ? "passed" : "status " + std::to_string(status))
+              << std::endl;
+    worst = std::max(worst, status);
+  }
+  return worst;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,6 +354,12 @@ int main(int argc, char** argv) {
   }
 
   if (!startSdl(opt.headless)) return 1;
+
+  if (opt.scripts.size() > 1) {
+    const int status = runBatch(opt, content, classes, assets, settings);
+    SDL_Quit();
+    return status;
+  }
 
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
