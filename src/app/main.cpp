@@ -246,12 +246,25 @@ bool startSdl(bool headless) {
   return true;
 }
 
-// Checks every scene, so that bad data stops the game here, with its file,
-// object and field, and not at a scene change during play; then loads the
-// first scene. False, with the error printed, when any of it fails.
-bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene) {
+// Checks every scene but `except`, so that bad data stops the game before
+// play, with its file, object and field, and not at a scene change during
+// play. False, with the error printed, when one cannot be built.
+bool checkScenes(World& world, const SceneLoader& loader, const std::string& except = {}) {
   try {
-    for (const std::string& name : loader.sceneNames()) world.checkScene(name);
+    for (const std::string& name : loader.sceneNames())
+      if (name != except) world.checkScene(name);
+  } catch (const std::exception& e) {
+    std::cerr << "escape-room: " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Loads the first scene; with `checkAll`, checks every scene first. False,
+// with the error printed, when any of it fails.
+bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene, bool checkAll = true) {
+  if (checkAll && !checkScenes(world, loader)) return false;
+  try {
     world.loadNow(scene);
   } catch (const std::exception& e) {
     std::cerr << "escape-room: " << e.what() << "\n";
@@ -380,13 +393,16 @@ int main(int argc, char** argv) {
   {
     World world(services, scenes, classes);
     adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
-    if (!loadFirstScene(world, loader, opt.scene)) return 2;
+    // In a window the other scenes are checked once the first frame is on
+    // screen (before any tap is handled), off the path to it.
+    if (!loadFirstScene(world, loader, opt.scene, opt.headless)) return 2;
 
     if (opt.headless) {
       status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
     } else {
       WindowOptions wo = windowOptions(opt, settings);
       wo.afterFirstFrame = [&] { deviceAudio.open(); };
+      wo.checkAfterFirstFrame = [&] { return checkScenes(world, loader, opt.scene); };
       status = runWindow(world, log, wo);
     }
     adNetwork->detach();

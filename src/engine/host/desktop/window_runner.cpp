@@ -30,7 +30,7 @@ class WindowLoop {
   WindowLoop(World& world, Log& log, const WindowOptions& options, SDL_Window* window, Renderer& renderer)
       : world_(world), log_(log), options_(options), window_(window), renderer_(renderer) {}
 
-  void run() {
+  int run() {
     while (running_) {
       const Uint64 passStart = SDL_GetPerformanceCounter();
       handleEvents();
@@ -54,6 +54,7 @@ class WindowLoop {
       }
       waitUntilNextFrame();
     }
+    return status_;
   }
 
  private:
@@ -68,6 +69,7 @@ class WindowLoop {
   FramePacer pacer_;
   std::int64_t framesRun_ = 0;
   bool running_ = true;
+  int status_ = 0;
   bool firstDrawLogged_ = false;
   std::vector<Vec2> taps_;
   std::string scene_;
@@ -190,6 +192,10 @@ class WindowLoop {
       log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
                 " ms from process start");
       if (options_.afterFirstFrame) options_.afterFirstFrame();
+      if (options_.checkAfterFirstFrame && !options_.checkAfterFirstFrame()) {
+        running_ = false;
+        status_ = 2;
+      }
     }
     return presentMs;
   }
@@ -252,10 +258,10 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     SDL_DestroyWindow(window);
     return 1;
   }
-  WindowLoop(world, log, options, window, *renderer).run();
+  const int status = WindowLoop(world, log, options, window, *renderer).run();
   renderer.reset();
   SDL_DestroyWindow(window);
-  return 0;
+  return status;
 }
 
 }  // namespace er

@@ -34,6 +34,9 @@ struct WindowOptions {
   // Called once the first frame is on screen: what can wait until then
   // (opening the audio device) starts here.
   std::function<void()> afterFirstFrame;
+  // Called once after that: what may still stop the game before play (the
+  // checks of the scenes not yet built). False ends the run, with status 2.
+  std::function<bool()> checkAfterFirstFrame;
 };
 
 // The window's title and its `render.*` settings (picture budget and threads,
