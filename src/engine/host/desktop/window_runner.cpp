@@ -174,8 +174,9 @@ class WindowLoop {
     quietPasses_ = 0;
     // A picture of the new frame still being made: the last frame stays on
     // screen a little longer instead of the loop stalling while it is made
-    // (a picture that is never ready is drawn at once after a while).
-    if (!renderer_.readyToDraw(world_)) {
+    // (a picture that is never ready is drawn at once after a while). The
+    // first frame has none before it: it waits for its pictures.
+    if (firstDrawLogged_ && !renderer_.readyToDraw(world_)) {
       if (!deferredSince_) deferredSince_ = SDL_GetPerformanceCounter();
       if (msSince(deferredSince_) < kMaxDeferMs) {
         world_.markDirty();
@@ -190,7 +191,7 @@ class WindowLoop {
     if (!firstDrawLogged_) {
       firstDrawLogged_ = true;
       log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
-                " ms from process start");
+                " ms from process start (" + processStartPrecision() + ")");
       if (options_.afterFirstFrame) options_.afterFirstFrame();
       if (options_.checkAfterFirstFrame && !options_.checkAfterFirstFrame()) {
         running_ = false;
