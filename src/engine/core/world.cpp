@@ -40,6 +40,7 @@ void World::requestLoad(std::string sceneName) { pendingLoad_ = std::move(sceneN
 
 void World::unloadScene() {
   expectPictures({});
+  expectSprites({});
   pressed_ = nullptr;
   backControls_.clear();
   std::unordered_set<const Behaviour*> gone;

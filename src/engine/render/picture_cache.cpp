@@ -197,8 +197,10 @@ bool PictureCache::request(const PictureKey& key, Make make) {
     wake_.notify_one();
     return false;
   }
+  // Made a texture now, drawn from the next pass: a pass need not pay for
+  // both the upload and the frame.
   upload(std::move(*mine));
-  return true;
+  return false;
 }
 
 bool PictureCache::dropOldest(bool plannedToo) {

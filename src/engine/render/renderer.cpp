@@ -159,11 +159,15 @@ class SdlRenderer : public Renderer {
 
   ~SdlRenderer() override { releaseAll(); }
 
-  void prepare(const std::vector<const SceneObject*>& objects) override {
+  void prepare(const std::vector<const SceneObject*>& objects,
+               const std::vector<World::ExpectedSprite>& sprites) override {
     if (!cache_) return;
     std::vector<PictureCache::Planned> plan;
     for (const SceneObject* o : objects)
       if (o) planPictures(*o, plan);
+    for (const World::ExpectedSprite& e : sprites)
+      if (e.on && e.sprite && !solidFill(*e.sprite))
+        if (auto p = pictureOf(*e.sprite, e.on->size())) plan.push_back(std::move(*p));
     cache_->plan(std::move(plan));
   }
 

@@ -159,7 +159,7 @@ class WindowLoop {
   void prepareExpected() {
     if (world_.expectedVersion() == expectedSeen_) return;
     expectedSeen_ = world_.expectedVersion();
-    renderer_.prepare(world_.expectedPictures());
+    renderer_.prepare(world_.expectedPictures(), world_.expectedSprites());
   }
 
   // Returns how long presenting took, or -1 when nothing was drawn (the pass

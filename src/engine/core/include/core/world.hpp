@@ -22,10 +22,12 @@ class ClassRegistry;
 class Log;
 class PrefStore;
 class SceneObject;
+struct Sprite;
 class Settings;
 class AssetLibrary;
 class AdNetwork;
 class World;
+struct Sprite;
 
 // The engine services a running game reaches through its World.
 struct Services {
@@ -146,6 +148,18 @@ class World {
     ++expectedVersion_;
   }
   const std::vector<const SceneObject*>& expectedPictures() const { return expected_; }
+  // Other pictures expected on objects soon (a zoom picture one tap away):
+  // each sprite as it would be drawn on its object. Replaces the last list;
+  // `expectedVersion` changes with it too.
+  struct ExpectedSprite {
+    const SceneObject* on = nullptr;
+    const Sprite* sprite = nullptr;
+  };
+  void expectSprites(std::vector<ExpectedSprite> sprites) {
+    expectedSprites_ = std::move(sprites);
+    ++expectedVersion_;
+  }
+  const std::vector<ExpectedSprite>& expectedSprites() const { return expectedSprites_; }
   std::uint64_t expectedVersion() const { return expectedVersion_; }
 
   // The control a finger or the mouse is pressing (drawn pressed), or null.
@@ -216,6 +230,7 @@ class World {
   Ticks now_ = 0;
   bool dirty_ = true;
   std::vector<const SceneObject*> expected_;
+  std::vector<ExpectedSprite> expectedSprites_;
   const SceneObject* pressed_ = nullptr;
   std::vector<SceneObject*> backControls_;
   std::uint64_t expectedVersion_ = 0;

@@ -111,9 +111,10 @@ class PictureCache {
   void finishPlanned();
 
   bool ready(const PictureKey& key) const { return textures_.count(key) != 0; }
-  // A picture the next frame needs: ready (a texture, after turning any
-  // finished pictures into textures), or asked for first on the workers,
-  // whatever the budget, and false. Without workers it is made here.
+  // A picture the next frame needs: true when it is a texture. Otherwise
+  // false, and it is asked for first on the workers, whatever the budget, or,
+  // when a worker has finished it, made a texture now (for the next pass).
+  // Without workers it is made here, and true.
   bool request(const PictureKey& key, Make make);
   bool hasWorkers() const { return !workers_.empty(); }
   // The budget in bytes (a window sizes it to its output).

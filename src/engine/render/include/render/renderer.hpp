@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "core/world.hpp"
 #include "render/picture_cache.hpp"
 
 struct SDL_Window;
@@ -50,8 +51,10 @@ class Renderer {
   // Pictures expected on screen soon: these objects (shown or not yet) with
   // their shown children, most likely first. Their pictures are made ahead
   // of need at the size they would cover, within the picture budget; this
-  // replaces the previous list.
-  virtual void prepare(const std::vector<const SceneObject*>& objects) = 0;
+  // replaces the previous list. `sprites` follow: other pictures expected on
+  // objects (World::expectSprites), each at the size of its object.
+  virtual void prepare(const std::vector<const SceneObject*>& objects,
+                       const std::vector<World::ExpectedSprite>& sprites = {}) = 0;
   // Work for a loop pass with nothing to draw: one finished picture becomes
   // a texture or, without worker threads, the next expected picture is
   // made. Returns whether it did anything.
