@@ -80,6 +80,7 @@ class WindowLoop {
   bool sleptIdle_ = false;
   static constexpr int kQuietPasses = 30, kIdleFrames = 15;
   static constexpr double kMaxDeferMs = 500;
+  static constexpr Ticks kDeferredRetry = 2000;  // 2 ms
 
   Ticks elapsedTicks() const {
     Uint64 dt = SDL_GetPerformanceCounter() - start_;
@@ -215,6 +216,8 @@ class WindowLoop {
       if (until > next) sleptIdle_ = true;
       next = until;
     }
+    // A frame waiting for its pictures is tried again soon, not a frame later.
+    if (deferredSince_) next = std::min(next, now + kDeferredRetry);
     if (next <= now) return;
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<Ticks>(1, (next - now + 999) / 1000)));
   }
