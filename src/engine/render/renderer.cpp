@@ -467,6 +467,7 @@ class SdlRenderer : public Renderer {
     op.blend = pic->opaque && op.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     SDL_Rect inside;
     if (SDL_IntersectRect(&rect, &clip, &inside) && SDL_RectEquals(&inside, &rect)) {
+      if (staticLayer_ && !pic->bands.empty() && op.a == 255 && copyInBands(op, *pic)) return;
       ops_.push_back(op);
       return;
     }
@@ -475,6 +476,26 @@ class SdlRenderer : public Renderer {
     SDL_QueryTexture(op.tex, nullptr, nullptr, &texW, &texH);
     op.partial = true;
     if (visiblePart(toPixelBox(o.worldRect()), texW, texH, clip, op.src, op.part)) ops_.push_back(op);
+  }
+
+  // A picture opaque in some of its rows, drawn at its own size: those rows
+  // are copied without blending (blending an opaque pixel gives that pixel,
+  // and costs several times a copy in software). False when it is scaled.
+  bool copyInBands(const DrawOp& op, const Picture& pic) {
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(op.tex, nullptr, nullptr, &texW, &texH);
+    if (texW != op.rect.w || texH != op.rect.h) return false;
+    for (const RowBand& b : pic.bands) {
+      DrawOp band = op;
+      band.partial = true;
+      band.src = SDL_Rect{0, b.y0, texW, b.y1 - b.y0};
+      band.rect = SDL_Rect{op.rect.x, op.rect.y + b.y0, texW, b.y1 - b.y0};
+      band.part = SDL_FRect{static_cast<float>(band.rect.x), static_cast<float>(band.rect.y),
+                            static_cast<float>(band.rect.w), static_cast<float>(band.rect.h)};
+      band.blend = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      ops_.push_back(band);
+    }
+    return true;
   }
 
   // A sprite that is one plain rectangle over its whole box (a wall, a fade,

@@ -56,9 +56,18 @@ struct PictureKeyHash {
   std::size_t operator()(const PictureKey& k) const;
 };
 
+// Rows [y0, y1) of a picture, every pixel of them opaque or not.
+struct RowBand {
+  int y0 = 0, y1 = 0;
+  bool opaque = false;
+};
+
 struct Picture {
   SDL_Texture* texture = nullptr;  // null: nothing to draw (failed, or empty)
   bool opaque = false;             // every pixel opaque: may be drawn without blending
+  // A picture opaque in some rows only: its rows in runs of at least 16, so
+  // that those may be drawn without blending (empty: all alike).
+  std::vector<RowBand> bands;
   std::size_t bytes = 0;
   std::uint64_t lastUse = 0;       // the frame that last drew it
 };
@@ -134,6 +143,7 @@ class PictureCache {
     PictureKey key;
     SurfacePtr surface;
     bool opaque = false;
+    std::vector<RowBand> bands;
     std::size_t bytes = 0;
   };
 
