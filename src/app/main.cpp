@@ -49,7 +49,12 @@ Options:
                         drawing to an offscreen picture, fixed 1/60 s frames
   --console             (headless) read console commands from standard input
   --script FILE         (headless) read console commands from FILE; stops with
-                        status 2 on an error and 1 on a failed expect
+                        status 2 on an error and 1 on a failed expect. Given
+                        more than once: a batch, one process for them all,
+                        each script in a fresh world and save (a folder of
+                        its own under --save-dir), each reported on a line
+                        "script FILE: passed" or "script FILE: status N"; the
+                        exit status is the worst
   --frames N            (headless, no console) run N frames, then exit
                         (window) quit after N frames
   --shot FILE           save the last frame (headless --frames) or the frame
@@ -78,6 +83,7 @@ constexpr long kMaxFrames = 60L * 60 * 60 * 24 * 365;
 struct Options {
   bool headless = false, console = false, verbose = false, help = false, strictSettings = false;
   std::string script, saveDir, settingsFile, contentDir, scene = "TitleScene", shot;
+  std::vector<std::string> scripts;  // every --script, in order
   std::vector<std::string> sets;
   long frames = -1;
   int width = 450, height = 900;
@@ -100,7 +106,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--strict-settings") o.strictSettings = true;
     else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; }
+    else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; o.scripts.push_back(o.script); }
     else if (a == "--save-dir") { if (!value(o.saveDir)) return false; }
     else if (a == "--settings") { if (!value(o.settingsFile)) return false; }
     else if (a == "--content") { if (!value(o.contentDir)) return false; }
@@ -244,9 +250,12 @@ struct RenderSettings {
 };
 RenderSettings renderSettings(const Settings& settings, std::vector<std::string>& problems) {
   RenderSettings r;
-  // Megabytes, checked before they become bytes.
-  const double budgetMb = settings.numberWithin("render.picture_budget_mb", 96, 8, 16384, true, problems);
-  r.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
+  // Megabytes, checked before they become bytes; 0 (or none): four full
+  // screens of the window, worked out by the renderer.
+  if (settings.number("render.picture_budget_mb", 0) != 0) {
+    const double budgetMb = settings.numberWithin("render.picture_budget_mb", 0, 8, 16384, true, problems);
+    r.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
+  }
   r.threads = static_cast<int>(settings.numberWithin("render.picture_threads", 2, 0, 8, true, problems));
   r.driver = settings.oneOf("render.driver", "auto", {"auto", "accelerated", "software"}, problems);
   return r;
@@ -269,10 +278,10 @@ bool checkSettings(const Settings& settings, const Settings& defaults, const Opt
 }
 
 WindowOptions windowOptions(const Options& opt, const Settings& settings) {
-  WindowOptions wo;
+  WindowOptions wo = windowOptionsFrom(settings);
   wo.width = opt.width;
   wo.height = opt.height;
-  wo.title = settings.text("app.title", "Escape");
+  // The window's settings as checked (and reported) once at start-up.
   std::vector<std::string> reported;  // once, by checkSettings
   const RenderSettings render = renderSettings(settings, reported);
   wo.pictures.budgetBytes = render.budgetBytes;
@@ -304,25 +313,110 @@ bool startSdl(bool headless) {
   return true;
 }
 
-// Checks every scene, so that bad data stops the game here, with its file,
-// object and field, and not at a scene change during play; then loads the
-// first scene. False, with the error printed, when any of it fails; in a
-// window run the player is shown it too.
-bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene, bool headless,
-                    const std::string& title) {
+// Bad data stops the game before play: printed, and in a window run shown
+// to the player too.
+void reportStartupError(const std::exception& e, bool headless, const std::string& title) {
+  std::cerr << "escape-room: " << e.what() << "\n";
+  if (!headless &&
+      !showStartupError(title + " cannot start",
+                        "A file of the game is missing or damaged, so the game cannot start:\n\n" +
+                            std::string(e.what()) + "\n\nReinstalling the game should mend it."))
+    std::cerr << "escape-room: cannot show the error in a window: " << SDL_GetError() << "\n";
+}
+
+// Checks every scene but `except`, so that bad data stops the game before
+// play, with its file, object and field, and not at a scene change during
+// play. False, with the error reported, when one cannot be built.
+bool checkScenes(World& world, const SceneLoader& loader, const std::string& except, bool headless,
+                 const std::string& title) {
   try {
-    for (const std::string& name : loader.sceneNames()) world.checkScene(name);
-    world.loadNow(scene);
+    for (const std::string& name : loader.sceneNames())
+      if (name != except) world.checkScene(name);
   } catch (const std::exception& e) {
-    std::cerr << "escape-room: " << e.what() << "\n";
-    if (!headless &&
-        !showStartupError(title + " cannot start",
-                       "A file of the game is missing or damaged, so the game cannot start:\n\n" +
-                           std::string(e.what()) + "\n\nReinstalling the game should mend it."))
-      std::cerr << "escape-room: cannot show the error in a window: " << SDL_GetError() << "\n";
+    reportStartupError(e, headless, title);
     return false;
   }
   return true;
+}
+
+// Loads the first scene; with `checkAll`, checks every scene first. False,
+// with the error reported, when any of it fails.
+bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene, bool checkAll, bool headless,
+                    const std::string& title) {
+  if (checkAll && !checkScenes(world, loader, {}, headless, title)) return false;
+  try {
+    world.loadNow(scene);
+  } catch (const std::exception& e) {
+    reportStartupError(e, headless, title);
+    return false;
+  }
+  return true;
+}
+
+// A batch: every script of --script in turn, in one process, each in a
+// fresh world on a fresh save (in memory, or a folder of its own under
+// --save-dir), reported on a line of its own. The scenes are checked once.
+// Returns the worst status.
+int runBatch(const Options& opt, const fs::path& content, const ClassRegistry& classes, AssetLibrary& assets,
+             const Settings& settings) {
+  if (opt.saveDir.empty()) {
+    std::cerr << "escape-room: a batch of scripts needs --save-dir (a folder for their saves, or :memory:)\n";
+    return 2;
+  }
+  SceneLoader loader(content, classes, assets, settings);
+  int worst = 0;
+  for (std::size_t i = 0; i < opt.scripts.size(); ++i) {
+    Options one = opt;
+    one.script = opt.scripts[i];
+    Log log;
+    log.setEcho(opt.verbose);
+    RecordingAudio recordedAudio;
+    RecordingBrowser recordedUrls;
+    std::unique_ptr<PrefStore> prefs;
+    if (opt.saveDir == ":memory:") {
+      prefs = makeMemoryPrefStore();
+    } else {
+      const fs::path dir = fs::path(opt.saveDir) / (std::to_string(i + 1) + "-" + fs::path(one.script).stem().string());
+      std::error_code ec;
+      if (fs::exists(dir, ec) && !fs::is_empty(dir, ec)) {
+        std::cerr << "escape-room: " << dir.string() << " is not a fresh save folder\n";
+        std::cout << "script " << one.script << ": status 2" << std::endl;
+        worst = std::max(worst, 2);
+        continue;
+      }
+      prefs = openSqlitePrefStore(dir, log, save::savedKeys());
+    }
+    auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
+    SaveNoticeLayer scenes(adNetwork->scenes(loader));
+    Services services{*prefs, recordedAudio, recordedUrls, log, settings, assets, adNetwork.get()};
+    int status = 0;
+    {
+      World world(services, scenes, classes);
+      adNetwork->attach(world, LocalAdNetwork::Timing::GameTime);
+      bool loaded = true;
+      if (i == 0) {
+        loaded = loadFirstScene(world, loader, opt.scene, true, true, "");
+      } else {
+        try {
+          world.loadNow(opt.scene);
+        } catch (const std::exception& e) {
+          std::cerr << "escape-room: " << e.what() << "\n";
+          loaded = false;
+        }
+      }
+      if (!loaded) {
+        adNetwork->detach();
+        return 2;  // bad data: no script can run
+      }
+      status = runHeadless(world, one, recordedAudio, recordedUrls, *adNetwork, log);
+      adNetwork->detach();
+    }
+    prefs->commit();
+    std::cout << "script " << one.script << ": " << (status == 0 ? "passed" : "status " + std::to_string(status))
+              << std::endl;
+    worst = std::max(worst, status);
+  }
+  return worst;
 }
 
 }  // namespace
@@ -357,6 +451,12 @@ int main(int argc, char** argv) {
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
   catchQuitSignals();
 
+  if (opt.scripts.size() > 1) {
+    const int status = runBatch(opt, content, classes, assets, settings);
+    SDL_Quit();
+    return status;
+  }
+
   std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
 
   // Opening the audio device takes tens of milliseconds: the window opens it
@@ -376,13 +476,17 @@ int main(int argc, char** argv) {
   {
     World world(services, scenes, classes);
     adNetwork->attach(world, opt.headless ? LocalAdNetwork::Timing::GameTime : LocalAdNetwork::Timing::RealTime);
-    if (!loadFirstScene(world, loader, opt.scene, opt.headless, settings.text("app.title", "Escape"))) return 2;
+    // In a window the other scenes are checked once the first frame is on
+    // screen (before any tap is handled), off the path to it.
+    const std::string title = settings.text("app.title", "Escape");
+    if (!loadFirstScene(world, loader, opt.scene, opt.headless, opt.headless, title)) return 2;
 
     if (opt.headless) {
       status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
     } else {
       WindowOptions wo = windowOptions(opt, settings);
       wo.afterFirstFrame = [&] { deviceAudio.open(); };
+      wo.checkAfterFirstFrame = [&] { return checkScenes(world, loader, opt.scene, false, title); };
       status = runWindow(world, log, wo);
     }
     adNetwork->detach();

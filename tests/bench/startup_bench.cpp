@@ -107,5 +107,6 @@ int main(int argc, char** argv) {
               "game/bare median of ratios %.2f\n",
               size.c_str(), bareArgs.size() > 3 ? "in software" : "as SDL chooses", g.size(), median(g), *std::min_element(g.begin(), g.end()), median(b),
               *std::min_element(b.begin(), b.end()), median(ratio));
+  if (bareArgs.size() > 3) std::printf("goal: start-up <= 1.15x the bare software window: %.2fx\n", median(ratio));
   return 0;
 }

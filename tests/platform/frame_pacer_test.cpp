@@ -14,6 +14,7 @@ struct Look {
   double clockSeconds;  // real time since the start at this look
   int due;              // frames to run then
   double gameSeconds;   // the game time that clock stands for, after it (to the microsecond)
+  int most = FramePacer::kMaxCatchUp;  // at the most (more after an idle sleep)
 };
 
 // Runs the looks in order against a game that runs what it is told.
@@ -22,7 +23,7 @@ void play(const std::vector<Look>& looks) {
   std::int64_t frame = 0;
   for (const Look& l : looks) {
     const Ticks clock = secondsToTicks(l.clockSeconds);
-    int due = pacer.due(frame, clock);
+    int due = pacer.due(frame, clock, l.most);
     EXPECT_EQ(due, l.due) << "at " << l.clockSeconds << " s";
     frame += due;
     EXPECT_NEAR(ticksToSeconds(pacer.gameTime(clock)), l.gameSeconds, 2e-6) << "at " << l.clockSeconds << " s";
@@ -45,6 +46,8 @@ TEST(FramePacer, RunsEveryDueFrameAndSkipsOnlyWhatAStallLeavesOver) {
       // next frame falls due one frame later.
       {"a long stall runs five frames and skips the rest",
        {{1.0, 5, 5 / 60.0}, {1.0 + 0.5 / 60.0, 0, 5.5 / 60.0}, {1.0 + 1 / 60.0, 1, 6 / 60.0}}},
+      {"after an idle sleep of a quarter second all its frames run",
+       {{0.25, 15, 15 / 60.0, 16}, {0.25 + 1 / 60.0, 1, 16 / 60.0}}},
       {"two stalls skip twice",
        {{1.0, 5, 5 / 60.0}, {3.0, 5, 10 / 60.0}, {3.0 + 1 / 60.0, 1, 11 / 60.0}}},
   };

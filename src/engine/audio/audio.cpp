@@ -12,6 +12,7 @@
 #include "base/log.hpp"
 #include "core/scene_object.hpp"
 #include "audio/synth.hpp"
+#include "mixer_library.hpp"
 
 namespace er {
 
@@ -58,31 +59,37 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, int 
 class MixerAudio final : public AudioOut {
  public:
   explicit MixerAudio(Log& log) : log_(log) {
+    std::string missing;
+    mix_ = mixerLibrary(missing);
+    if (!mix_) {
+      log_.notice("audio: " + missing + "; playing silently");
+      return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log_.notice(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
       return;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-      log_.notice(std::string("audio: no sound device (") + Mix_GetError() + "); playing silently");
+    if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+      log_.notice(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
     Uint16 format = 0;
     int channels = 0;
-    Mix_QuerySpec(&rate_, &format, &channels);
+    mix_->QuerySpec(&rate_, &format, &channels);
     if (rate_ <= 0) rate_ = 44100;
-    Mix_AllocateChannels(kOneShotChannels + kLoopChannelStep);
-    reserved_ = Mix_ReserveChannels(kLoopChannelStep);
+    mix_->AllocateChannels(kOneShotChannels + kLoopChannelStep);
+    reserved_ = mix_->ReserveChannels(kLoopChannelStep);
     for (int c = reserved_ - 1; c >= 0; --c) freeLoopChannels_.push_back(c);
     open_ = true;
   }
 
   ~MixerAudio() override {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     for (auto& [clip, sound] : sounds_)
-      if (sound.chunk) Mix_FreeChunk(sound.chunk);
-    Mix_CloseAudio();
+      if (sound.chunk) mix_->FreeChunk(sound.chunk);
+    mix_->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -91,7 +98,7 @@ class MixerAudio final : public AudioOut {
 
   void playOnce(const SceneObject&, const Clip& clip) override {
     if (!open_) return;
-    if (Mix_Chunk* chunk = chunkFor(clip)) Mix_PlayChannel(-1, chunk, 0);
+    if (Mix_Chunk* chunk = chunkFor(clip)) mix_->PlayChannelTimed(-1, chunk, 0, -1);
   }
 
   void setLooping(const SceneObject& player, const Clip& clip, bool playing) override {
@@ -102,14 +109,14 @@ class MixerAudio final : public AudioOut {
       return;
     }
     if (it != loops_.end()) {
-      if (it->second.clip == &clip && Mix_Playing(it->second.channel)) return;  // already going
+      if (it->second.clip == &clip && mix_->Playing(it->second.channel)) return;  // already going
       stopLoop(it);
     }
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     int channel = takeLoopChannel();
     if (channel < 0) return;
-    if (Mix_FadeInChannel(channel, chunk, -1, kLoopFadeMs) < 0) {
+    if (mix_->FadeInChannelTimed(channel, chunk, -1, kLoopFadeMs, -1) < 0) {
       freeLoopChannels_.push_back(channel);
       return;
     }
@@ -139,6 +146,7 @@ class MixerAudio final : public AudioOut {
   };
 
   Log& log_;
+  const MixerLibrary* mix_ = nullptr;
   bool open_ = false;
   int rate_ = 44100;
   int reserved_ = 0;
@@ -150,7 +158,7 @@ class MixerAudio final : public AudioOut {
   void stopLoop(std::unordered_map<const SceneObject*, Loop>::iterator it) {
     // The mixer does not fade out a channel whose volume is still 0 (a loop
     // stopped as its fade-in begins): that one is silent, so it is halted.
-    if (Mix_FadeOutChannel(it->second.channel, kLoopFadeMs) == 0) Mix_HaltChannel(it->second.channel);
+    if (mix_->FadeOutChannel(it->second.channel, kLoopFadeMs) == 0) mix_->HaltChannel(it->second.channel);
     fadingLoopChannels_.push_back(it->second.channel);
     loops_.erase(it);
   }
@@ -159,15 +167,15 @@ class MixerAudio final : public AudioOut {
   int takeLoopChannel() {
     // A faded-out loop's channel is free again once it has gone quiet.
     std::erase_if(fadingLoopChannels_, [this](int c) {
-      if (Mix_Playing(c)) return false;
+      if (mix_->Playing(c)) return false;
       freeLoopChannels_.push_back(c);
       return true;
     });
     if (freeLoopChannels_.empty()) {
-      int total = Mix_AllocateChannels(-1);
-      Mix_AllocateChannels(total + kLoopChannelStep);
+      int total = mix_->AllocateChannels(-1);
+      mix_->AllocateChannels(total + kLoopChannelStep);
       int want = reserved_ + kLoopChannelStep;
-      int got = Mix_ReserveChannels(want);
+      int got = mix_->ReserveChannels(want);
       for (int c = got - 1; c >= reserved_; --c) freeLoopChannels_.push_back(c);
       reserved_ = got;
       if (freeLoopChannels_.empty()) return -1;
@@ -181,18 +189,18 @@ class MixerAudio final : public AudioOut {
     auto it = sounds_.find(&clip);
     if (it != sounds_.end()) {
       if (it->second.name == clip.name) return it->second.chunk;
-      if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+      if (it->second.chunk) mix_->FreeChunk(it->second.chunk);
       sounds_.erase(it);
     }
     Mix_Chunk* chunk = nullptr;
     if (!clip.file.empty()) {
       // SDL_mixer tells WAV from OGG Vorbis by the file's header.
-      chunk = Mix_LoadWAV(clip.file.string().c_str());
-      if (!chunk) log_.line("audio: cannot read " + clip.file.string() + " for clip " + clip.name + ": " + Mix_GetError());
+      chunk = mix_->LoadWAV_RW(SDL_RWFromFile(clip.file.string().c_str(), "rb"), 1);
+      if (!chunk) log_.line("audio: cannot read " + clip.file.string() + " for clip " + clip.name + ": " + SDL_GetError());
     } else if (!clip.notes.empty()) {
       std::vector<std::uint8_t> file = wavFile(synthesizeClip(clip, rate_), rate_);
-      chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-      if (!chunk) log_.line("audio: cannot make clip " + clip.name + ": " + Mix_GetError());
+      chunk = mix_->LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+      if (!chunk) log_.line("audio: cannot make clip " + clip.name + ": " + SDL_GetError());
     }
     // A failed clip is remembered as silent so that it is reported only once.
     sounds_.emplace(&clip, Sound{clip.name, chunk});

@@ -38,6 +38,18 @@ constexpr int kMaxSceneDepth = 64;
   throw std::runtime_error(where + ": " + what);
 }
 
+// A file's bytes; an error names it as `where`.
+std::string readWholeFile(const fs::path& file, const std::string& where) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail(where, "cannot be read");
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size > 0 && !in.read(text.data(), size)) fail(where, "cannot be read");
+  return text;
+}
+
 float num(const json& j, const std::string& where) {
   if (!j.is_number()) fail(where, "expected a number, got " + j.dump());
   return j.get<float>();
@@ -689,10 +701,11 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
   auto p = std::make_unique<Parsed>();
   for (auto& f : files) {
     std::string rel = "scenes/" + sceneName + "/" + f.filename().string();
-    std::ifstream in(f);
     json data;
     try {
-      data = json::parse(in, nullptr, true, /*ignore_comments=*/true);
+      // Read in one go and parsed from memory: much quicker than a stream
+      // read one character at a time.
+      data = json::parse(readWholeFile(f, rel), nullptr, true, /*ignore_comments=*/true);
     } catch (const json::exception& e) {
       throw std::runtime_error(rel + ": " + e.what());
     }

@@ -40,6 +40,7 @@ void World::requestLoad(std::string sceneName) { pendingLoad_ = std::move(sceneN
 
 void World::unloadScene() {
   expectPictures({});
+  expectSprites({});
   pressed_ = nullptr;
   backControls_.clear();
   std::unordered_set<const Behaviour*> gone;
@@ -272,6 +273,13 @@ void World::schedule(Behaviour& target, int handler, double delaySeconds) {
   Call c{base + delay, nextSeq_++, delay == 0 ? frame_ + 1 : frame_, &target, handler,
          inScheduledCall_ ? currentCallOrigin_ : origin_};
   calls_.push_back(c);
+}
+
+std::optional<Ticks> World::nextCallDue() const {
+  std::optional<Ticks> due;
+  for (const Call& c : calls_)
+    if (!due || c.due < *due) due = c.due;
+  return due;
 }
 
 bool World::callsPendingFrom(std::int64_t origin) const {

@@ -12,24 +12,37 @@ namespace er {
 
 namespace {
 
-bool surfaceOpaque(SDL_Surface& s) {
-  if (!s.format->Amask) return true;
-  if (s.format->BytesPerPixel != 4) return false;
+// Rows in runs: each run opaque throughout or not. Runs shorter than
+// kMinBand rows join the run before them as not opaque.
+constexpr int kMinBand = 16;
+
+std::vector<RowBand> rowBands(SDL_Surface& s) {
+  std::vector<RowBand> bands;
+  const bool hasAlpha = s.format->Amask != 0;
+  if (hasAlpha && s.format->BytesPerPixel != 4) return {{0, s.h, false}};
   SDL_LockSurface(&s);
-  bool opaque = true;
-  for (int y = 0; y < s.h && opaque; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch;
-    for (int x = 0; x < s.w; ++x) {
-      std::uint32_t p;
-      std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-      if ((p & s.format->Amask) != s.format->Amask) {
-        opaque = false;
-        break;
+  for (int y = 0; y < s.h; ++y) {
+    bool opaque = true;
+    if (hasAlpha) {
+      const auto* row = static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch;
+      for (int x = 0; x < s.w && opaque; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+        opaque = (p & s.format->Amask) == s.format->Amask;
       }
     }
+    if (!bands.empty() && bands.back().opaque == opaque) ++bands.back().y1;
+    else bands.push_back(RowBand{y, y + 1, opaque});
   }
   SDL_UnlockSurface(&s);
-  return opaque;
+  // Short opaque runs are drawn blended with their neighbours.
+  std::vector<RowBand> merged;
+  for (RowBand b : bands) {
+    if (b.opaque && b.y1 - b.y0 < kMinBand) b.opaque = false;
+    if (!merged.empty() && merged.back().opaque == b.opaque) merged.back().y1 = b.y1;
+    else merged.push_back(b);
+  }
+  return merged;
 }
 
 }  // namespace
@@ -89,7 +102,8 @@ PictureCache::Done PictureCache::run(Job& job) {
   if (d.surface && d.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
     d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (d.surface) {
-    d.opaque = surfaceOpaque(*d.surface);
+    d.bands = rowBands(*d.surface);
+    d.opaque = d.bands.size() == 1 && d.bands.front().opaque;
     d.bytes = pictureBytes(d.surface->w, d.surface->h);
   }
   return d;
@@ -111,6 +125,8 @@ void PictureCache::uploadFinished() {
 const Picture* PictureCache::upload(Done done) {
   Picture p;
   p.opaque = done.opaque;
+  if (!p.opaque && std::any_of(done.bands.begin(), done.bands.end(), [](const RowBand& b) { return b.opaque; }))
+    p.bands = std::move(done.bands);
   if (done.surface && sdl_) {
     SDL_Surface& px = *done.surface;
     p.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
@@ -165,6 +181,42 @@ const Picture* PictureCache::need(const PictureKey& key, const Make& make) {
   const Picture* p = upload(std::move(*mine));
   textures_.find(key)->second.lastUse = frame_;
   return p;
+}
+
+bool PictureCache::request(const PictureKey& key, Make make) {
+  if (textures_.count(key)) return true;
+  if (workers_.empty()) {
+    need(key, make);
+    return true;
+  }
+  std::optional<Done> mine;
+  {
+    std::lock_guard lock(mutex_);
+    auto f = std::find_if(finished_.begin(), finished_.end(), [&](const Done& d) { return d.key == key; });
+    if (f != finished_.end()) {
+      finishedBytes_ -= f->bytes;
+      mine = std::move(*f);
+      finished_.erase(f);
+    } else if (!running_.count(key)) {
+      auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
+      Job job{key, std::move(make), pictureBytes(key.w, key.h)};
+      if (queued != queue_.end()) {
+        job = std::move(*queued);
+        queue_.erase(queued);
+      } else {
+        queuedBytes_ += job.bytes;
+      }
+      queue_.push_front(std::move(job));
+    }
+  }
+  if (!mine) {
+    wake_.notify_one();
+    return false;
+  }
+  // Made a texture now, drawn from the next pass: a pass need not pay for
+  // both the upload and the frame.
+  upload(std::move(*mine));
+  return false;
 }
 
 bool PictureCache::dropOldest(bool plannedToo) {

@@ -159,21 +159,38 @@ class SdlRenderer : public Renderer {
 
   ~SdlRenderer() override { releaseAll(); }
 
-  void prepare(const std::vector<const SceneObject*>& objects) override {
+  void prepare(const std::vector<const SceneObject*>& objects,
+               const std::vector<World::ExpectedSprite>& sprites) override {
     if (!cache_) return;
     std::vector<PictureCache::Planned> plan;
     for (const SceneObject* o : objects)
       if (o) planPictures(*o, plan);
+    for (const World::ExpectedSprite& e : sprites)
+      if (e.on && e.sprite && !solidFill(*e.sprite))
+        if (auto p = pictureOf(*e.sprite, e.on->size())) plan.push_back(std::move(*p));
     cache_->plan(std::move(plan));
   }
 
   bool idle() override { return cache_ && cache_->idle(); }
+
+  bool readyToDraw(const World& world) override {
+    if (!cache_ || !cache_->hasWorkers()) return true;
+    std::vector<PictureCache::Planned> shown;
+    pressed_ = world.pressed();
+    const SDL_Rect screen = toPixels(kScreenRect);
+    for (const SceneObject* root : world.roots()) planShown(*root, screen, shown);
+    bool ready = true;
+    for (PictureCache::Planned& p : shown)
+      if (!cache_->request(p.key, std::move(p.make))) ready = false;
+    return ready;
+  }
 
   void finishPrepared() override {
     if (cache_) cache_->finishPlanned();
   }
 
   PictureCache::Stats pictureStats() const override { return cache_ ? cache_->stats() : PictureCache::Stats{}; }
+  std::size_t staticLayerFrames() const override { return layerFrames_; }
 
   bool prepared(const SceneObject& o) const override {
     if (!cache_) return false;
@@ -203,10 +220,18 @@ class SdlRenderer : public Renderer {
   void startCache() {
     if (cache_) cache_->attach(sdl_);
     else cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+    sizeBudget();
+  }
+
+  // A budget of 0 is sized to the output: a few full screens of pictures.
+  void sizeBudget() {
+    if (cache_ && cacheSettings_.budgetBytes == 0)
+      cache_->setBudget(kScreensOfBudget * pictureBytes(outW_, outH_));
   }
 
   // Frees every texture and font; called before the SDL renderer goes.
   void releaseAll() {
+    dropLayer();
     cache_.reset();
     for (auto& [size, font] : fonts_)
       if (font) TTF_CloseFont(font);
@@ -219,6 +244,7 @@ class SdlRenderer : public Renderer {
   void layout(int w, int h) {
     outW_ = std::max(1, w);
     outH_ = std::max(1, h);
+    sizeBudget();
     scale_ = std::min(static_cast<float>(outW_) / kScreenWidth, static_cast<float>(outH_) / kScreenHeight);
     originX_ = (static_cast<float>(outW_) - kScreenWidth * scale_) / 2;
     originY_ = (static_cast<float>(outH_) - kScreenHeight * scale_) / 2;
@@ -228,18 +254,131 @@ class SdlRenderer : public Renderer {
   void render(const World& world) {
     if (!cache_) return;
     cache_->beginFrame();
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
     SDL_Rect screen = toPixels(kScreenRect);
-    currentClip_ = SDL_Rect{-1, -1, -1, -1};
     pressed_ = world.pressed();
     animations_ = &world.animations();
     coverOrdinal_ = findCover(world, screen);
     ordinal_ = 0;
+    ops_.clear();
     for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
+    const std::size_t from = staticLayer_ ? composeStatic() : 0;
+    if (from == 0) clearOutput();
+    for (std::size_t i = from; i < ops_.size(); ++i) execute(ops_[i]);
     SDL_RenderSetClipRect(sdl_, nullptr);
+    prevOps_.swap(ops_);
     cache_->endFrame();
+  }
+
+  // Compose what did not change since the last frame once, into a layer of
+  // its own, and draw only the rest over a copy of it (window renderers).
+  void useStaticLayer(bool on) {
+    staticLayer_ = on;
+    dropLayer();
+  }
+  // Frees the static layer (the output changed size, or the renderer goes).
+  void dropLayer() {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerOps_.clear();
+    prevOps_.clear();
+  }
+
+  // One drawing operation of a frame, as the walk of the scene graph makes
+  // it; frames are drawn from these, and compared by them.
+  struct DrawOp {
+    SDL_Texture* tex = nullptr;  // null: a filled rectangle
+    SDL_Rect clip{}, rect{}, src{};
+    SDL_FRect part{};            // a copy of part of the picture: src onto part
+    bool partial = false;
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    friend bool operator==(const DrawOp& x, const DrawOp& y) {
+      return x.tex == y.tex && SDL_RectEquals(&x.clip, &y.clip) && SDL_RectEquals(&x.rect, &y.rect) &&
+             x.partial == y.partial &&
+             (!x.partial || (SDL_RectEquals(&x.src, &y.src) && x.part.x == y.part.x && x.part.y == y.part.y &&
+                             x.part.w == y.part.w && x.part.h == y.part.h)) &&
+             x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a && x.blend == y.blend;
+    }
+    // Pixels it touches (its rectangle within its clip).
+    long long area() const {
+      SDL_Rect in;
+      if (!SDL_IntersectRect(&rect, &clip, &in)) return 0;
+      return static_cast<long long>(in.w) * in.h;
+    }
+  };
+
+  void clearOutput() {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    currentClip_ = SDL_Rect{-1, -1, -1, -1};
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+  }
+
+  void execute(const DrawOp& op) {
+    if (op.clip.x != currentClip_.x || op.clip.y != currentClip_.y || op.clip.w != currentClip_.w ||
+        op.clip.h != currentClip_.h) {
+      SDL_RenderSetClipRect(sdl_, &op.clip);
+      currentClip_ = op.clip;
+    }
+    if (!op.tex) {
+      SDL_SetRenderDrawBlendMode(sdl_, op.blend);
+      SDL_SetRenderDrawColor(sdl_, op.r, op.g, op.b, op.a);
+      SDL_RenderFillRect(sdl_, &op.rect);
+      return;
+    }
+    SDL_SetTextureColorMod(op.tex, op.r, op.g, op.b);
+    SDL_SetTextureAlphaMod(op.tex, op.a);
+    SDL_SetTextureBlendMode(op.tex, op.blend);
+    if (op.partial) SDL_RenderCopyF(sdl_, op.tex, &op.src, &op.part);
+    else SDL_RenderCopy(sdl_, op.tex, nullptr, &op.rect);
+  }
+
+  // The static layer: the longest run of this frame's first operations that
+  // the last frame drew alike holds what is not moving (a fade, a tween, the
+  // falling snow, an advert's countdown are drawn after it, each frame). It
+  // is composed once into a texture, when it draws more than the full
+  // screen that copying the layer costs (by a quarter), and kept while the
+  // frames begin with it. Returns how
+  // many operations the layer drew (0: none; the frame is drawn whole).
+  std::size_t composeStatic() {
+    const std::size_t kept = layerOps_.size();
+    if (layer_ && kept > 0 && kept <= ops_.size() && std::equal(layerOps_.begin(), layerOps_.end(), ops_.begin())) {
+      copyLayer();
+      return kept;
+    }
+    std::size_t same = 0;
+    long long area = 0;
+    while (same < ops_.size() && same < prevOps_.size() && ops_[same] == prevOps_[same]) area += ops_[same++].area();
+    // Worth it when the run draws more than the one full-screen copy the
+    // layer costs each frame, by a margin.
+    if (same < 2 || same == ops_.size() || 4 * area < 5LL * outW_ * outH_) {
+      layerOps_.clear();
+      return 0;
+    }
+    if (!layer_) {
+      layer_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+      if (!layer_) {
+        logOnce(std::string("render: no static layer: ") + SDL_GetError());
+        staticLayer_ = false;
+        return 0;
+      }
+      SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Texture* out = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, layer_);
+    clearOutput();
+    for (std::size_t i = 0; i < same; ++i) execute(ops_[i]);
+    SDL_SetRenderTarget(sdl_, out);
+    layerOps_.assign(ops_.begin(), ops_.begin() + static_cast<std::ptrdiff_t>(same));
+    copyLayer();
+    return same;
+  }
+
+  void copyLayer() {
+    ++layerFrames_;
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    currentClip_ = SDL_Rect{-1, -1, -1, -1};
+    SDL_RenderCopy(sdl_, layer_, nullptr, nullptr);
   }
 
   // Thread-safe: pictures are made on worker threads too.
@@ -265,6 +404,10 @@ class SdlRenderer : public Renderer {
   // opaque picture over the whole screen) are hidden by it and not drawn.
   std::size_t ordinal_ = 0, coverOrdinal_ = 0;
   SDL_Rect currentClip_{};
+  std::vector<DrawOp> ops_, prevOps_, layerOps_;  // this frame's, the last frame's, the layer's
+  bool staticLayer_ = false;
+  SDL_Texture* layer_ = nullptr;
+  std::size_t layerFrames_ = 0;
   mutable std::mutex loggedMutex_;
   mutable std::set<std::string> logged_;
 
@@ -360,28 +503,47 @@ class SdlRenderer : public Renderer {
   void drawTexture(const Picture* pic, Color c, const Rect& at, const SDL_Rect& clip) {
     if (!pic || !pic->texture) return;
     const SDL_Rect rect = toPixels(at);
-    SDL_Texture* tex = pic->texture;
-    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
-      SDL_RenderSetClipRect(sdl_, &clip);
-      currentClip_ = clip;
-    }
-    SDL_SetTextureColorMod(tex, toByte(c.r), toByte(c.g), toByte(c.b));
-    const std::uint8_t alpha = toByte(c.a);
-    SDL_SetTextureAlphaMod(tex, alpha);
+    DrawOp op;
+    op.tex = pic->texture;
+    op.clip = clip;
+    op.rect = rect;
+    op.r = toByte(c.r);
+    op.g = toByte(c.g);
+    op.b = toByte(c.b);
+    op.a = toByte(c.a);
     // Opaque pictures drawn fully opaque need no blending (much cheaper in software).
-    SDL_SetTextureBlendMode(tex, pic->opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    op.blend = pic->opaque && op.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     SDL_Rect inside;
     if (SDL_IntersectRect(&rect, &clip, &inside) && SDL_RectEquals(&inside, &rect)) {
-      SDL_RenderCopy(sdl_, tex, nullptr, &rect);
+      if (staticLayer_ && !pic->bands.empty() && op.a == 255 && copyInBands(op, *pic)) return;
+      ops_.push_back(op);
       return;
     }
     // Reaching past the clip: only the visible part is stretched and drawn.
     int texW = 0, texH = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
-    SDL_Rect src;
-    SDL_FRect part;
-    const PixelBox box = toPixelBox(at);
-    if (visiblePart(box, texW, texH, clip, src, part)) SDL_RenderCopyF(sdl_, tex, &src, &part);
+    SDL_QueryTexture(op.tex, nullptr, nullptr, &texW, &texH);
+    op.partial = true;
+    if (visiblePart(toPixelBox(at), texW, texH, clip, op.src, op.part)) ops_.push_back(op);
+  }
+
+  // A picture opaque in some of its rows, drawn at its own size: those rows
+  // are copied without blending (blending an opaque pixel gives that pixel,
+  // and costs several times a copy in software). False when it is scaled.
+  bool copyInBands(const DrawOp& op, const Picture& pic) {
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(op.tex, nullptr, nullptr, &texW, &texH);
+    if (texW != op.rect.w || texH != op.rect.h) return false;
+    for (const RowBand& b : pic.bands) {
+      DrawOp band = op;
+      band.partial = true;
+      band.src = SDL_Rect{0, b.y0, texW, b.y1 - b.y0};
+      band.rect = SDL_Rect{op.rect.x, op.rect.y + b.y0, texW, b.y1 - b.y0};
+      band.part = SDL_FRect{static_cast<float>(band.rect.x), static_cast<float>(band.rect.y),
+                            static_cast<float>(band.rect.w), static_cast<float>(band.rect.h)};
+      band.blend = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+      ops_.push_back(band);
+    }
+    return true;
   }
 
   // A sprite that is one plain rectangle over its whole box (a wall, a fade,
@@ -400,15 +562,16 @@ class SdlRenderer : public Renderer {
   }
 
   void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c) {
-    const std::uint8_t alpha = toByte(c.a);
-    if (alpha == 0) return;
-    if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
-      SDL_RenderSetClipRect(sdl_, &clip);
-      currentClip_ = clip;
-    }
-    SDL_SetRenderDrawBlendMode(sdl_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl_, toByte(c.r), toByte(c.g), toByte(c.b), alpha);
-    SDL_RenderFillRect(sdl_, &rect);
+    DrawOp op;
+    op.a = toByte(c.a);
+    if (op.a == 0) return;
+    op.clip = clip;
+    op.rect = rect;
+    op.r = toByte(c.r);
+    op.g = toByte(c.g);
+    op.b = toByte(c.b);
+    op.blend = op.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    ops_.push_back(op);
   }
 
   // Pixel size at which a picture of `size` logical units is rasterised.
@@ -494,8 +657,9 @@ class SdlRenderer : public Renderer {
     if (!o.activeSelf()) return;
     SDL_Rect rect = toPixels(o.worldRect());
     if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
-      if (img->sprite() && !solidFill(*img->sprite())) {
-        if (auto p = pictureOf(*img->sprite(), o.size())) plan.push_back(std::move(*p));
+      const Sprite* s = &o == pressed_ && img->pressedSprite ? img->pressedSprite : img->sprite();
+      if (s && !solidFill(*s)) {
+        if (auto p = pictureOf(*s, o.size())) plan.push_back(std::move(*p));
       }
     }
     SDL_Rect inner = clip;
@@ -717,7 +881,7 @@ class SdlRenderer : public Renderer {
 // Draws onto a surface in memory with SDL's software renderer.
 class OffscreenRenderer final : public SdlRenderer {
  public:
-  OffscreenRenderer(int w, int h, Log& log, CacheSettings cache) : SdlRenderer(log, cache) {
+  OffscreenRenderer(int w, int h, Log& log, CacheSettings cache, bool staticLayer) : SdlRenderer(log, cache) {
     surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface_) {
       log_.line(std::string("render: cannot make a surface: ") + SDL_GetError());
@@ -727,6 +891,7 @@ class OffscreenRenderer final : public SdlRenderer {
     if (!sdl_) log_.line(std::string("render: cannot make a software renderer: ") + SDL_GetError());
     if (sdl_) startCache();
     layout(surface_->w, surface_->h);
+    if (sdl_) useStaticLayer(staticLayer);
     if (sdl_) {
       SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
       SDL_RenderClear(sdl_);
@@ -793,6 +958,7 @@ class WindowRenderer final : public SdlRenderer {
       return;
     }
     startCache();
+    useStaticLayer(true);
     resized();
   }
 
@@ -810,6 +976,7 @@ class WindowRenderer final : public SdlRenderer {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     if ((frame_ || !keepFrames_) && w == outW_ && h == outH_) return;  // exposed, same size
+    dropLayer();
     layout(w, h);
     if (!keepFrames_) return;
     if (frame_) SDL_DestroyTexture(frame_);
@@ -873,8 +1040,8 @@ class WindowRenderer final : public SdlRenderer {
 
 }  // namespace
 
-std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache) {
-  return std::make_unique<OffscreenRenderer>(w, h, log, cache);
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache, bool staticLayer) {
+  return std::make_unique<OffscreenRenderer>(w, h, log, cache, staticLayer);
 }
 
 WindowDrawing::Driver windowDriverNamed(const std::string& name) {

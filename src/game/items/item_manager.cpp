@@ -50,6 +50,32 @@ void ItemManager::update() {
   mirror_.save(world().services().prefs);
   drawPlacing();
   drawCoins();
+  expectZoomPictures();
+}
+
+// The zoom pictures one tap away, for the window to make ahead of need: with
+// a slot selected, each picture its zoom view may show (every stage of the
+// slot, its combined picture), and with the zoom view open, what a tap on
+// the picture turns it into.
+void ItemManager::expectZoomPictures() {
+  const Sprite* shown = About_Item && About_Item->image() ? About_Item->image()->sprite() : nullptr;
+  if (item_Flame_Set == zoomSlotSeen_ && shown == zoomSeen_) return;
+  zoomSlotSeen_ = item_Flame_Set;
+  zoomSeen_ = shown;
+  std::vector<World::ExpectedSprite> expected;
+  auto add = [&](int e) {
+    if (const Sprite* s = e > 0 ? entryOr(about_Item, e) : nullptr) expected.push_back({About_Item, s});
+  };
+  if (About_Item && item_Flame_Set >= 1 && item_Flame_Set <= kSlots) {
+    const Slot& s = kSlotRows[static_cast<std::size_t>(item_Flame_Set - 1)];
+    for (int e : s.stages) add(e);
+    if (s.combined) add(s.combinedZoom);
+    for (int e : s.bonusStages) add(e);
+  }
+  if (shown)
+    for (const ZoomRule& r : kZoomRules)
+      if (entryOr(about_Item, r.shown) == shown) add(r.picture);
+  world().expectSprites(std::move(expected));
 }
 
 void ItemManager::All() {

@@ -1,5 +1,6 @@
 #include "host/process_clock.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,13 @@ double millisecondsSinceProcessStart() {
 #endif
   static const auto first = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+}
+
+std::string processStartPrecision() {
+#if defined(__linux__)
+  if (startSinceBoot() >= 0) return "to within " + std::to_string(1000 / std::max(1L, sysconf(_SC_CLK_TCK))) + " ms";
+#endif
+  return "from the first look at the clock";
 }
 
 }  // namespace er

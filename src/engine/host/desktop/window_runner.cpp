@@ -6,8 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "base/frame_pacer.hpp"
 #include "base/log.hpp"
+#include "content/settings.hpp"
 #include "core/press.hpp"
 #include "core/world.hpp"
 #include "host/process_clock.hpp"
@@ -26,7 +31,7 @@ class WindowLoop {
   WindowLoop(World& world, Log& log, const WindowOptions& options, SDL_Window* window, Renderer& renderer)
       : world_(world), log_(log), options_(options), window_(window), renderer_(renderer) {}
 
-  void run() {
+  int run() {
     while (running_ && quitSignal() == 0) {
       const Uint64 passStart = SDL_GetPerformanceCounter();
       handleEvents();
@@ -48,8 +53,9 @@ class WindowLoop {
         if (!pass.drew) pass.presentMs = 0;
         options_.afterPass(world_, renderer_, pass);
       }
-      sleepUntilNextFrame();
+      waitUntilNextFrame();
     }
+    return status_;
   }
 
  private:
@@ -64,10 +70,18 @@ class WindowLoop {
   FramePacer pacer_;
   std::int64_t framesRun_ = 0;
   bool running_ = true;
+  int status_ = 0;
   bool firstDrawLogged_ = false;
   std::vector<Vec2> taps_;
   std::string scene_;
   std::uint64_t expectedSeen_ = ~std::uint64_t{0};
+  Uint64 deferredSince_ = 0;  // a frame waits for its pictures since then
+  // Passes in a row that drew and prepared nothing; an idle sleep is on.
+  int quietPasses_ = 0;
+  bool sleptIdle_ = false;
+  static constexpr int kQuietPasses = 30, kIdleFrames = 15;
+  static constexpr double kMaxDeferMs = 500;
+  static constexpr Ticks kDeferredRetry = 2000;  // 2 ms
 
   Ticks elapsedTicks() const {
     Uint64 dt = SDL_GetPerformanceCounter() - start_;
@@ -89,6 +103,7 @@ class WindowLoop {
   void handleEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      quietPasses_ = 0;
       switch (e.type) {
         case SDL_QUIT:
           running_ = false;
@@ -124,7 +139,13 @@ class WindowLoop {
 
   // The frames the clock says are due; after a stall, only a few.
   void runDueFrames() {
-    for (int due = pacer_.due(world_.frame(), elapsedTicks()); due > 0; --due) {
+    int due = pacer_.due(world_.frame(), elapsedTicks(), sleptIdle_ ? kIdleFrames + 1 : FramePacer::kMaxCatchUp);
+    sleptIdle_ = false;
+    // A tap is handled at once: its frame runs now rather than when the
+    // clock reaches its end, so the game runs at most one frame ahead of
+    // the clock and never drifts.
+    if (due == 0 && !taps_.empty() && frameEndTime(world_.frame()) <= pacer_.gameTime(elapsedTicks())) due = 1;
+    for (; due > 0; --due) {
       world_.step(taps_);
       taps_.clear();
       ++framesRun_;
@@ -140,16 +161,31 @@ class WindowLoop {
   void prepareExpected() {
     if (world_.expectedVersion() == expectedSeen_) return;
     expectedSeen_ = world_.expectedVersion();
-    renderer_.prepare(world_.expectedPictures());
+    renderer_.prepare(world_.expectedPictures(), world_.expectedSprites());
   }
 
   // Returns how long presenting took, or -1 when nothing was drawn (the pass
   // then does a piece of the preparing instead).
   double drawIfChanged() {
     if (!world_.takeDirty()) {
-      renderer_.idle();
+      if (renderer_.idle() || renderer_.pictureStats().queued > 0) quietPasses_ = 0;
+      else ++quietPasses_;
+      deferredSince_ = 0;
       return -1;
     }
+    quietPasses_ = 0;
+    // A picture of the new frame still being made: the last frame stays on
+    // screen a little longer instead of the loop stalling while it is made
+    // (a picture that is never ready is drawn at once after a while). The
+    // first frame has none before it: it waits for its pictures.
+    if (firstDrawLogged_ && !renderer_.readyToDraw(world_)) {
+      if (!deferredSince_) deferredSince_ = SDL_GetPerformanceCounter();
+      if (msSince(deferredSince_) < kMaxDeferMs) {
+        world_.markDirty();
+        return -1;
+      }
+    }
+    deferredSince_ = 0;
     renderer_.draw(world_);
     const Uint64 presentStart = SDL_GetPerformanceCounter();
     SDL_RenderPresent(SDL_GetRenderer(window_));
@@ -157,22 +193,60 @@ class WindowLoop {
     if (!firstDrawLogged_) {
       firstDrawLogged_ = true;
       log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
-                " ms from process start");
+                " ms from process start (" + processStartPrecision() + ")");
       if (options_.afterFirstFrame) options_.afterFirstFrame();
+      if (options_.checkAfterFirstFrame && !options_.checkAfterFirstFrame()) {
+        running_ = false;
+        status_ = 2;
+      }
     }
     return presentMs;
   }
 
-  void sleepUntilNextFrame() const {
+  // Waits for an event until the next frame is due, so that a press or a
+  // tap is handled the moment it arrives. On a still screen (nothing drawn
+  // nor prepared for half a second, nothing pressed) it sleeps longer: until
+  // an event, the next scheduled call or kIdleFrames frames, whose frames
+  // then run together.
+  void waitUntilNextFrame() {
     Ticks next = frameEndTime(world_.frame() + 1);
-    Ticks now = pacer_.gameTime(elapsedTicks());
-    if (next > now) SDL_Delay(static_cast<Uint32>(std::max<Ticks>(1, (next - now) / 1000)));
+    const Ticks now = pacer_.gameTime(elapsedTicks());
+    if (quietPasses_ >= kQuietPasses && taps_.empty() && !world_.pressed()) {
+      Ticks until = frameEndTime(world_.frame() + kIdleFrames);
+      if (auto call = world_.nextCallDue()) until = std::min(until, std::max(*call, next));
+      if (until > next) sleptIdle_ = true;
+      next = until;
+    }
+    // A frame waiting for its pictures is tried again soon, not a frame later.
+    if (deferredSince_) next = std::min(next, now + kDeferredRetry);
+    if (next <= now) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<Ticks>(1, (next - now + 999) / 1000)));
   }
 };
 
 }  // namespace
 
+WindowOptions windowOptionsFrom(const Settings& settings) {
+  WindowOptions wo;
+  wo.title = settings.text("app.title", "Escape");
+  // 0: sized to the window (a few full screens).
+  const double budgetMb = settings.number("render.picture_budget_mb", 0);
+  wo.pictures.budgetBytes = budgetMb <= 0 ? 0 : static_cast<std::size_t>(std::max(8.0, budgetMb)) << 20;
+  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
+  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
+  return wo;
+}
+
 int runWindow(World& world, Log& log, const WindowOptions& options) {
+#if defined(__GLIBC__)
+  // The picture threads make large pictures and free them soon after. Two
+  // heaps at most for all threads (not one each that keeps its peak), and
+  // pictures of more than 256 KB in memory of their own, handed back to the
+  // system when freed (a fixed threshold: glibc would otherwise raise it
+  // after the first large free and keep later pictures in the heap).
+  mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+#endif
   SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
@@ -189,10 +263,10 @@ int runWindow(World& world, Log& log, const WindowOptions& options) {
     SDL_DestroyWindow(window);
     return 1;
   }
-  WindowLoop(world, log, options, window, *renderer).run();
+  const int status = WindowLoop(world, log, options, window, *renderer).run();
   renderer.reset();
   SDL_DestroyWindow(window);
-  return 0;
+  return status;
 }
 
 }  // namespace er

@@ -208,6 +208,11 @@ class ItemManager : public Behaviour {
   AudioPlayer* audioSource = nullptr;  // this object's audio player
   MoveManager* move_ = nullptr;        // the behaviour on `conect`, found at scene start
   save::Mirror mirror_;                // the 90 item keys
+  // The zoom pictures one tap away were told to the world for this selected
+  // slot and this zoom picture.
+  int zoomSlotSeen_ = -1;
+  const Sprite* zoomSeen_ = nullptr;
+  void expectZoomPictures();
 
   void pickUp(int n);      // Push_Item<n>Get
   void selectSlot(int k);  // PushItem<k>sentaku

@@ -16,11 +16,13 @@ class FramePacer {
 
   // How many frames to run now, for a game at `frame`, with `clock` the real
   // time since the start.
-  int due(std::int64_t frame, Ticks clock) {
+  // `most`: how many at the most (more after a wait the host chose, such as
+  // an idle sleep, whose frames are all run).
+  int due(std::int64_t frame, Ticks clock, int most = kMaxCatchUp) {
     const Ticks now = gameTime(clock);
     int n = 0;
-    while (n < kMaxCatchUp && frameEndTime(frame + n + 1) <= now) ++n;
-    if (n == kMaxCatchUp && frameEndTime(frame + n + 1) <= now) lag_ += now - frameEndTime(frame + n);
+    while (n < most && frameEndTime(frame + n + 1) <= now) ++n;
+    if (n == most && frameEndTime(frame + n + 1) <= now) lag_ += now - frameEndTime(frame + n);
     return n;
   }
   // The game time that `clock` stands for (the clock less the skipped time).

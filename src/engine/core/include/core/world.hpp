@@ -23,10 +23,12 @@ class ClassRegistry;
 class Log;
 class PrefStore;
 class SceneObject;
+struct Sprite;
 class Settings;
 class AssetLibrary;
 class AdNetwork;
 class World;
+struct Sprite;
 
 // The engine services a running game reaches through its World.
 struct Services {
@@ -129,6 +131,8 @@ class World {
   // Scheduled calls.
   void schedule(Behaviour& target, int handler, double delaySeconds);
   std::size_t pendingCalls() const { return calls_.size(); }
+  // When the earliest scheduled call is due (none: no call is scheduled).
+  std::optional<Ticks> nextCallDue() const;
   // Calls scheduled from now on outside a scheduled call carry `origin`; a
   // call scheduled from inside a scheduled call carries that call's origin.
   // Tools use it to follow everything one tap set going (0: none).
@@ -149,6 +153,18 @@ class World {
     ++expectedVersion_;
   }
   const std::vector<const SceneObject*>& expectedPictures() const { return expected_; }
+  // Other pictures expected on objects soon (a zoom picture one tap away):
+  // each sprite as it would be drawn on its object. Replaces the last list;
+  // `expectedVersion` changes with it too.
+  struct ExpectedSprite {
+    const SceneObject* on = nullptr;
+    const Sprite* sprite = nullptr;
+  };
+  void expectSprites(std::vector<ExpectedSprite> sprites) {
+    expectedSprites_ = std::move(sprites);
+    ++expectedVersion_;
+  }
+  const std::vector<ExpectedSprite>& expectedSprites() const { return expectedSprites_; }
   std::uint64_t expectedVersion() const { return expectedVersion_; }
 
   // The control a finger or the mouse is pressing (drawn pressed), or null.
@@ -229,6 +245,7 @@ class World {
   bool dirty_ = true;
   bool effectsMuted_ = false;
   std::vector<const SceneObject*> expected_;
+  std::vector<ExpectedSprite> expectedSprites_;
   const SceneObject* pressed_ = nullptr;
   std::vector<SceneObject*> backControls_;
   std::uint64_t expectedVersion_ = 0;

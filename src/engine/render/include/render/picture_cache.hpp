@@ -56,14 +56,25 @@ struct PictureKeyHash {
   std::size_t operator()(const PictureKey& k) const;
 };
 
+// Rows [y0, y1) of a picture, every pixel of them opaque or not.
+struct RowBand {
+  int y0 = 0, y1 = 0;
+  bool opaque = false;
+};
+
 struct Picture {
   SDL_Texture* texture = nullptr;  // null: nothing to draw (failed, or empty)
   bool opaque = false;             // every pixel opaque: may be drawn without blending
+  // A picture opaque in some rows only: its rows in runs of at least 16, so
+  // that those may be drawn without blending (empty: all alike).
+  std::vector<RowBand> bands;
   std::size_t bytes = 0;
   std::uint64_t lastUse = 0;       // the frame that last drew it
 };
 
 struct CacheSettings {
+  // 0: kScreensOfBudget full screens of the output (a window sets it from
+  // its size in pixels; elsewhere the default below).
   std::size_t budgetBytes = 96u << 20;
   int threads = 0;  // worker threads that prepare pictures; 0: idle() does it
 };
@@ -109,6 +120,15 @@ class PictureCache {
   void finishPlanned();
 
   bool ready(const PictureKey& key) const { return textures_.count(key) != 0; }
+  // A picture the next frame needs: true when it is a texture. Otherwise
+  // false, and it is asked for first on the workers, whatever the budget, or,
+  // when a worker has finished it, made a texture now (for the next pass).
+  // Without workers it is made here, and true.
+  bool request(const PictureKey& key, Make make);
+  bool hasWorkers() const { return !workers_.empty(); }
+  // The budget in bytes (a window sizes it to its output).
+  void setBudget(std::size_t bytes) { settings_.budgetBytes = bytes; }
+  std::size_t budget() const { return settings_.budgetBytes; }
   Stats stats() const;
   // Drops everything (the renderer's output changed size).
   void clear();
@@ -123,6 +143,7 @@ class PictureCache {
     PictureKey key;
     SurfacePtr surface;
     bool opaque = false;
+    std::vector<RowBand> bands;
     std::size_t bytes = 0;
   };
 
@@ -158,6 +179,9 @@ class PictureCache {
   bool dropOldest(bool plannedToo);
   std::size_t heldBytes() const;  // mutex_ held
 };
+
+// A budget sized to the screen: about four full screens of pictures.
+constexpr int kScreensOfBudget = 4;
 
 // Bytes of a w x h picture.
 inline std::size_t pictureBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }

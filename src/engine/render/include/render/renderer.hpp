@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/geometry.hpp"
+#include "core/world.hpp"
 #include "render/picture_cache.hpp"
 
 struct SDL_Window;
@@ -33,6 +34,12 @@ class Renderer {
   virtual ~Renderer() = default;
   // Draws a frame. In a window the caller then presents it (SDL_RenderPresent).
   virtual void draw(const World& world) = 0;
+  // Whether every picture the next frame of `world` shows is ready. Those
+  // that are not are asked for first on the picture threads, and the caller
+  // keeps the frame on screen as it is until they are, rather than stall
+  // while they are made. Always true without picture threads (headless
+  // runs, the web page), where draw() makes what it needs.
+  virtual bool readyToDraw(const World&) { return true; }
   // Writes the last drawn frame as PNG. Returns false (and logs) on failure.
   virtual bool savePng(const std::filesystem::path& file) = 0;
   // Maps a point of the output in pixels to logical screen units; empty when
@@ -44,8 +51,10 @@ class Renderer {
   // Pictures expected on screen soon: these objects (shown or not yet) with
   // their shown children, most likely first. Their pictures are made ahead
   // of need at the size they would cover, within the picture budget; this
-  // replaces the previous list.
-  virtual void prepare(const std::vector<const SceneObject*>& objects) = 0;
+  // replaces the previous list. `sprites` follow: other pictures expected on
+  // objects (World::expectSprites), each at the size of its object.
+  virtual void prepare(const std::vector<const SceneObject*>& objects,
+                       const std::vector<World::ExpectedSprite>& sprites = {}) = 0;
   // Work for a loop pass with nothing to draw: one finished picture becomes
   // a texture or, without worker threads, the next expected picture is
   // made. Returns whether it did anything.
@@ -56,12 +65,17 @@ class Renderer {
   // size it would cover.
   virtual bool prepared(const SceneObject& o) const = 0;
   virtual PictureCache::Stats pictureStats() const = 0;
+  // Frames drawn over the cached static layer so far.
+  virtual std::size_t staticLayerFrames() const { return 0; }
 };
 
 // Software rendering onto an offscreen surface of w x h pixels (headless runs).
 // Pictures are made on need only unless `cache` gives worker threads or the
-// caller lets idle() work.
-std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {});
+// caller lets idle() work. `staticLayer`: frames are composed as a window
+// composes them (over a cached layer of what did not change); the pictures
+// are the same either way.
+std::unique_ptr<Renderer> makeOffscreenRenderer(int w, int h, Log& log, CacheSettings cache = {},
+                                                bool staticLayer = false);
 // How a window draws.
 struct WindowDrawing {
   // Accelerated: SDL's accelerated renderer (the GPU). Software: SDL's

@@ -8,6 +8,7 @@ namespace er {
 
 class World;
 class Log;
+class Settings;
 
 struct WindowOptions {
   int width = 450;
@@ -33,7 +34,14 @@ struct WindowOptions {
   // Called once the first frame is on screen: what can wait until then
   // (opening the audio device) starts here.
   std::function<void()> afterFirstFrame;
+  // Called once after that: what may still stop the game before play (the
+  // checks of the scenes not yet built). False ends the run, with status 2.
+  std::function<bool()> checkAfterFirstFrame;
 };
+
+// The window's title and its `render.*` settings (picture budget and threads,
+// driver); the rest keeps its defaults.
+WindowOptions windowOptionsFrom(const Settings& settings);
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real
 // clock, taps from mouse clicks and touches, drawing only when the picture

@@ -1,0 +1,59 @@
+// Frames composed over the cached static layer are the frames drawn whole:
+// the shipped game at a small size, through a view change, a pressed
+// control, a picture changing under what moves and a fade on top.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/scene_object.hpp"
+#include "render/renderer.hpp"
+#include "support/frame_readback.hpp"
+#include "support/game_world.hpp"
+
+namespace er::test {
+namespace {
+
+// Every pixel of two frames, the first that differs reported.
+::testing::AssertionResult samePixels(Renderer& a, Renderer& b) {
+  Frame fa(a), fb(b);
+  if (fa.width() != fb.width() || fa.height() != fb.height()) return ::testing::AssertionFailure() << "sizes differ";
+  for (int y = 0; y < fa.height(); ++y)
+    for (int x = 0; x < fa.width(); ++x) {
+      Rgb p = fa.at(x, y), q = fb.at(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b)
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << p.r << "," << p.g << "," << p.b
+                                             << " over the layer, " << q.r << "," << q.g << "," << q.b << " drawn whole";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(StaticLayer, FramesOverTheLayerAreTheFramesDrawnWhole) {
+  ShippedGame game;
+  World& world = game.world();
+  auto layered = makeOffscreenRenderer(180, 360, world.services().log, {}, true);
+  auto whole = makeOffscreenRenderer(180, 360, world.services().log, {}, false);
+  SceneObject* fade = world.find("Clear_fadein");
+  SceneObject* hotspot = world.find("Hot_AATukue");
+  SceneObject* view = world.find("View_MAE");
+  ASSERT_TRUE(fade && fade->image() && hotspot && view && view->image());
+  // A black veil over everything, its alpha changing every frame.
+  fade->setActive(true);
+  for (int i = 0; i < 40; ++i) {
+    fade->image()->setColor(Color{0, 0, 0, static_cast<float>(i % 10) / 20});
+    if (i == 12) world.setPressed(hotspot);  // a control pressed under the veil
+    if (i == 16) world.setPressed(nullptr);
+    if (i == 20) view->image()->setColor(Color{0.5f, 0.8f, 1, 1});  // the picture under the veil changes
+    if (i == 28) world.tap(hotspot->worldPosition());                // another view
+    world.step();
+    layered->draw(world);
+    whole->draw(world);
+    ASSERT_TRUE(samePixels(*layered, *whole)) << "frame " << i;
+  }
+  // Most frames reused the layer: only the veil was drawn over it.
+  EXPECT_GT(layered->staticLayerFrames(), 25u);
+  EXPECT_EQ(whole->staticLayerFrames(), 0u);
+}
+
+}  // namespace
+}  // namespace er::test
