@@ -24,21 +24,13 @@
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "render/pixel_rects.hpp"
+#include "render/font_file.hpp"
 #include "render/picture_cache.hpp"
 #include "render/svg_raster.hpp"
 
 namespace er {
 
 namespace {
-
-// DejaVu Sans, where Debian's fonts-dejavu-core puts it (and where other
-// systems commonly do). No fontconfig: the first file that exists is used.
-constexpr std::array<const char*, 4> kFontFiles = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/DejaVuSans.ttf",
-};
 
 // Pictures are rasterised at most this many pixels on a side (larger ones are
 // stretched when drawn).
@@ -824,11 +816,7 @@ class SdlRenderer : public Renderer {
     if (it != fonts_.end()) return it->second;
     if (!fontSearched_) {
       fontSearched_ = true;
-      for (const char* f : kFontFiles)
-        if (std::filesystem::exists(f)) {
-          fontFile_ = f;
-          break;
-        }
+      fontFile_ = textFontFile();
       if (fontFile_.empty()) logOnce("render: DejaVuSans.ttf not found (install fonts-dejavu-core); text is not drawn");
     }
     TTF_Font* f = nullptr;

@@ -3,23 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <array>
-#include <filesystem>
 
 #include "host/quit_signals.hpp"
+#include "render/font_file.hpp"
 
 namespace er {
 
 namespace {
-
-// DejaVu Sans, where Debian's fonts-dejavu-core puts it (and other systems
-// commonly do); the same files the game's own text uses.
-constexpr std::array<const char*, 4> kFontFiles = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/TTF/DejaVuSans.ttf",
-    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/DejaVuSans.ttf",
-};
 
 constexpr int kWidth = 560, kHeight = 380, kMargin = 24;
 
@@ -63,12 +53,11 @@ bool showErrorCard(const std::string& title, const std::string& message) {
   const bool ttf = TTF_WasInit() > 0 || TTF_Init() == 0;
   TTF_Font* big = nullptr;
   TTF_Font* small = nullptr;
-  for (const char* f : kFontFiles)
-    if (ttf && std::filesystem::exists(f)) {
-      big = TTF_OpenFont(f, 20);
-      small = TTF_OpenFont(f, 15);
-      break;
-    }
+  // The same lettering as the game's own text.
+  if (const std::string f = textFontFile(); ttf && !f.empty()) {
+    big = TTF_OpenFont(f.c_str(), 20);
+    small = TTF_OpenFont(f.c_str(), 15);
+  }
   if (!big) SDL_Log("the error card has no font (install fonts-dejavu-core): it shows an icon only");
   bool open = true;
   while (open && quitSignal() == 0) {
