@@ -2,9 +2,10 @@
 # The game in a real window on a virtual display, with a syntax error in one
 # of the game scene's files: the game stops at start-up with the error naming
 # the file, before the game's window shows (the error is shown in a window of
-# its own, which the click closes), instead of aborting at the scene change
-# after New game. (Should the game's window show, New game is clicked as a
-# player would.)
+# its own, which a key closes), instead of aborting at the scene change
+# after New game. (The game's window may show its first frame before the
+# error, since the other scenes are checked after it: New game is then
+# clicked as a player would, and the error must still come.)
 # Usage: window_broken_scene.sh BINARY CONTENT WORKDIR
 set -euo pipefail
 bin=$1
@@ -24,6 +25,8 @@ set +e
 xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
   "$0" --frames 900 --verbose --save-dir "$1/save" --content "$1/content" --window 450x900 2>"$1/log.txt" &
   game=$!
+  clicked=
+  seen=0
   for _ in $(seq 100); do
     kill -0 "$game" 2>/dev/null || break
     error=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
@@ -34,10 +37,15 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
       break
     fi
     id=$(xdotool search --name "Garden House" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then
-      sleep 1.5
-      xdotool mousemove --window "$id" 225 675 click 1  # New game
-      break
+    # The game'"'"'s first frame may come before its error (the other scenes
+    # are checked after it): New game is clicked once the game'"'"'s window has
+    # stood for 1.5 s with no error shown, and the error must still come.
+    if [ -n "$id" ] && [ -z "$clicked" ]; then
+      seen=$((seen + 1))
+      if [ "$seen" -ge 15 ]; then
+        xdotool mousemove --window "$id" 225 675 click 1  # New game
+        clicked=1
+      fi
     fi
     sleep 0.1
   done
