@@ -519,10 +519,10 @@ def menu_hints_file(other_files):
         # beside it) and close.
         panel("Menu_Go", "MenuPanel", MENU_CARD, None, [
             icon_button("MenuHints", [0, 70], "gold", "hint", mm("AAAAKouryaku_Check"), size=84),
-            icon_button("MenuMusic", [-40, -30], "green", "music", mm("AAAABGM_ONOFF"), size=72),
-            {"name": "BGMON_Go", "pos": [45, -30], "size": [56, 56],
+            icon_button("MenuMusic", [-75, -30], "green", "music", mm("AAAABGM_ONOFF"), size=72),
+            {"name": "BGMON_Go", "pos": [5, -30], "size": [56, 56],
              "sprite": drawn("mech_sound_on", UI.icon("wood", "sound_on"))},
-            {"name": "BGMOFF_Go", "pos": [45, -30], "size": [56, 56], "active": False,
+            {"name": "BGMOFF_Go", "pos": [5, -30], "size": [56, 56], "active": False,
              "sprite": drawn("mech_sound_off", UI.icon("wood", "sound_off"))},
             icon_button("MenuClose", [0, -130], "red", "close", mm("AAAAMenu_close")),
         ]),
