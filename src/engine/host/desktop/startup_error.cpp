@@ -68,7 +68,7 @@ bool showErrorCard(const std::string& title, const std::string& message) {
     SDL_RenderFillRect(r, &edge);
     drawIcon(r, kWidth - kMargin - 22, kMargin + 22, 22);
     int y = drawText(r, big, title, kMargin, SDL_Color{250, 246, 236, 255});
-    y = drawText(r, small, message, y + 16, SDL_Color{225, 222, 214, 255});
+    drawText(r, small, message, y + 16, SDL_Color{225, 222, 214, 255});
     drawText(r, small, "Press a key or close this window.", kHeight - kMargin - 20, SDL_Color{150, 150, 150, 255});
     SDL_RenderPresent(r);
     SDL_Event e;
