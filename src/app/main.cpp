@@ -241,26 +241,6 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
   return 0;
 }
 
-// The window's settings, each checked against its range (`problems` gets a
-// line for each value that is not used as given).
-struct RenderSettings {
-  std::size_t budgetBytes = 0;
-  int threads = 0;
-  std::string driver;
-};
-RenderSettings renderSettings(const Settings& settings, std::vector<std::string>& problems) {
-  RenderSettings r;
-  // Megabytes, checked before they become bytes; 0 (or none): four full
-  // screens of the window, worked out by the renderer.
-  if (settings.number("render.picture_budget_mb", 0) != 0) {
-    const double budgetMb = settings.numberWithin("render.picture_budget_mb", 0, 8, 16384, true, problems);
-    r.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
-  }
-  r.threads = static_cast<int>(settings.numberWithin("render.picture_threads", 2, 0, 8, true, problems));
-  r.driver = settings.oneOf("render.driver", "auto", {"auto", "accelerated", "software"}, problems);
-  return r;
-}
-
 // Unknown settings and values out of range, reported once at start-up: a log
 // line each (on standard error with --verbose). False when --strict-settings
 // makes them stop the game (then they are printed).
@@ -268,7 +248,7 @@ bool checkSettings(const Settings& settings, const Settings& defaults, const Opt
   std::vector<std::string> problems;
   for (const std::string& key : settings.unknownKeys(defaults))
     problems.push_back("setting " + key + " is unknown (content/settings.json lists every setting); it is ignored");
-  renderSettings(settings, problems);
+  windowOptionsFrom(settings, problems);
   if (opt.strictSettings && !problems.empty()) {
     for (const std::string& p : problems) std::cerr << "escape-room: " << p << "\n";
     return false;
@@ -281,12 +261,6 @@ WindowOptions windowOptions(const Options& opt, const Settings& settings) {
   WindowOptions wo = windowOptionsFrom(settings);
   wo.width = opt.width;
   wo.height = opt.height;
-  // The window's settings as checked (and reported) once at start-up.
-  std::vector<std::string> reported;  // once, by checkSettings
-  const RenderSettings render = renderSettings(settings, reported);
-  wo.pictures.budgetBytes = render.budgetBytes;
-  wo.pictures.threads = render.threads;
-  wo.driver = windowDriverNamed(render.driver);
   if (opt.frames > 0) {
     wo.quitAfterFrames = opt.frames;
     if (!opt.shot.empty()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -226,15 +227,23 @@ class WindowLoop {
 
 }  // namespace
 
-WindowOptions windowOptionsFrom(const Settings& settings) {
+WindowOptions windowOptionsFrom(const Settings& settings, std::vector<std::string>& problems) {
   WindowOptions wo;
   wo.title = settings.text("app.title", "Escape");
-  // 0: sized to the window (a few full screens).
-  const double budgetMb = settings.number("render.picture_budget_mb", 0);
-  wo.pictures.budgetBytes = budgetMb <= 0 ? 0 : static_cast<std::size_t>(std::max(8.0, budgetMb)) << 20;
-  wo.pictures.threads = static_cast<int>(std::clamp(settings.number("render.picture_threads", 2), 0.0, 8.0));
-  wo.driver = windowDriverNamed(settings.text("render.driver", "auto"));
+  // Megabytes, checked before they become bytes; 0 (or none): four full
+  // screens of the window, worked out by the renderer.
+  if (settings.number("render.picture_budget_mb", 0) != 0) {
+    const double budgetMb = settings.numberWithin("render.picture_budget_mb", 0, 8, 16384, true, problems);
+    wo.pictures.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
+  }
+  wo.pictures.threads = static_cast<int>(settings.numberWithin("render.picture_threads", 2, 0, 8, true, problems));
+  wo.driver = windowDriverNamed(settings.oneOf("render.driver", "auto", {"auto", "accelerated", "software"}, problems));
   return wo;
+}
+
+WindowOptions windowOptionsFrom(const Settings& settings) {
+  std::vector<std::string> problems;  // reported where the game starts (its settings check)
+  return windowOptionsFrom(settings, problems);
 }
 
 int runWindow(World& world, Log& log, const WindowOptions& options) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "render/renderer.hpp"
 
@@ -40,7 +41,9 @@ struct WindowOptions {
 };
 
 // The window's title and its `render.*` settings (picture budget and threads,
-// driver); the rest keeps its defaults.
+// driver), each checked against its range: `problems` gets a line for each
+// value not used as given. The rest keeps its defaults.
+WindowOptions windowOptionsFrom(const Settings& settings, std::vector<std::string>& problems);
 WindowOptions windowOptionsFrom(const Settings& settings);
 
 // Runs the game in a desktop window: fixed 1/60 s frames paced by the real
