@@ -23,7 +23,8 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
   "$0" --save-dir "$1/save" --content "$1/content" --window 450x900 2>"$1/log.txt" &
   game=$!
   id=""
-  for _ in $(seq 100); do
+  # Bounded by the clock: a loaded machine starts the game slowly.
+  while [ "$SECONDS" -lt 90 ]; do
     kill -0 "$game" 2>/dev/null || break
     id=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
     [ -n "$id" ] && break

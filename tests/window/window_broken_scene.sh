@@ -27,7 +27,9 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
   game=$!
   clicked=
   seen=0
-  for _ in $(seq 100); do
+  # Bounded by the clock, not by a count of looks: on a loaded machine the
+  # scenes are checked slowly, and a card left open would wait for ever.
+  while [ "$SECONDS" -lt 90 ]; do
     kill -0 "$game" 2>/dev/null || break
     error=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
     if [ -n "$error" ]; then
@@ -49,6 +51,10 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
     fi
     sleep 0.1
   done
+  if kill -0 "$game" 2>/dev/null && [ ! -f "$1/error-window" ]; then
+    echo "no error window within 90 s: the game is stopped" >&2
+    kill "$game"
+  fi
   wait "$game"
   echo $? >"$1/status"
 ' "$bin" "$work"
