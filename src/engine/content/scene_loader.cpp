@@ -588,6 +588,7 @@ class Builder {
     for (auto& [name, raw] : fields.items()) {
       std::string w = where + ", field '" + name + "'";
       const FieldInfo* f = info.field(name);
+      if (!f && info.ignores(name)) continue;  // older data's value for a field nothing keeps
       if (!f) fail(w, "no such field");
       if (!f->sceneSet) fail(w, "the scene does not set this field");
       std::string text;

@@ -44,6 +44,9 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   bool sceneSet = true;  // may be given a value by the scene data
+  // A player's choice that no saved progress holds (a dial's position, a
+  // placed coin): the solver may treat its values as one state.
+  bool input = false;
   // Where the field lives in a behaviour of the class: the same place for the
   // behaviour's whole life (snapshots resolve it once per scene load).
   std::function<void*(Behaviour&)> address;
@@ -56,6 +59,8 @@ struct HandlerInfo {
   // the others only run as the behaviour's own scheduled calls.
   bool isPublic = true;
   std::function<void(Behaviour&)> call;
+  // Sets a player's choice (an input field) and nothing the save holds.
+  bool input = false;
 };
 
 // The binding table of one behaviour class: its name, its public handlers,
@@ -68,6 +73,15 @@ struct ClassInfo {
   std::vector<HandlerInfo> handlers;
   StringMap<int> fieldIndex;
   StringMap<int> handlerIndex;
+  // Names that older scene data may still give a value, kept by nothing:
+  // the loader accepts and drops them.
+  std::vector<std::string> ignoredFields;
+
+  bool ignores(std::string_view n) const {
+    for (const std::string& i : ignoredFields)
+      if (i == n) return true;
+    return false;
+  }
 
   const FieldInfo* field(std::string_view n) const {
     auto it = fieldIndex.find(n);
@@ -160,12 +174,34 @@ class ClassBuilder {
   //   b.fieldFamily<int>("haveItem%d", 1, 45, [](ItemManager& t, int i) -> int& { return t.haveItem[i]; });
   template <class M>
   ClassBuilder& fieldFamily(const char* pattern, int first, int last, M& (*ref)(T&, int)) {
+    const std::size_t start = info_.fields.size();
     for (int i = first; i <= last; ++i) {
       FieldInfo f;
       f.name = format(pattern, i);
       f.kind = kindOf<M>();
       f.address = [ref, i](Behaviour& b) -> void* { return &ref(static_cast<T&>(b), i); };
       addField(std::move(f));
+    }
+    lastFirst_ = start;
+    return *this;
+  }
+
+  // A name older scene data may give a value that nothing reads any more:
+  // the loader drops it instead of failing.
+  ClassBuilder& ignore(const std::string& name) {
+    if (info_.fieldIndex.count(name) != 0 || info_.ignores(name))
+      throw std::logic_error(info_.name + ": ignored field bound twice: " + name);
+    info_.ignoredFields.push_back(name);
+    return *this;
+  }
+
+  // Marks what was bound last (a field, or the fields of a family; else the
+  // handlers of the last handler or family) as a player's input.
+  ClassBuilder& input() {
+    if (lastWasHandler_) {
+      for (std::size_t i = lastFirst_; i < info_.handlers.size(); ++i) info_.handlers[i].input = true;
+    } else {
+      for (std::size_t i = lastFirst_; i < info_.fields.size(); ++i) info_.fields[i].input = true;
     }
     return *this;
   }
@@ -196,7 +232,9 @@ class ClassBuilder {
   // A family of public handlers named by a printf pattern with one %d, for
   // i = first..last; each calls fn(t, i).
   ClassBuilder& handlerFamily(const char* pattern, int first, int last, std::function<void(T&, int)> fn) {
+    const std::size_t start = info_.handlers.size();
     for (int i = first; i <= last; ++i) addHandler(format(pattern, i), true, [fn, i](T& t) { fn(t, i); });
+    lastFirst_ = start;
     return *this;
   }
 
@@ -210,6 +248,9 @@ class ClassBuilder {
 
  private:
   ClassInfo& info_;
+  // What `input()` marks: the fields or handlers bound by the last call.
+  bool lastWasHandler_ = false;
+  std::size_t lastFirst_ = 0;
 
   template <class M>
   static constexpr FieldKind kindOf() {
@@ -237,14 +278,18 @@ class ClassBuilder {
     return addField(std::move(f));
   }
   ClassBuilder& addField(FieldInfo f) {
-    if (!info_.fieldIndex.emplace(f.name, static_cast<int>(info_.fields.size())).second)
+    if (info_.ignores(f.name) || !info_.fieldIndex.emplace(f.name, static_cast<int>(info_.fields.size())).second)
       throw std::logic_error(info_.name + ": field bound twice: " + f.name);
+    lastWasHandler_ = false;
+    lastFirst_ = info_.fields.size();
     info_.fields.push_back(std::move(f));
     return *this;
   }
   ClassBuilder& addHandler(const std::string& name, bool isPublic, std::function<void(T&)> fn) {
     if (!info_.handlerIndex.emplace(name, static_cast<int>(info_.handlers.size())).second)
       throw std::logic_error(info_.name + ": handler bound twice: " + name);
+    lastWasHandler_ = true;
+    lastFirst_ = info_.handlers.size();
     info_.handlers.push_back(HandlerInfo{name, isPublic, [fn](Behaviour& b) { fn(static_cast<T&>(b)); }});
     return *this;
   }

@@ -1,0 +1,92 @@
+// What a binding table tells beyond names: fields that older scene data may
+// still name though nothing keeps them, and which fields and handlers are a
+// player's inputs.
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/scene_object.hpp"
+#include "support/scene_fixture.hpp"
+
+namespace er::test {
+namespace {
+
+class Dial : public Behaviour {
+ public:
+  static constexpr const char* kClassName = "Dial";
+  int answer = 0;
+  int position = 0;
+  std::vector<int> wheels = std::vector<int>(3, 0);
+  void Turn() { position = (position + 1) % 10; }
+  void Check() {}
+  static int& wheel(Dial& d, int i) { return d.wheels[static_cast<std::size_t>(i - 1)]; }
+  static void bind(ClassBuilder<Dial>& b) {
+    b.field("answer", &Dial::answer)
+        .state("position", &Dial::position)
+        .input()
+        .fieldFamily<int>("wheel%d", 1, 3, &Dial::wheel)
+        .input()
+        .ignore("oldSound")
+        .handler("Turn", &Dial::Turn)
+        .input()
+        .handler("Check", &Dial::Check)
+        .handlerFamily("Press%d", 1, 2, [](Dial& d, int) { d.Turn(); })
+        .input();
+  }
+};
+
+class BindingTest : public SceneFixture {
+ protected:
+  BindingTest() { classes_.add<Dial>("Dial"); }
+  const ClassInfo& info() {
+    const ClassInfo* i = classes_.find("Dial");
+    if (!i) throw std::logic_error("Dial is not registered");
+    return *i;
+  }
+};
+
+TEST_F(BindingTest, InputsAreWhatWasBoundJustBefore) {
+  std::vector<std::string> fields, handlers;
+  for (const FieldInfo& f : info().fields)
+    if (f.input) fields.push_back(f.name);
+  for (const HandlerInfo& h : info().handlers)
+    if (h.input) handlers.push_back(h.name);
+  EXPECT_EQ(fields, (std::vector<std::string>{"position", "wheel1", "wheel2", "wheel3"}));
+  EXPECT_EQ(handlers, (std::vector<std::string>{"Turn", "Press1", "Press2"}));
+}
+
+TEST_F(BindingTest, AnIgnoredFieldLoadsAndAnUnknownOneStillFails) {
+  writeScene("Old", "a.json", R"({"objects": [{"name": "D", "behaviours": {"Dial": {"answer": 4, "oldSound": null}}}]})");
+  writeScene("Typo", "a.json", R"({"objects": [{"name": "D", "behaviours": {"Dial": {"answr": 4}}}]})");
+  world().loadNow("Old");
+  EXPECT_EQ(world().find("D")->behaviour<Dial>()->answer, 4);
+  EXPECT_EQ(info().field("oldSound"), nullptr) << "an ignored name is no field";
+  try {
+    world().checkScene("Typo");
+    ADD_FAILURE() << "expected an error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("field 'answr'"));
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("scenes/Typo/a.json"));
+  }
+}
+
+class Twice : public Behaviour {
+ public:
+  static constexpr const char* kClassName = "Twice";
+  int kept = 0;
+};
+
+TEST(BindingTable, ANameIsEitherBoundOrIgnoredOnce) {
+  ClassInfo info;
+  info.name = "Twice";
+  ClassBuilder<Twice> b(info);
+  b.field("kept", &Twice::kept).ignore("gone");
+  EXPECT_THROW(b.ignore("gone"), std::logic_error);
+  EXPECT_THROW(b.ignore("kept"), std::logic_error);
+  EXPECT_THROW(b.field("gone", &Twice::kept), std::logic_error);
+}
+
+}  // namespace
+}  // namespace er::test
