@@ -36,7 +36,13 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
     import -window root "$1/shot.png"
     xdotool key --window "$id" Return
   fi
-  for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  # A key sent while the window was still being mapped can be lost: press it
+  # again while the window stands, then stop a game that stays.
+  for _ in $(seq 20); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 1
+    [ -n "$id" ] && xdotool key --window "$id" Return 2>/dev/null
+  done
   kill "$game" 2>/dev/null
   wait "$game"
   echo $? >"$1/status"

@@ -51,8 +51,16 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
     fi
     sleep 0.1
   done
-  if kill -0 "$game" 2>/dev/null && [ ! -f "$1/error-window" ]; then
-    echo "no error window within 90 s: the game is stopped" >&2
+  # A key sent while the error window was still being mapped can be lost:
+  # press it again while the window stands, then stop a game that stays.
+  for _ in $(seq 20); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 1
+    error=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
+    [ -n "$error" ] && xdotool key --window "$error" Return
+  done
+  if kill -0 "$game" 2>/dev/null; then
+    echo "the game was still running: it is stopped" >&2
     kill "$game"
   fi
   wait "$game"
