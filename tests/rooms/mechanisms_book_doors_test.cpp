@@ -74,13 +74,13 @@ TEST_P(FinalDoorTest, TheRightItemInTheRightSlotUnlocksAndTheNextTapOpens) {
   EXPECT_EQ(room(d.unlocked), 1);
   EXPECT_EQ(sounds(), "lastunlock");
   EXPECT_FALSE(shown("Clear_fadeout"));
-  EXPECT_EQ(reward().clear_In, 0);
+  EXPECT_EQ(reward().gameCleared, 0);
 
   // Any later tap, with or without an item, opens it.
   items().item_Flame_Set = 0;
   tap(d.handler);
   EXPECT_TRUE(shown("Clear_fadeout"));
-  EXPECT_EQ(reward().clear_In, 1);
+  EXPECT_EQ(reward().gameCleared, 1);
   EXPECT_EQ(banner().destroyed, 1);
   EXPECT_EQ(sounds(), "-");
   // Each further tap starts the ending steps again.

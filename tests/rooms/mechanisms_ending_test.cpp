@@ -26,7 +26,7 @@ class EndingTest : public MechanismsFixture {
 TEST_F(EndingTest, DarknessThenTheClearPictureThenTheCongratulationThenTheEndScreen) {
   const Ticks start = openHouseDoor();
   EXPECT_TRUE(shown("Clear_fadeout"));
-  EXPECT_EQ(reward().clear_In, 1);
+  EXPECT_EQ(reward().gameCleared, 1);
   EXPECT_EQ(banner().destroyed, 1);
 
   runBefore(start, 4.5);

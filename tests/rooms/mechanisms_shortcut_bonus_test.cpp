@@ -72,7 +72,7 @@ TEST_F(ShortcutTest, AcceptingOpensTheFirstExitGivesTheDoorItemAndFreesTheAdvert
   fullEntry();
   taps(4, 1);
   tap("AAAAShortOk");
-  EXPECT_EQ(reward().LoadMiss, 1);
+  EXPECT_EQ(reward().noAdvert, 1);
   EXPECT_EQ(room("t7open"), 1);
   EXPECT_EQ(items().haveItem18, 1);
   EXPECT_EQ(items().haveItem43, 0) << "the bonus door's item only in bonus mode";
@@ -101,7 +101,7 @@ TEST_F(ShortcutTest, TheBonusButtonAsksForAnAdvertUnlessNoneCouldBeLoaded) {
   EXPECT_EQ(sounds(), "Kami_Oto");
   EXPECT_EQ(items().omk_In, 0);
 
-  reward().LoadMiss = 1;
+  reward().noAdvert = 1;
   tap("AAAAOmkCheck");
   EXPECT_TRUE(shown("OmkFade_Go"));
   EXPECT_FALSE(shown("OmkCheck_Go"));
@@ -132,7 +132,7 @@ TEST_F(MechanismsFixture, TheBonusReloadsTheSceneAtOmmaeWithFlagsAndItemsKept) {
   EXPECT_EQ(room("t13open"), 1);
   EXPECT_EQ(items().haveItem18, 1);
   EXPECT_EQ(items().haveItem5, 1);
-  EXPECT_EQ(reward().LoadMiss, 0) << "the advert state starts afresh";
+  EXPECT_EQ(reward().noAdvert, 0) << "the advert state starts afresh";
 }
 
 }  // namespace

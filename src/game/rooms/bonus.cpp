@@ -55,7 +55,7 @@ void MoveManager::AAAAShortModori() {
 }
 
 void MoveManager::AAAAShortOk() {
-  if (AdmobReward* reward = mech().reward) reward->LoadMiss = 1;
+  if (AdmobReward* reward = mech().reward) reward->noAdvert = 1;
   t7open = 1;
   if (items_) {
     items_->haveItem18 = 1;
@@ -65,7 +65,7 @@ void MoveManager::AAAAShortOk() {
 
 void MoveManager::AAAAOmkCheck() {
   const AdmobReward* reward = mech().reward;
-  if (reward && reward->LoadMiss == 1) {
+  if (reward && reward->noAdvert == 1) {
     AAAAOmkPlay();
     return;
   }

@@ -32,7 +32,7 @@ void MoveManager::startEnding() {
   show(Clear_fadeout, true);
   after(mech().clearDisplay, kToClear);
   // From now on a closed rewarded advert starts the bonus instead of the hints.
-  if (AdmobReward* reward = mech().reward) reward->clear_In = 1;
+  if (AdmobReward* reward = mech().reward) reward->gameCleared = 1;
   // The banner goes away for good.
   if (mech().banner && mech().bannerDestroy >= 0) world().callHandler(*mech().banner, mech().bannerDestroy);
 }
