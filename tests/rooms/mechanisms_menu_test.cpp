@@ -54,7 +54,7 @@ TEST_F(MenuTest, TheHintButtonAsksFirstUnlessTheHintsAreFree) {
     int* field;
   };
   for (Free f : {Free{"hints unlocked", &reward().hintsUnlocked}, Free{"no advert", &reward().noAdvert},
-                 Free{"bonus mode", &items().omk_In}}) {
+                 Free{"bonus mode", &items().bonusMode}}) {
     SCOPED_TRACE(f.why);
     *f.field = 1;
     tap("AAAAKouryaku_Check");

@@ -39,7 +39,7 @@ void MoveManager::startEnding() {
 
 void MoveManager::CLEAR_Display() {
   // The bonus area ends on a picture of its own where the scene has one.
-  SceneObject* clear = items_ && items_->omk_In == 1 && Title_Clear2 ? Title_Clear2 : Title_Clear;
+  SceneObject* clear = items_ && items_->bonusMode == 1 && Title_Clear2 ? Title_Clear2 : Title_Clear;
   if (clear) clear->setLocalPosition(kClearShown);
   show(Clear_fadein, true);
   after(mech().congratulation, kToCongratulation);
@@ -50,7 +50,7 @@ void MoveManager::congratulation() {
   after(mech().openUrl, kToEndScreen);
 }
 
-void MoveManager::OPENURL() { show(items_ && items_->omk_In == 1 ? OPENURL_Gamen2 : OPENURL_Gamen, true); }
+void MoveManager::OPENURL() { show(items_ && items_->bonusMode == 1 ? OPENURL_Gamen2 : OPENURL_Gamen, true); }
 
 void MoveManager::AAPush_Another() { world().requestLoad("TitleScene"); }
 
