@@ -42,7 +42,7 @@ class ItemContentTest : public ::testing::Test, protected ShippedGame {
 
 TEST_F(ItemContentTest, EveryReferenceIsSet) {
   for (const FieldInfo& f : im().classInfo().fields) {
-    if (!f.sceneSet || f.name == "conect3") continue;  // conect3 is not used by anything
+    if (!f.sceneSet) continue;
     void* p = f.address ? f.address(im()) : nullptr;
     switch (f.kind) {
       case FieldKind::Object:
