@@ -16,10 +16,8 @@ namespace er::items {
 
 using M = ItemManagerBehaviour;
 using IntField = int M::*;
-using ObjectField = SceneObject* M::*;
 using IntArrayField = std::vector<int> M::*;
 using ObjectArrayField = std::vector<SceneObject*> M::*;
-using SpriteArrayField = std::vector<Sprite*> M::*;
 using ClipField = Clip* M::*;
 using RoomField = int MoveManager::*;
 
