@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "model/admob_banner.hpp"
-#include "model/admob_interstitial.hpp"
-#include "model/admob_reward.hpp"
+#include "ads/admob_banner.hpp"
+#include "ads/admob_interstitial.hpp"
+#include "ads/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {
@@ -50,7 +50,7 @@ class MainThreadAdsTest : public AdsFixture {
     note("banner " + net().bannerStatus());
     adWorld().loadNow("GameScene");
     step(loadFrames);
-    obj("AdmobReward")->behaviour<AdmobReward>()->UserChoseToWatchAd();
+    obj("AdmobReward")->behaviour<AdmobRewardBehaviour>()->watchAdvert();
     step(1);
     note(std::string("showing ") + net().showing());
     step(static_cast<int>(config_.rewardSeconds * kFramesPerSecond) + 1);
@@ -59,7 +59,7 @@ class MainThreadAdsTest : public AdsFixture {
     note(std::string("hints ") + (shown("Kouryaku_Go") ? "open" : "closed"));
     adWorld().loadNow("TitleScene");
     step(loadFrames);
-    obj("AdMobinterstitial")->behaviour<AdMobinterstitial>()->INTER();
+    obj("AdMobinterstitial")->behaviour<AdMobinterstitial>()->showIfLoaded();
     step(1);
     note(std::string("showing ") + net().showing());
     return seen;

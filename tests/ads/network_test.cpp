@@ -1,8 +1,8 @@
 // The local network's layer: the banner strip, full-screen adverts that cover
 // the game, their countdowns and close control, and load answers in game time.
-#include "model/admob_banner.hpp"
-#include "model/admob_interstitial.hpp"
-#include "model/admob_reward.hpp"
+#include "ads/admob_banner.hpp"
+#include "ads/admob_interstitial.hpp"
+#include "ads/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {
@@ -20,8 +20,8 @@ class NetworkTest : public AdsFixture {
       {"name": "AdmobReward", "behaviours": {"AdmobReward": {"Android_Reward": "unit-r"}}}]})");
     writeScene("Other", "o.json", R"({"objects": [{"name": "Elsewhere"}]})");
   }
-  AdmobReward& reward() { return *obj("AdmobReward")->behaviour<AdmobReward>(); }
-  AdMobBanner& banner() { return *obj("AdMobBanner")->behaviour<AdMobBanner>(); }
+  AdmobRewardBehaviour& reward() { return *obj("AdmobReward")->behaviour<AdmobRewardBehaviour>(); }
+  AdMobBannerBehaviour& banner() { return *obj("AdMobBanner")->behaviour<AdMobBannerBehaviour>(); }
   std::string countdown() { return shown(adlayer::kCountdown) ? obj(adlayer::kCountdown)->label() : "-"; }
   void tapClose() { adWorld().tap(obj(adlayer::kClose)->worldPosition()); }
 };
@@ -56,7 +56,7 @@ TEST_F(NetworkTest, HeldLoadsWaitPastTheirDelayUntilAnsweredOneFormatAtATime) {
   EXPECT_FALSE(net().answerHeld(AdFormat::Interstitial));
 
   // A load asked for again makes the older answer stale: only the newer one counts.
-  reward().CreateAndLoadRewardedAd();
+  reward().loadNextAdvert();
   ASSERT_TRUE(net().answerHeld(AdFormat::Rewarded));
   EXPECT_FALSE(net().answerHeld(AdFormat::Rewarded));
 
@@ -70,7 +70,7 @@ TEST_F(NetworkTest, RewardedAdvertCoversTheGameAndPaysOnlyWhenWatchedToItsEnd) {
   adWorld().loadNow("GameScene");
   loadAnswered();
   log();
-  reward().UserChoseToWatchAd();
+  reward().watchAdvert();
   EXPECT_TRUE(shown(adlayer::kScreen));
   EXPECT_TRUE(shown(adlayer::kClose));  // a rewarded advert may be closed at any time
   EXPECT_EQ(countdown(), "Reward in 5 s");
@@ -97,7 +97,7 @@ TEST_F(NetworkTest, InterstitialOffersItsCloseControlOnlyAfterItsCountdown) {
     {"name": "AdMobinterstitial", "behaviours": {"AdMobinterstitial": {"Android_Interstitial": "unit-i"}}}]})");
   adWorld().loadNow("TitleScene");
   loadAnswered();
-  obj("AdMobinterstitial")->behaviour<AdMobinterstitial>()->INTER();
+  obj("AdMobinterstitial")->behaviour<AdMobinterstitial>()->showIfLoaded();
   EXPECT_STREQ(net().showing(), "interstitial");
   EXPECT_EQ(countdown(), "Close in 5 s");
   EXPECT_FALSE(shown(adlayer::kClose));
@@ -115,7 +115,7 @@ TEST_F(NetworkTest, InterstitialOffersItsCloseControlOnlyAfterItsCountdown) {
 TEST_F(NetworkTest, AShowingAdvertOutlivesItsOwnerAndTheScene) {
   adWorld().loadNow("GameScene");
   loadAnswered();
-  reward().UserChoseToWatchAd();
+  reward().watchAdvert();
   adWorld().loadNow("Other");  // AdmobReward and its advert object are gone
   EXPECT_TRUE(shown(adlayer::kScreen));
   EXPECT_EQ(net().liveAdverts(), 1);  // only the surviving banner
@@ -128,15 +128,15 @@ TEST_F(NetworkTest, AShowingAdvertOutlivesItsOwnerAndTheScene) {
 
 TEST_F(NetworkTest, BannerShowsOnceLoadedUntilDestroyed) {
   adWorld().loadNow("GameScene");
-  EXPECT_EQ(banner().bannerView->status(), "loading");
+  EXPECT_EQ(banner().banner->status(), "loading");
   loadAnswered();
   EXPECT_TRUE(shown(adlayer::kBanner));
   // The strip lies over the top of the screen without taking its taps.
   EXPECT_EQ(adWorld().hitTest(obj(adlayer::kBanner)->worldPosition()), nullptr);
-  banner().PushdestroyButton();
+  banner().destroy();
   EXPECT_FALSE(shown(adlayer::kBanner));
-  banner().PushStartButton();
-  banner().PushdestroyButton();
+  banner().show();
+  banner().destroy();
   frames(1);
   EXPECT_FALSE(shown(adlayer::kBanner));
   EXPECT_EQ(net().liveBanners(), 0);
@@ -148,8 +148,8 @@ TEST_F(NetworkTest, ABannerThatFailsToLoadNeverShows) {
   adWorld().loadNow("GameScene");
   run(5);
   EXPECT_FALSE(shown(adlayer::kBanner));
-  EXPECT_EQ(banner().bannerView->status(), "failed");
-  EXPECT_EQ(reward().LoadMiss, 1);
+  EXPECT_EQ(banner().banner->status(), "failed");
+  EXPECT_EQ(reward().noAdvert, 1);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // three on the later ones, and what a closed advert unlocks.
 #include <optional>
 
-#include "model/admob_reward.hpp"
+#include "ads/admob_reward.hpp"
 #include "ads_fixture.hpp"
 
 namespace er::test {
@@ -18,12 +18,12 @@ class RewardTest : public AdsFixture {
       {"name": "AdmobReward", "behaviours": {"AdmobReward": {"Android_Reward": "unit-rewarded"}}}]})");
   }
   void load() { adWorld().loadNow("GameScene"); }
-  AdmobReward& reward() { return *obj("AdmobReward")->behaviour<AdmobReward>(); }
+  AdmobRewardBehaviour& reward() { return *obj("AdmobReward")->behaviour<AdmobRewardBehaviour>(); }
 
   // Watches the loaded advert, to its end or not, and closes it with its
   // close control.
   void watch(bool toTheEnd) {
-    reward().UserChoseToWatchAd();
+    reward().watchAdvert();
     frames(1);
     ASSERT_STREQ(net().showing(), "rewarded");
     if (toTheEnd) run(config_.rewardSeconds + 1.0 / kFramesPerSecond);
@@ -51,17 +51,17 @@ TEST_F(RewardTest, FirstAdvertThatFailsFreesHintsAndBonusAndLogsTheError) {
     if (c.failLoad) net().setNextLoad(AdFormat::Rewarded, false, c.error);
     load();
     // Every load of the scene starts the three integers at 0.
-    EXPECT_EQ(reward().LoadMiss, 0);
-    EXPECT_EQ(reward().Kouryaku_In, 0);
-    EXPECT_EQ(reward().clear_In, 0);
+    EXPECT_EQ(reward().noAdvert, 0);
+    EXPECT_EQ(reward().hintsUnlocked, 0);
+    EXPECT_EQ(reward().gameCleared, 0);
     loadAnswered();
     if (!c.failLoad) {
       net().setNextShowFails(c.error);
-      reward().UserChoseToWatchAd();
+      reward().watchAdvert();
       frames(1);
       EXPECT_STREQ(net().showing(), "none");
     }
-    EXPECT_EQ(reward().LoadMiss, 1);
+    EXPECT_EQ(reward().noAdvert, 1);
     EXPECT_EQ(log(), c.lines);
     EXPECT_FALSE(shown("Kouryaku_Go"));  // freed, not opened
   }
@@ -77,12 +77,12 @@ TEST_F(RewardTest, ClosedAdvertOpensTheHintsWhetherWatchedToTheEndOrNot) {
     if (toTheEnd) lines.push_back(kRewardedLine + "1 hints");
     lines.push_back(kClosedLine);
     EXPECT_EQ(log(), lines);
-    EXPECT_EQ(reward().Kouryaku_In, 1);
+    EXPECT_EQ(reward().hintsUnlocked, 1);
     EXPECT_TRUE(shown("Kouryaku_Go"));
     EXPECT_FALSE(shown("OmkFade_Go"));
-    EXPECT_EQ(reward().LoadMiss, 0);
+    EXPECT_EQ(reward().noAdvert, 0);
     // The next advert is on its way at once.
-    EXPECT_EQ(obj("AdmobReward")->behaviour<AdmobReward>()->rewardedAd->status(), "loading");
+    EXPECT_EQ(obj("AdmobReward")->behaviour<AdmobRewardBehaviour>()->rewardedAd->status(), "loading");
     loadAnswered();
     EXPECT_EQ(log(), std::vector<std::string>{kLoadedLine});
   }
@@ -91,11 +91,11 @@ TEST_F(RewardTest, ClosedAdvertOpensTheHintsWhetherWatchedToTheEndOrNot) {
 TEST_F(RewardTest, AfterTheEndingAClosedAdvertStartsTheBonusInstead) {
   load();
   loadAnswered();
-  reward().clear_In = 1;
+  reward().gameCleared = 1;
   watch(false);
   EXPECT_TRUE(shown("OmkFade_Go"));
   EXPECT_FALSE(shown("Kouryaku_Go"));
-  EXPECT_EQ(reward().Kouryaku_In, 0);
+  EXPECT_EQ(reward().hintsUnlocked, 0);
 }
 
 TEST_F(RewardTest, LaterAdvertsOfASceneLoadFailWithoutALineOrLoadMiss) {
@@ -106,15 +106,15 @@ TEST_F(RewardTest, LaterAdvertsOfASceneLoadFailWithoutALineOrLoadMiss) {
   watch(false);
   loadAnswered();
   EXPECT_EQ(reward().rewardedAd->status(), "failed");
-  EXPECT_EQ(reward().LoadMiss, 0);
+  EXPECT_EQ(reward().noAdvert, 0);
   EXPECT_EQ(log(), (std::vector<std::string>{kLoadedLine, kOpeningLine, kClosedLine}));
   // Nothing loaded: nothing shows, and since no advert can be had, hints and
   // bonus open as after a failed load; after the ending the bonus starts.
-  reward().clear_In = 1;
-  reward().UserChoseToWatchAd();
+  reward().gameCleared = 1;
+  reward().watchAdvert();
   frames(1);
   EXPECT_STREQ(net().showing(), "none");
-  EXPECT_EQ(reward().LoadMiss, 1);
+  EXPECT_EQ(reward().noAdvert, 1);
   EXPECT_TRUE(shown("OmkFade_Go"));
   EXPECT_EQ(log(), std::vector<std::string>{"No rewarded advert to be had: hints and bonus open without one"});
 
@@ -125,10 +125,10 @@ TEST_F(RewardTest, LaterAdvertsOfASceneLoadFailWithoutALineOrLoadMiss) {
   loadAnswered();
   log();
   net().setNextShowFails("Display busy");
-  reward().UserChoseToWatchAd();
+  reward().watchAdvert();
   frames(1);
   EXPECT_STREQ(net().showing(), "none");
-  EXPECT_EQ(reward().LoadMiss, 0);
+  EXPECT_EQ(reward().noAdvert, 0);
   EXPECT_EQ(log(), std::vector<std::string>{});
 }
 
@@ -138,23 +138,23 @@ TEST_F(RewardTest, WithoutNetworkOrMoveManagerNothingBreaks) {
   adWorld().loadNow("Bare");
   loadAnswered();
   watch(false);
-  EXPECT_EQ(reward().Kouryaku_In, 1);
-  reward().clear_In = 1;
-  reward().HandleRewardedAdClosed();
+  EXPECT_EQ(reward().hintsUnlocked, 1);
+  reward().gameCleared = 1;
+  reward().onClosed();
 
   // No network at all: no advert, and every handler does nothing.
   SceneLoader loader(dir_, classes_, assets_, settings_);
   World bareWorld(services(), loader, classes_);
   bareWorld.loadNow("Bare");
-  AdmobReward& bare = *bareWorld.find("AdmobReward")->behaviour<AdmobReward>();
+  AdmobRewardBehaviour& bare = *bareWorld.find("AdmobReward")->behaviour<AdmobRewardBehaviour>();
   EXPECT_EQ(bare.rewardedAd, nullptr);
-  bare.CreateAndLoadRewardedAd();
+  bare.loadNextAdvert();
   EXPECT_EQ(bare.rewardedAd, nullptr);
   bareWorld.step();
-  EXPECT_EQ(bare.LoadMiss, 0);
+  EXPECT_EQ(bare.noAdvert, 0);
   // No advert can be had: choosing to watch frees hints and bonus.
-  bare.UserChoseToWatchAd();
-  EXPECT_EQ(bare.LoadMiss, 1);
+  bare.watchAdvert();
+  EXPECT_EQ(bare.noAdvert, 1);
 }
 
 }  // namespace

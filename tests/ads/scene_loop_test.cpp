@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <memory>
 
-#include "model/admob_banner.hpp"
-#include "model/admob_interstitial.hpp"
-#include "model/admob_reward.hpp"
+#include "ads/admob_banner.hpp"
+#include "ads/admob_interstitial.hpp"
+#include "ads/admob_reward.hpp"
 #include "ads_fixture.hpp"
 #include "save/pref_store.hpp"
 #include "model/save_keys.hpp"
-#include "model/title_manager.hpp"
+#include "shell/title_manager.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // From the sanitizer runtime (sanitizer/allocator_interface.h, which g++ 12
@@ -52,13 +52,13 @@ class SceneLoopTest : public AdsFixture {
   // the interstitial, watch a rewarded advert and close it, back to the title.
   void roundTrip() {
     adWorld().loadNow("TitleScene");
-    obj("TitleManager")->behaviour<TitleManager>()->PushLoadGame();
-    obj("AdMobinterstitial")->behaviour<AdMobinterstitial>()->Push_Interstitial_2();
+    obj("TitleManager")->behaviour<TitleManager>()->continueGame();
+    obj("AdMobinterstitial")->behaviour<AdMobinterstitial>()->scheduleForContinue();
     run(5.0 + 1.0 / kFramesPerSecond);
     ASSERT_EQ(adWorld().sceneName(), "GameScene");
     ASSERT_TRUE(net().closeShowing());  // the interstitial
     loadAnswered();
-    obj("AdmobReward")->behaviour<AdmobReward>()->UserChoseToWatchAd();
+    obj("AdmobReward")->behaviour<AdmobRewardBehaviour>()->watchAdvert();
     frames(1);
     ASSERT_TRUE(net().closeShowing());
     frames(2);
@@ -80,7 +80,7 @@ class SceneLoopTest : public AdsFixture {
 
 TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
   for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(roundTrip());  // warm up caches and pools
-  AdMobBanner* banner = obj("AdMobBanner")->behaviour<AdMobBanner>();
+  AdMobBannerBehaviour* banner = obj("AdMobBanner")->behaviour<AdMobBannerBehaviour>();
   const int objects = objectCount();
   const int adverts = net().liveAdverts();
   const std::size_t waiting = net().eventsInFlight();  // the next rewarded advert's load
@@ -97,7 +97,7 @@ TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
   for (int i = 0; i < 100; ++i) ASSERT_NO_FATAL_FAILURE(roundTrip());
 
   EXPECT_EQ(objectsNamed("AdMobBanner"), 1);
-  EXPECT_EQ(obj("AdMobBanner")->behaviour<AdMobBanner>(), banner);  // the same banner all along
+  EXPECT_EQ(obj("AdMobBanner")->behaviour<AdMobBannerBehaviour>(), banner);  // the same banner all along
   EXPECT_EQ(net().liveBanners(), 1);
   EXPECT_EQ(net().bannerStatus(), "loaded");
   EXPECT_EQ(objectsNamed(adlayer::kRoot), 1);
@@ -110,25 +110,6 @@ TEST_F(SceneLoopTest, AHundredRoundTripsLeaveOneBannerAndNoGrowth) {
   const std::size_t grown = now > heap ? now - heap : 0;
   EXPECT_LT(grown, 16u * 1024u) << grown << " bytes more after 100 round trips";
   RecordProperty("heap_growth_bytes", static_cast<int>(grown));
-}
-
-// The banner outlives the scene whose MoveManager it found; a reload of that
-// same scene (a new MoveManager, perhaps at the old one's address) ends it.
-TEST_F(SceneLoopTest, TheBannerLetsGoOfTheMoveManagerOfAGoneScene) {
-  adWorld().loadNow("GameScene");
-  frames(1);
-  AdMobBanner* banner = obj("AdMobBanner")->behaviour<AdMobBanner>();
-  const FieldInfo* conect = banner->classInfo().field("conect");
-  ASSERT_NE(conect, nullptr);
-  EXPECT_EQ(banner->conect, obj("MoveManager"));
-  EXPECT_EQ(conect->compute(*banner), "MoveManager");
-
-  adWorld().loadNow("GameScene");
-  ASSERT_EQ(obj("AdMobBanner")->behaviour<AdMobBanner>(), banner);
-  EXPECT_EQ(conect->compute(*banner), "null");  // before the next frame clears it
-  frames(1);
-  EXPECT_EQ(banner->conect, nullptr);
-  EXPECT_EQ(conect->compute(*banner), "null");
 }
 
 }  // namespace

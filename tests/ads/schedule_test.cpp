@@ -1,9 +1,9 @@
 // What the title's interstitial and the review hook schedule.
-#include "model/admob_interstitial.hpp"
-#include "model/review_manager.hpp"
+#include "ads/admob_interstitial.hpp"
+#include "ads/review_manager.hpp"
 #include "ads_fixture.hpp"
 #include "model/move_manager.hpp"
-#include "model/title_manager.hpp"
+#include "shell/title_manager.hpp"
 
 namespace er::test {
 namespace {
@@ -27,17 +27,17 @@ TEST_F(ScheduleTest, InterstitialIsScheduledOnlyWithTheMatchingDate2) {
     int date2;
     bool schedules;
   };
-  const Case cases[] = {{&AdMobinterstitial::Push_Interstitial, 0, true},
-                        {&AdMobinterstitial::Push_Interstitial, 1, false},
-                        {&AdMobinterstitial::Push_Interstitial_2, 1, true},
-                        {&AdMobinterstitial::Push_Interstitial_2, 0, false},
-                        {&AdMobinterstitial::Push_Interstitial_2, 2, false}};
+  const Case cases[] = {{&AdMobinterstitial::scheduleForNewGame, 0, true},
+                        {&AdMobinterstitial::scheduleForNewGame, 1, false},
+                        {&AdMobinterstitial::scheduleForContinue, 1, true},
+                        {&AdMobinterstitial::scheduleForContinue, 0, false},
+                        {&AdMobinterstitial::scheduleForContinue, 2, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Date2 " << c.date2 << (c.push == &AdMobinterstitial::Push_Interstitial ? " Push_Interstitial" : " Push_Interstitial_2"));
+    SCOPED_TRACE(testing::Message() << "Date2 " << c.date2 << (c.push == &AdMobinterstitial::scheduleForNewGame ? " Push_Interstitial" : " Push_Interstitial_2"));
     adWorld().loadNow("TitleScene");
     loadAnswered();
-    ASSERT_EQ(inter().interstitial->status(), "loaded");
-    obj("TitleManager")->behaviour<TitleManager>()->Date2 = c.date2;
+    ASSERT_EQ(inter().advert->status(), "loaded");
+    obj("TitleManager")->behaviour<TitleManager>()->savedGame = c.date2;
     std::size_t before = adWorld().pendingCalls();
     (inter().*c.push)();
     EXPECT_EQ(adWorld().pendingCalls(), before + (c.schedules ? 1u : 0u));
@@ -47,7 +47,6 @@ TEST_F(ScheduleTest, InterstitialIsScheduledOnlyWithTheMatchingDate2) {
     frames(1);
     EXPECT_STREQ(net().showing(), c.schedules ? "interstitial" : "none");
     net().closeShowing();
-    EXPECT_FALSE(inter().is_close_interstitial);
   }
 }
 
@@ -55,8 +54,8 @@ TEST_F(ScheduleTest, InterShowsNothingWhileTheAdvertIsNotLoaded) {
   net().setNextLoad(AdFormat::Interstitial, false, "No fill");
   adWorld().loadNow("TitleScene");
   loadAnswered();
-  EXPECT_EQ(inter().interstitial->status(), "failed");
-  inter().Push_Interstitial();
+  EXPECT_EQ(inter().advert->status(), "failed");
+  inter().scheduleForNewGame();
   run(5);
   EXPECT_STREQ(net().showing(), "none");
 }
@@ -69,7 +68,7 @@ TEST_F(ScheduleTest, ReviewIsScheduledOnlyOnceTheFinalDoorIsUnlocked) {
     SCOPED_TRACE(door);
     move.door = door;
     std::size_t before = adWorld().pendingCalls();
-    review.PushButtonReview_0();
+    review.askAfterFinalDoor();
     EXPECT_EQ(adWorld().pendingCalls(), before + (door == 1 ? 1u : 0u));
   }
   std::size_t scheduled = adWorld().pendingCalls();

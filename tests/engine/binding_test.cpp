@@ -1,8 +1,9 @@
 // What a binding table tells beyond names: fields that older scene data may
-// still name though nothing keeps them, and which fields and handlers are a
-// player's inputs.
+// still name though nothing keeps them, fields kept in an array under names
+// from a table, and which fields and handlers are a player's inputs.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -80,12 +81,48 @@ class Twice : public Behaviour {
 
 TEST(BindingTable, ANameIsEitherBoundOrIgnoredOnce) {
   ClassInfo info;
-  info.name = "Twice";
+  info.name = Twice::kClassName;
   ClassBuilder<Twice> b(info);
   b.field("kept", &Twice::kept).ignore("gone");
   EXPECT_THROW(b.ignore("gone"), std::logic_error);
   EXPECT_THROW(b.ignore("kept"), std::logic_error);
   EXPECT_THROW(b.field("gone", &Twice::kept), std::logic_error);
+}
+
+// Lamps kept in an array, each bound under the name a table gives it.
+class Lamps : public Behaviour {
+ public:
+  static constexpr const char* kClassName = "Lamps";
+  std::array<int, 3> lit{};
+  static constexpr std::array<const char*, 3> kNames = {"redLamp", "greenLamp", "blueLamp"};
+  static void bind(ClassBuilder<Lamps>& b) {
+    for (int i = 0; i < 3; ++i)
+      b.fieldAt<int>(kNames[static_cast<std::size_t>(i)], i,
+                     [](Lamps& l, int at) -> int& { return l.lit[static_cast<std::size_t>(at)]; });
+    b.input();
+  }
+};
+
+TEST_F(BindingTest, AFieldNamedByATableReachesItsOwnElement) {
+  classes_.add<Lamps>("Lamps");
+  writeScene("L", "a.json", R"({"objects": [{"name": "L", "behaviours": {"Lamps": {"greenLamp": 1, "blueLamp": 2}}}]})");
+  world().loadNow("L");
+  Lamps& lamps = *world().find("L")->behaviour<Lamps>();
+  EXPECT_EQ(lamps.lit, (std::array<int, 3>{0, 1, 2}));
+  auto field = [&lamps](const char* name) -> const FieldInfo& {
+    const FieldInfo* f = lamps.classInfo().field(name);
+    if (!f) throw std::logic_error(std::string("no field ") + name);
+    return *f;
+  };
+  EXPECT_EQ(field("redLamp").address(lamps), &lamps.lit[0]);
+  EXPECT_EQ(field("blueLamp").address(lamps), &lamps.lit[2]);
+  EXPECT_FALSE(field("greenLamp").input) << "input() marks only the field bound last";
+  EXPECT_TRUE(field("blueLamp").input);
+  ClassInfo again;
+  again.name = "Lamps";
+  ClassBuilder<Lamps> b(again);
+  Lamps::bind(b);
+  EXPECT_THROW(b.fieldAt<int>("redLamp", 0, [](Lamps& l, int) -> int& { return l.lit[0]; }), std::logic_error);
 }
 
 }  // namespace

@@ -114,9 +114,9 @@ TEST_F(CoinPuzzlesTest, BonusCoinPuzzlesTakeTheirSlotsOnly) {
 
 TEST_F(CoinPuzzlesTest, TheCoinAnswersComeFromTheSceneAndMatchWholeArrangements) {
   fresh({6, 7, 8});
-  ItemManager& m = im();
+  ItemManagerBehaviour& m = im();
   EXPECT_FALSE(m.coinAnswerMatches(1));  // unset answers match nothing, not even an empty puzzle
-  m.CoinAnswer1 = {2, 3, 1};
+  m.coinAnswer1 = {2, 3, 1};
   for (auto [slot, handler] : {std::pair{8, "Push_Coin_2"}, std::pair{6, "Push_Coin_3"}}) {
     select(slot);
     call(handler);
@@ -173,17 +173,17 @@ TEST_F(CoinPuzzlesTest, PlacingPuzzlesClearTheSelectionWithoutMovingTheFrame) {
 TEST_F(CoinPuzzlesTest, NothingBreaksWithoutTheScenesReferences) {
   writeScene("Bare", "bare.json", R"({"objects": [{"name": "ItemManager", "behaviours": {"ItemManager": {}}}]})");
   world().loadNow("Bare");
-  ItemManager& m = *world().find("ItemManager")->behaviour<ItemManager>();
+  ItemManagerBehaviour& m = *world().find("ItemManager")->behaviour<ItemManagerBehaviour>();
   const auto& handlers = m.classInfo().handlers;
   for (int round = 0; round < 2; ++round) {
     for (int k = 1; k <= 10; ++k) {
       for (std::size_t h = 0; h < handlers.size(); ++h) {
-        m.item_Flame_Set = k;
+        m.selectedSlot = k;
         if (handlers[h].isPublic && handlers[h].name != "All") world().callHandler(m, static_cast<int>(h));
       }
       world().step();
     }
-    m.omk_In = 1;
+    m.bonusMode = 1;
   }
   for (int f = 0; f < 150; ++f) world().step();  // the scheduled KUGI too
   EXPECT_EQ(m.haveItem45, 1);

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "model/item_manager.hpp"
+#include "items/item_manager.hpp"
 #include "core/scene_object.hpp"
 #include "support/game_world.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 
 class ItemContentTest : public ::testing::Test, protected ShippedGame {
  protected:
-  ItemManager& im() { return *world_->find("ItemManager")->behaviour<ItemManager>(); }
+  ItemManagerBehaviour& im() { return *world_->find("ItemManager")->behaviour<ItemManagerBehaviour>(); }
   void* address(const std::string& name) {
     const FieldInfo* f = im().classInfo().field(name);
     if (!f) throw std::logic_error("no field " + name);
@@ -42,7 +42,7 @@ class ItemContentTest : public ::testing::Test, protected ShippedGame {
 
 TEST_F(ItemContentTest, EveryReferenceIsSet) {
   for (const FieldInfo& f : im().classInfo().fields) {
-    if (!f.sceneSet || f.name == "conect3") continue;  // conect3 is not used by anything
+    if (!f.sceneSet) continue;
     void* p = f.address ? f.address(im()) : nullptr;
     switch (f.kind) {
       case FieldKind::Object:
@@ -73,7 +73,7 @@ TEST_F(ItemContentTest, EveryReferenceIsSet) {
     ASSERT_TRUE(icon && icon->image()) << k;
     EXPECT_EQ(icon->image()->sprite(), pics[0]) << "slot " << k << " starts empty";
   }
-  const auto& zoom = im().about_Item;
+  const auto& zoom = im().zoomPictures;
   ASSERT_EQ(zoom.size(), 60u);
   std::set<Sprite*> distinct;
   for (int n = 1; n < 60; ++n)
@@ -82,8 +82,8 @@ TEST_F(ItemContentTest, EveryReferenceIsSet) {
       distinct.insert(zoom[static_cast<std::size_t>(n)]);
     }
   EXPECT_EQ(distinct.size(), 50u);
-  ASSERT_TRUE(im().About_Item->image());
-  EXPECT_EQ(distinct.count(im().About_Item->image()->sprite()), 0u) << "the zoom starts on a picture no rule matches";
+  ASSERT_TRUE(im().zoomPicture->image());
+  EXPECT_EQ(distinct.count(im().zoomPicture->image()->sprite()), 0u) << "the zoom starts on a picture no rule matches";
 }
 
 TEST_F(ItemContentTest, EveryItemLiesInItsAreaWithItsPickupControl) {
@@ -100,7 +100,7 @@ TEST_F(ItemContentTest, EveryItemLiesInItsAreaWithItsPickupControl) {
     EXPECT_EQ(b.target, &im());
     EXPECT_EQ(b.handler, im().classInfo().handler("Push_Item" + std::to_string(n) + "Get")) << n;
   }
-  EXPECT_EQ(viewOf(im().Item38_Ari2).rfind("OM", 0), 0u);
+  EXPECT_EQ(viewOf(im().secondPickup38).rfind("OM", 0), 0u);
 }
 
 TEST_F(ItemContentTest, EveryItemHandlerHasAControl) {
@@ -134,7 +134,7 @@ TEST_F(ItemContentTest, EveryItemHandlerHasAControl) {
 }
 
 TEST_F(ItemContentTest, TheCoinAnswersAreArrangementsTheItemsCanMake) {
-  const std::vector<int>* answers[] = {&im().CoinAnswer1, &im().CoinAnswer2, &im().CoinAnswer3, &im().CoinAnswer4};
+  const std::vector<int>* answers[] = {&im().coinAnswer1, &im().coinAnswer2, &im().coinAnswer3, &im().coinAnswer4};
   const std::size_t positions[] = {3, 3, 3, 4};
   for (int p = 0; p < 4; ++p) {
     ASSERT_EQ(answers[p]->size(), positions[p]) << p + 1;

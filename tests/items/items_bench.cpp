@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "item_scene.hpp"
-#include "model/item_manager.hpp"
+#include "items/item_manager.hpp"
 #include "items/items.hpp"
 #include "core/scene_object.hpp"
 #include "rooms/rooms.hpp"
@@ -23,18 +23,18 @@ class Game : test::GameWorld {
     useSqliteStore(dir_ / "save");
     world().loadNow("Items");
     world().step();
-    items_ = world().find("ItemManager")->behaviour<ItemManager>();
+    items_ = world().find("ItemManager")->behaviour<ItemManagerBehaviour>();
     // A game half way through: some items held, some spent, coins in a puzzle.
     items_->haveItem1 = items_->haveItem2 = items_->haveItem4 = items_->haveItem5 = items_->haveItem11 = 1;
     items_->tama_In = items_->tama3_In = items_->fire_In = 1;
-    items_->Coin_In = {2, 0, 1};
+    items_->coinPositions1 = {2, 0, 1};
     world().step();
   }
-  ItemManager& items() { return *items_; }
+  ItemManagerBehaviour& items() { return *items_; }
   PrefStore& prefs() { return *prefs_; }
 
  private:
-  ItemManager* items_ = nullptr;
+  ItemManagerBehaviour* items_ = nullptr;
 };
 
 // The step alone: redraw and 90 writes into the store's memory.

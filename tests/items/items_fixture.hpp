@@ -9,7 +9,7 @@
 
 #include "support/scene_fixture.hpp"
 #include "item_scene.hpp"
-#include "model/item_manager.hpp"
+#include "items/item_manager.hpp"
 #include "items/items.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
@@ -31,7 +31,7 @@ class ItemsFixture : public SceneFixture {
     world().step();
     audio_.drain();
   }
-  ItemManager& im() { return *world().find("ItemManager")->behaviour<ItemManager>(); }
+  ItemManagerBehaviour& im() { return *world().find("ItemManager")->behaviour<ItemManagerBehaviour>(); }
   MoveManager& mm() { return *world().find("MoveManager")->behaviour<MoveManager>(); }
   SceneObject& obj(const std::string& name) {
     SceneObject* o = world().find(name);

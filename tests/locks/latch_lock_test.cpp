@@ -86,9 +86,9 @@ TEST_F(CandleTest, RefusedWhileAnItemIsSelectedOrTheFirstPanelIsOpen) {
   light(3);
   moves().t1open = 0;
   if (ItemManager* im = items()) {
-    im->item_Flame_Set = 4;
+    im->selectedSlot = 4;
     light(3);
-    im->item_Flame_Set = 0;
+    im->selectedSlot = 0;
   } else {
     ADD_FAILURE() << "ItemManager is not registered";
   }

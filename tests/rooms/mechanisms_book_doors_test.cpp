@@ -57,11 +57,11 @@ TEST_P(FinalDoorTest, TheRightItemInTheRightSlotUnlocksAndTheNextTapOpens) {
   const DoorCase& d = GetParam();
   // Without the item, or with another slot selected: nothing.
   item(d.item) = 0;
-  items().item_Flame_Set = d.slot;
+  items().selectedSlot = d.slot;
   tap(d.handler);
   item(d.item) = 1;
   for (int slot : {0, d.slot - 1, d.slot + 1}) {
-    items().item_Flame_Set = slot;
+    items().selectedSlot = slot;
     tap(d.handler);
   }
   EXPECT_EQ(room(d.unlocked), 0);
@@ -69,18 +69,18 @@ TEST_P(FinalDoorTest, TheRightItemInTheRightSlotUnlocksAndTheNextTapOpens) {
   EXPECT_EQ(world().pendingCalls(), 0u);
 
   // Unlocking does not open it yet.
-  items().item_Flame_Set = d.slot;
+  items().selectedSlot = d.slot;
   tap(d.handler);
   EXPECT_EQ(room(d.unlocked), 1);
   EXPECT_EQ(sounds(), "lastunlock");
   EXPECT_FALSE(shown("Clear_fadeout"));
-  EXPECT_EQ(reward().clear_In, 0);
+  EXPECT_EQ(reward().gameCleared, 0);
 
   // Any later tap, with or without an item, opens it.
-  items().item_Flame_Set = 0;
+  items().selectedSlot = 0;
   tap(d.handler);
   EXPECT_TRUE(shown("Clear_fadeout"));
-  EXPECT_EQ(reward().clear_In, 1);
+  EXPECT_EQ(reward().gameCleared, 1);
   EXPECT_EQ(banner().destroyed, 1);
   EXPECT_EQ(sounds(), "-");
   // Each further tap starts the ending steps again.
@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(BothDoors, FinalDoorTest,
 TEST_F(MechanismsFixture, TheBonusDoorStaysUnlockedAcrossLoadsAndTheHouseDoorDoesNot) {
   begin();
   items().haveItem18 = items().haveItem43 = 1;
-  items().item_Flame_Set = 8;
+  items().selectedSlot = 8;
   tap("AApushButton_Door");
-  items().item_Flame_Set = 3;
+  items().selectedSlot = 3;
   tap("AAAApushButton_Door2");
   world().step();  // saved with the open flags
   world().loadNow("GameScene");

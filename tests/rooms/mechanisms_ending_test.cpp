@@ -14,7 +14,7 @@ class EndingTest : public MechanismsFixture {
   // Unlocks and opens the house door; returns the moment of the opening tap.
   Ticks openHouseDoor() {
     items().haveItem18 = 1;
-    items().item_Flame_Set = 8;
+    items().selectedSlot = 8;
     tap("AApushButton_Door");
     const Ticks at = world().now();
     tap("AApushButton_Door");
@@ -26,7 +26,7 @@ class EndingTest : public MechanismsFixture {
 TEST_F(EndingTest, DarknessThenTheClearPictureThenTheCongratulationThenTheEndScreen) {
   const Ticks start = openHouseDoor();
   EXPECT_TRUE(shown("Clear_fadeout"));
-  EXPECT_EQ(reward().clear_In, 1);
+  EXPECT_EQ(reward().gameCleared, 1);
   EXPECT_EQ(banner().destroyed, 1);
 
   runBefore(start, 4.5);
@@ -55,9 +55,9 @@ TEST_F(EndingTest, DarknessThenTheClearPictureThenTheCongratulationThenTheEndScr
 }
 
 TEST_F(EndingTest, InBonusModeTheClosingPictureAndTheEndScreenAreTheBonusAreasOwn) {
-  items().omk_In = 1;
+  items().bonusMode = 1;
   items().haveItem43 = 1;
-  items().item_Flame_Set = 3;
+  items().selectedSlot = 3;
   tap("AAAApushButton_Door2");
   tap("AAAApushButton_Door2");
   run(4.6);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/admob_reward.hpp"
+#include "ads/admob_reward.hpp"
 #include "support/scene_fixture.hpp"
 #include "model/item_manager.hpp"
 #include "items/items.hpp"
@@ -51,7 +51,7 @@ class MechanismsFixture : public SceneFixture {
     registerRoomBehaviours(classes_);
     registerItemBehaviours(classes_);
     registerLockBehaviours(classes_);
-    classes_.add<AdmobReward>(AdmobReward::kClassName);
+    classes_.add<AdmobRewardBehaviour>(AdmobReward::kClassName);
     classes_.add<BannerProbe>(BannerProbe::kClassName);
     settings_.set("store.host", "play.google.com");
     settings_.set("package.id", "com.example.gardenhouse");

@@ -53,8 +53,8 @@ TEST_F(MenuTest, TheHintButtonAsksFirstUnlessTheHintsAreFree) {
     const char* why;
     int* field;
   };
-  for (Free f : {Free{"hints unlocked", &reward().Kouryaku_In}, Free{"no advert", &reward().LoadMiss},
-                 Free{"bonus mode", &items().omk_In}}) {
+  for (Free f : {Free{"hints unlocked", &reward().hintsUnlocked}, Free{"no advert", &reward().noAdvert},
+                 Free{"bonus mode", &items().bonusMode}}) {
     SCOPED_TRACE(f.why);
     *f.field = 1;
     tap("AAAAKouryaku_Check");
@@ -74,7 +74,7 @@ TEST_F(MenuTest, ChoosingToWatchUnlocksTheHintsAtOnce) {
   audio_.drain();
   tap("AAAAKouryaku_Miru");
   EXPECT_FALSE(shown("KouryakuCheck_Go"));
-  EXPECT_EQ(reward().Kouryaku_In, 1);
+  EXPECT_EQ(reward().hintsUnlocked, 1);
   EXPECT_EQ(room("NoBack_In"), 0);
   EXPECT_EQ(sounds(), "-");
   tap("AAAAKouryaku_Check");

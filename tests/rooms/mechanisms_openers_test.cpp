@@ -56,11 +56,11 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
   OpenerTest() { begin(); }
 
   std::vector<int>& coinPositions(int p) {
-    std::vector<int>* all[] = {&items().Coin_In, &items().Coin_In2, &items().Coin_In3, &items().Coin_In4};
+    std::vector<int>* all[] = {&items().coinPositions1, &items().coinPositions2, &items().coinPositions3, &items().coinPositions4};
     return *all[p - 1];
   }
   std::vector<int>& coinAnswer(int p) {
-    std::vector<int>* all[] = {&items().CoinAnswer1, &items().CoinAnswer2, &items().CoinAnswer3, &items().CoinAnswer4};
+    std::vector<int>* all[] = {&items().coinAnswer1, &items().coinAnswer2, &items().coinAnswer3, &items().coinAnswer4};
     return *all[p - 1];
   }
   void setNeed(const std::string& need, int v) {
@@ -148,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(AllOpeners, OpenerTest, ::testing::ValuesIn(kCases));
 
 TEST_F(MechanismsFixture, TheStairDoorsSlideOpenTwoSecondsAfterTheCoinsFit) {
   begin();
-  items().CoinAnswer2 = {2, 3, 1};
-  items().Coin_In2 = {2, 3, 1};
+  items().coinAnswer2 = {2, 3, 1};
+  items().coinPositions2 = {2, 3, 1};
   locks().buttonNo = kStrayValue;
   moves().wallNo = "COINPASS";
   const Ticks start = world().now();
@@ -189,8 +189,8 @@ TEST_F(MechanismsFixture, TheStairDoorsSlideOpenTwoSecondsAfterTheCoinsFit) {
 
 TEST_F(MechanismsFixture, AnUnsetCoinAnswerNeverOpens) {
   begin();
-  items().Coin_In = {0, 0, 0};  // the answer was never set by the scene
-  items().CoinAnswer1.clear();
+  items().coinPositions1 = {0, 0, 0};  // the answer was never set by the scene
+  items().coinAnswer1.clear();
   tap("AButton_Pass_Open7");
   EXPECT_EQ(room("t7open"), 0);
   EXPECT_EQ(sounds(), "-");

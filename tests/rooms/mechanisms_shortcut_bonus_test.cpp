@@ -72,13 +72,13 @@ TEST_F(ShortcutTest, AcceptingOpensTheFirstExitGivesTheDoorItemAndFreesTheAdvert
   fullEntry();
   taps(4, 1);
   tap("AAAAShortOk");
-  EXPECT_EQ(reward().LoadMiss, 1);
+  EXPECT_EQ(reward().noAdvert, 1);
   EXPECT_EQ(room("t7open"), 1);
   EXPECT_EQ(items().haveItem18, 1);
   EXPECT_EQ(items().haveItem43, 0) << "the bonus door's item only in bonus mode";
   EXPECT_TRUE(shown("Short_Go")) << "the handler leaves the panel shown";
   EXPECT_EQ(counters(), "3333");
-  items().omk_In = 1;
+  items().bonusMode = 1;
   tap("AAAAShortOk");
   EXPECT_EQ(items().haveItem43, 1);
 }
@@ -99,13 +99,13 @@ TEST_F(ShortcutTest, TheBonusButtonAsksForAnAdvertUnlessNoneCouldBeLoaded) {
   tap("AAAAOmkMiss");
   EXPECT_FALSE(shown("OmkCheck_Go"));
   EXPECT_EQ(sounds(), "Kami_Oto");
-  EXPECT_EQ(items().omk_In, 0);
+  EXPECT_EQ(items().bonusMode, 0);
 
-  reward().LoadMiss = 1;
+  reward().noAdvert = 1;
   tap("AAAAOmkCheck");
   EXPECT_TRUE(shown("OmkFade_Go"));
   EXPECT_FALSE(shown("OmkCheck_Go"));
-  EXPECT_EQ(items().omk_In, 1);
+  EXPECT_EQ(items().bonusMode, 1);
   EXPECT_EQ(sounds(), "-");
 }
 
@@ -127,12 +127,12 @@ TEST_F(MechanismsFixture, TheBonusReloadsTheSceneAtOmmaeWithFlagsAndItemsKept) {
   EXPECT_EQ(moves().wallNo, "OMMAE");
   EXPECT_EQ(canvas(), cellOf("OMMAE"));
   EXPECT_FALSE(shown("OmkFade_Go"));
-  EXPECT_EQ(items().omk_In, 1);
+  EXPECT_EQ(items().bonusMode, 1);
   EXPECT_EQ(room("t7open"), 1);
   EXPECT_EQ(room("t13open"), 1);
   EXPECT_EQ(items().haveItem18, 1);
   EXPECT_EQ(items().haveItem5, 1);
-  EXPECT_EQ(reward().LoadMiss, 0) << "the advert state starts afresh";
+  EXPECT_EQ(reward().noAdvert, 0) << "the advert state starts afresh";
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST(ShippedMotion, TheEndScreensFitTheScreenWithNothingOverAnythingElse) {
   for (bool bonus : {false, true}) {
     SCOPED_TRACE(bonus ? "bonus ending" : "house ending");
     ShippedGame g;
-    items(g).omk_In = bonus ? 1 : 0;
+    items(g).bonusMode = bonus ? 1 : 0;
     show(g, "MON");
     moves(g).door = 1;
     g.callPublic(moves(g), "AApushButton_Door");

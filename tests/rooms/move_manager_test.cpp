@@ -123,7 +123,7 @@ TEST_F(MoveManagerTest, TheBackBlockerShowsWhileAnyOfTheThreeFlagsIsOne) {
                {2, 2, 2, false}, {1, 1, 1, true}, {0, 0, 0, false}};
   for (const auto& c : cases) {
     moves().NoBack_In = c.noBack;
-    items().NoBack_In = c.items;
+    items().timedUseRunning = c.items;
     moves().NoBack2_In = c.noBack2;
     world().step();
     EXPECT_EQ(shown("No_Back"), c.shown) << c.noBack << c.items << c.noBack2;

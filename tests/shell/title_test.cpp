@@ -3,10 +3,10 @@
 
 #include "support/scene_fixture.hpp"
 #include "core/scene_object.hpp"
-#include "model/fade.hpp"
+#include "shell/fade.hpp"
 #include "model/save_keys.hpp"
 #include "shell/shell.hpp"
-#include "model/title_manager.hpp"
+#include "shell/title_manager.hpp"
 #include "core/animation.hpp"
 #include "content/assets.hpp"
 
@@ -41,7 +41,7 @@ TEST_F(TitleTest, RampsRunFromTheFirstShowAndNeverClamp) {
   EXPECT_FALSE(world().find("Cover")->activeSelf());  // hidden 2.5 s after the start
 
   // The fade-out starts when its wall is first shown, not at scene load.
-  title().PushNewGame();
+  title().pushNewGame();
   run(1.0);
   EXPECT_NEAR(alpha("Wall"), 0.5f, 1e-4f);
   Color c = world().find("Wall")->image()->color();
@@ -52,11 +52,11 @@ TEST_F(TitleTest, ConfirmedNewGameLeavesExactlyTheDate2Key) {
   for (const auto& k : save::roomKeys()) prefs_->set(prefs_->key(k), 1);
   prefs_->set(prefs_->key(save::kDate2), 1);
   world().loadNow("T");
-  EXPECT_EQ(title().Date2, 1);
-  title().PushNewGame();
+  EXPECT_EQ(title().savedGame, 1);
+  title().pushNewGame();
   EXPECT_TRUE(world().find("Check")->activeSelf());
   EXPECT_FALSE(world().find("Wall")->activeSelf());
-  title().NewGameCheck_Yes();
+  title().confirmNewGame();
   EXPECT_FALSE(world().find("Check")->activeSelf());
   EXPECT_EQ(prefs_->dump(), (std::vector<std::pair<std::string, int>>{{"KEY_DATE2", 1}}));
   run(4.98);
@@ -69,8 +69,8 @@ TEST_F(TitleTest, StoredValuesOtherThanOneMeanNoSavedGame) {
   for (int stored : {0, 2, -1}) {
     prefs_->set(prefs_->key(save::kDate2), stored);
     world().loadNow("T");
-    EXPECT_EQ(title().Date2, 0) << stored;
-    title().PushLoadGame();
+    EXPECT_EQ(title().savedGame, 0) << stored;
+    title().continueGame();
     EXPECT_FALSE(world().find("Wall")->activeSelf()) << stored;
     EXPECT_EQ(world().pendingCalls(), 1u) << stored;  // only the cover's FadeinDelete
   }
@@ -85,12 +85,12 @@ TEST_F(TitleTest, AnyProgressOffersContinueAndMakesNewGameAsk) {
     if (date2) prefs_->set(prefs_->key(save::kDate2), *date2);
     prefs_->set(prefs_->key("KEY_HAVEITEM3"), 1);
     world().loadNow("T");
-    EXPECT_EQ(title().Date2, 1);
-    title().PushNewGame();
+    EXPECT_EQ(title().savedGame, 1);
+    title().pushNewGame();
     EXPECT_TRUE(world().find("Check")->activeSelf()) << "asks first";
     EXPECT_EQ(prefs_->get(prefs_->key("KEY_HAVEITEM3"), 0), 1) << "nothing erased yet";
-    title().NewGameCheck_No();
-    title().PushLoadGame();
+    title().cancelNewGame();
+    title().continueGame();
     EXPECT_TRUE(world().find("Wall")->activeSelf()) << "continues";
   }
 }
@@ -98,10 +98,10 @@ TEST_F(TitleTest, AnyProgressOffersContinueAndMakesNewGameAsk) {
 TEST_F(TitleTest, PrivacyPageUsesTheHostSettingAndRejectsABadOne) {
   world().loadNow("T");
   settings_.set("privacy.host", "blog.example.org");
-  title().AAPush_Puraibasi();
+  title().openPrivacyPage();
   EXPECT_EQ(browser_.drain(), (std::vector<std::string>{"https://blog.example.org/blog-entry-115.html"}));
   settings_.set("privacy.host", "evil.example/phish?x=");
-  title().AAPush_Puraibasi();
+  title().openPrivacyPage();
   EXPECT_TRUE(browser_.drain().empty());
   EXPECT_EQ(log_.drain().size(), 1u);
 }
@@ -144,7 +144,7 @@ TEST_F(ShippedTitleTest, ContinueIsDrawnUnavailableUntilThereIsASavedGame) {
   EXPECT_EQ(continueDrawnAs(), "button_continue") << "a game has been started";
 
   loadTitle();
-  EXPECT_EQ(world().find("TitleManager")->behaviour<TitleManager>()->Date2, 1);
+  EXPECT_EQ(world().find("TitleManager")->behaviour<TitleManager>()->savedGame, 1);
   EXPECT_EQ(continueDrawnAs(), "button_continue") << "a saved game, from the first frame";
 }
 

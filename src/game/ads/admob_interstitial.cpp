@@ -1,8 +1,7 @@
-#include "model/admob_interstitial.hpp"
+#include "ads/admob_interstitial.hpp"
 
-#include "core/scene_object.hpp"
 #include "core/world.hpp"
-#include "model/title_manager.hpp"
+#include "model/bound_field.hpp"
 
 namespace er {
 
@@ -13,46 +12,38 @@ constexpr double kInterstitialDelay = 4.5;
 }  // namespace
 
 void AdMobinterstitial::start() {
-  RequestInterstitial();
-  conect = world().find("TitleManager");
-  title_ = conect ? conect->behaviour<TitleManager>() : nullptr;
+  requestAdvert();
+  savedGame_ = boundIntField(world().find("TitleManager"), "TitleManager", "Date2");
 }
 
-void AdMobinterstitial::RequestInterstitial() {
+void AdMobinterstitial::requestAdvert() {
   AdNetwork* network = world().services().ads;
-  if (network) {
-    interstitial = network->createInterstitial(Android_Interstitial);
-    interstitial->loadAd(AdRequest::makeDefault());
-  }
-  is_close_interstitial = false;
+  if (!network) return;
+  advert = network->createInterstitial(adUnitId);
+  advert->loadAd(AdRequest::makeDefault());
 }
 
-void AdMobinterstitial::Push_Interstitial() {
-  if (title_ && title_->Date2 == 0) invoke("INTER", kInterstitialDelay);
+void AdMobinterstitial::scheduleForNewGame() {
+  if (savedGame_ && *savedGame_ == 0) invoke("INTER", kInterstitialDelay);
 }
 
-void AdMobinterstitial::Push_Interstitial_2() {
-  if (title_ && title_->Date2 == 1) invoke("INTER", kInterstitialDelay);
+void AdMobinterstitial::scheduleForContinue() {
+  if (savedGame_ && *savedGame_ == 1) invoke("INTER", kInterstitialDelay);
 }
 
-void AdMobinterstitial::INTER() {
-  if (interstitial && interstitial->isLoaded()) interstitial->show();
+void AdMobinterstitial::showIfLoaded() {
+  if (advert && advert->isLoaded()) advert->show();
 }
 
 void AdMobinterstitial::bind(ClassBuilder<AdMobinterstitial>& b) {
-  b.state("conect", &AdMobinterstitial::conect)
-      .field("Android_Interstitial", &AdMobinterstitial::Android_Interstitial)
-      .field("ios_Interstitial", &AdMobinterstitial::ios_Interstitial)
-      .computed("bannerView", [](AdMobinterstitial& t) { return t.bannerView ? t.bannerView->status() : "null"; })
-      .computed("_interstitial",
-                [](AdMobinterstitial& t) { return t._interstitial ? t._interstitial->status() : "null"; })
-      .state("is_close_interstitial", &AdMobinterstitial::is_close_interstitial)
-      .computed("interstitial",
-                [](AdMobinterstitial& t) { return t.interstitial ? t.interstitial->status() : "null"; })
-      .handler("RequestInterstitial", &AdMobinterstitial::RequestInterstitial)
-      .handler("Push_Interstitial", &AdMobinterstitial::Push_Interstitial)
-      .handler("Push_Interstitial_2", &AdMobinterstitial::Push_Interstitial_2)
-      .handler("INTER", &AdMobinterstitial::INTER);
+  using T = AdMobinterstitial;
+  b.field("Android_Interstitial", &T::adUnitId)
+      .ignore("ios_Interstitial")  // another platform's ad unit id
+      .computed("interstitial", [](T& t) { return t.advert ? t.advert->status() : "null"; })
+      .handler("RequestInterstitial", &T::requestAdvert)
+      .handler("Push_Interstitial", &T::scheduleForNewGame)
+      .handler("Push_Interstitial_2", &T::scheduleForContinue)
+      .handler("INTER", &T::showIfLoaded);
 }
 
 }  // namespace er

@@ -1,17 +1,17 @@
 #include "ads/ads.hpp"
 
-#include "model/admob_banner.hpp"
-#include "model/admob_interstitial.hpp"
-#include "model/admob_reward.hpp"
-#include "model/review_manager.hpp"
+#include "ads/admob_banner.hpp"
+#include "ads/admob_interstitial.hpp"
+#include "ads/admob_reward.hpp"
+#include "ads/review_manager.hpp"
 #include "core/behaviour.hpp"
 
 namespace er {
 
 void registerAdBehaviours(ClassRegistry& registry) {
-  registry.add<AdMobBanner>(AdMobBanner::kClassName);
+  registry.add<AdMobBannerBehaviour>(AdMobBanner::kClassName);
   registry.add<AdMobinterstitial>(AdMobinterstitial::kClassName);
-  registry.add<AdmobReward>(AdmobReward::kClassName);
+  registry.add<AdmobRewardBehaviour>(AdmobReward::kClassName);
   registry.add<ReviewManager>(ReviewManager::kClassName);
 }
 

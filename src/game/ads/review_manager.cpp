@@ -1,8 +1,7 @@
-#include "model/review_manager.hpp"
+#include "ads/review_manager.hpp"
 
-#include "core/scene_object.hpp"
 #include "core/world.hpp"
-#include "model/move_manager.hpp"
+#include "model/bound_field.hpp"
 
 namespace er {
 
@@ -11,21 +10,19 @@ constexpr double kReviewDelay = 10.0;
 }
 
 void ReviewManager::start() {
-  conect = world().find("MoveManager");
-  move_ = conect ? conect->behaviour<MoveManager>() : nullptr;
+  finalDoorUnlocked_ = boundIntField(world().find("MoveManager"), "MoveManager", "door");
 }
 
-void ReviewManager::PushButtonReview_0() {
-  if (move_ && move_->door == 1) invoke("PushButtonReview_1", kReviewDelay);
+void ReviewManager::askAfterFinalDoor() {
+  if (finalDoorUnlocked_ && *finalDoorUnlocked_ == 1) invoke("PushButtonReview_1", kReviewDelay);
 }
 
 // What a review prompt would show is still open; the hook is in place.
-void ReviewManager::PushButtonReview_1() {}
+void ReviewManager::showPrompt() {}
 
 void ReviewManager::bind(ClassBuilder<ReviewManager>& b) {
-  b.state("conect", &ReviewManager::conect)
-      .handler("PushButtonReview_0", &ReviewManager::PushButtonReview_0)
-      .handler("PushButtonReview_1", &ReviewManager::PushButtonReview_1);
+  b.handler("PushButtonReview_0", &ReviewManager::askAfterFinalDoor)
+      .handler("PushButtonReview_1", &ReviewManager::showPrompt);
 }
 
 }  // namespace er

@@ -1,7 +1,6 @@
 // The per-frame redraw of everything items decide: slot covers, slot icons,
 // pickup objects, flag-driven objects, placing objects and coin pictures.
 // Every picture and shown state is set again each frame from the integers.
-#include "model/item_manager.hpp"
 #include "item_tables.hpp"
 #include "core/scene_object.hpp"
 
@@ -12,7 +11,7 @@ using namespace items;
 namespace {
 
 // Coin puzzle p (1..4) has value v in at least one of its positions.
-bool coinHolds(const ItemManager& m, int p, int v) {
+bool coinHolds(const ItemManagerBehaviour& m, int p, int v) {
   const CoinPuzzle& c = kCoinPuzzles[static_cast<std::size_t>(p - 1)];
   const std::vector<int>& pos = m.*c.positions;
   for (std::size_t i = 0; i < pos.size() && i < static_cast<std::size_t>(c.count); ++i)
@@ -20,7 +19,7 @@ bool coinHolds(const ItemManager& m, int p, int v) {
   return false;
 }
 
-bool covered(const ItemManager& m, const MoveManager* move, const Cover& c) {
+bool covered(const ItemManagerBehaviour& m, const MoveManager* move, const Cover& c) {
   switch (c.kind) {
     case Cover::Kind::Never:
       return false;
@@ -42,12 +41,12 @@ bool covered(const ItemManager& m, const MoveManager* move, const Cover& c) {
 
 }  // namespace
 
-void ItemManager::drawCovers() {
-  const bool bonus = omk_In == 1;
-  if (!bonus) Flame_Display();
+void ItemManagerBehaviour::drawCovers() {
+  const bool bonus = bonusMode == 1;
+  if (!bonus) moveSelectionFrame();
   const auto& rows = bonus ? kBonusCovers : kMainCovers;
   for (std::size_t k = 0; k < kSlotRows.size(); ++k) {
-    SceneObject* cover = entryOr(Item_Kesi, static_cast<int>(k));
+    SceneObject* cover = entryOr(slotCovers, static_cast<int>(k));
     if (!cover) continue;
     const Slot& s = kSlotRows[k];
     bool on;
@@ -61,9 +60,10 @@ void ItemManager::drawCovers() {
   }
 }
 
-void ItemManager::drawIcons() {
-  const bool bonus = omk_In == 1;
-  for (const Slot& s : kSlotRows) {
+void ItemManagerBehaviour::drawIcons() {
+  const bool bonus = bonusMode == 1;
+  for (std::size_t k = 0; k < kSlotRows.size(); ++k) {
+    const Slot& s = kSlotRows[k];
     int e;
     if (!bonus) {
       if (held(*this, s.stages[2]))
@@ -84,25 +84,25 @@ void ItemManager::drawIcons() {
     } else {
       e = held(*this, s.bonusStages[0]) ? kBonusPicture1 : kEmptyPicture;
     }
-    setFrame(this->*s.icon, this->*s.pictures, e);
+    setFrame(slotIcons[k], slotPictures[k], e);
   }
 }
 
-void ItemManager::drawPickups() {
+void ItemManagerBehaviour::drawPickups() {
   for (int n = 1; n <= kItems; ++n) {
     const bool lying = this->*kHaveItem[static_cast<std::size_t>(n - 1)] != 1;
-    show(this->*kPickup[static_cast<std::size_t>(n - 1)], lying);
-    if (n == 38) show(Item38_Ari2, lying);
+    show(pickups[static_cast<std::size_t>(n - 1)], lying);
+    if (n == 38) show(secondPickup38, lying);
   }
 }
 
-void ItemManager::drawFlagObjects() {
-  auto draw = [this](const FlagObjects& row) {
+void ItemManagerBehaviour::drawFlagObjects() {
+  auto draw = [this](const FlagObjects& row, const std::array<SceneObject*, kObjectsPerFlag>& objects) {
     const bool on = this->*row.flag == 1;
-    for (ObjectField o : row.objects)
-      if (o) show(this->*o, on);
+    for (std::size_t j = 0; j < objects.size(); ++j)
+      if (row.names[j]) show(objects[j], on);
   };
-  for (const FlagObjects& row : kFlagObjects) draw(row);
+  for (std::size_t r = 0; r < kFlagObjects.size(); ++r) draw(kFlagObjects[r], flagObjects[r]);
   for (const HolderObjects& h : kHolderObjects) {
     std::vector<int>& holder = this->*h.holder;
     for (int i = 0; i < kHolderSize; ++i) {
@@ -112,22 +112,23 @@ void ItemManager::drawFlagObjects() {
       show(entryOr(this->*h.wideObjects, i), on);
     }
   }
-  for (const FlagObjects& row : kScrewObjects) draw(row);
+  for (std::size_t r = 0; r < kScrewObjects.size(); ++r) draw(kScrewObjects[r], screwObjects[r]);
 }
 
-void ItemManager::drawPlacing() {
-  for (auto [positions, objects] : {std::pair{&Set_In, &Set_Go}, std::pair{&Set_In2, &Set_Go2}})
+void ItemManagerBehaviour::drawPlacing() {
+  for (auto [positions, objects] : {std::pair{&placed1, &placedObjects1}, std::pair{&placed2, &placedObjects2}})
     for (std::size_t i = 0; i < positions->size() && i < 6; ++i)
       show(entryOr(*objects, static_cast<int>(i)), (*positions)[i] != 0);
 }
 
-void ItemManager::drawCoins() {
-  for (const CoinPuzzle& c : kCoinPuzzles) {
+void ItemManagerBehaviour::drawCoins() {
+  for (std::size_t p = 0; p < kCoinPuzzles.size(); ++p) {
+    const CoinPuzzle& c = kCoinPuzzles[p];
     const std::vector<int>& pos = this->*c.positions;
     for (int i = 0; i < c.count && static_cast<std::size_t>(i) < pos.size(); ++i) {
       const int v = pos[static_cast<std::size_t>(i)];
       if (v < 0 || v > c.count) continue;  // a value out of range leaves the picture as it was
-      setFrame(entryOr(this->*c.images, i), this->*c.pictures[static_cast<std::size_t>(i)], v);
+      setFrame(entryOr(this->*c.images, i), coinPictures[p][static_cast<std::size_t>(i)], v);
     }
   }
 }

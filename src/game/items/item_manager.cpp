@@ -1,7 +1,7 @@
 // ItemManager: scene start, the per-frame step, All, pickups and the binding
 // table. Drawing, selection and zoom, item uses and the coin and placing
 // puzzles live in their own files.
-#include "model/item_manager.hpp"
+#include "items/item_manager.hpp"
 
 #include <string>
 
@@ -18,7 +18,7 @@ using namespace items;
 static_assert(kHaveItem.size() + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
               "ItemManager saves 90 keys");
 
-void ItemManager::start() {
+void ItemManagerBehaviour::start() {
   // The 90 item keys, in their order, each bound to the field it is loaded
   // into and saved from.
   PrefStore& prefs = world().services().prefs;
@@ -35,14 +35,13 @@ void ItemManager::start() {
     if (fields[i]) mirror_.add(prefs, keys[i], *fields[i]);
   mirror_.load(prefs);
 
-  item_Flame_Set = 0;
-  audioSource = &object().audio();
-  conect = world().find("MoveManager");
-  conect2 = world().find("ButtonPassManager");
-  move_ = conect ? conect->behaviour<MoveManager>() : nullptr;
+  selectedSlot = 0;
+  started_ = true;
+  SceneObject* move = world().find("MoveManager");
+  move_ = move ? move->behaviour<MoveManager>() : nullptr;
 }
 
-void ItemManager::update() {
+void ItemManagerBehaviour::update() {
   drawCovers();
   drawIcons();
   drawPickups();
@@ -57,28 +56,28 @@ void ItemManager::update() {
 // a slot selected, each picture its zoom view may show (every stage of the
 // slot, its combined picture), and with the zoom view open, what a tap on
 // the picture turns it into.
-void ItemManager::expectZoomPictures() {
-  const Sprite* shown = About_Item && About_Item->image() ? About_Item->image()->sprite() : nullptr;
-  if (item_Flame_Set == zoomSlotSeen_ && shown == zoomSeen_) return;
-  zoomSlotSeen_ = item_Flame_Set;
+void ItemManagerBehaviour::expectZoomPictures() {
+  const Sprite* shown = zoomPicture && zoomPicture->image() ? zoomPicture->image()->sprite() : nullptr;
+  if (selectedSlot == zoomSlotSeen_ && shown == zoomSeen_) return;
+  zoomSlotSeen_ = selectedSlot;
   zoomSeen_ = shown;
   std::vector<World::ExpectedSprite> expected;
   auto add = [&](int e) {
-    if (const Sprite* s = e > 0 ? entryOr(about_Item, e) : nullptr) expected.push_back({About_Item, s});
+    if (const Sprite* s = e > 0 ? entryOr(zoomPictures, e) : nullptr) expected.push_back({zoomPicture, s});
   };
-  if (About_Item && item_Flame_Set >= 1 && item_Flame_Set <= kSlots) {
-    const Slot& s = kSlotRows[static_cast<std::size_t>(item_Flame_Set - 1)];
+  if (zoomPicture && selectedSlot >= 1 && selectedSlot <= kSlots) {
+    const Slot& s = kSlotRows[static_cast<std::size_t>(selectedSlot - 1)];
     for (int e : s.stages) add(e);
     if (s.combined) add(s.combinedZoom);
     for (int e : s.bonusStages) add(e);
   }
   if (shown)
     for (const ZoomRule& r : kZoomRules)
-      if (entryOr(about_Item, r.shown) == shown) add(r.picture);
+      if (entryOr(zoomPictures, r.shown) == shown) add(r.picture);
   world().expectSprites(std::move(expected));
 }
 
-void ItemManager::All() {
+void ItemManagerBehaviour::clearAll() {
   for (IntField f : kHaveItem) this->*f = 0;
   for (IntField f : kSavedFlags) this->*f = 0;
   for (IntArrayField h : kSavedHolders)
@@ -87,63 +86,67 @@ void ItemManager::All() {
   for (IntField f : kSavedTail) this->*f = 0;
 }
 
-void ItemManager::pickUp(int n) {
+void ItemManagerBehaviour::pickUp(int n) {
   if (n < 1 || n > kItems) return;
   int& state = this->*kHaveItem[static_cast<std::size_t>(n - 1)];
   if (state != 0) return;
   state = 1;
-  playOnce(ItemGet);
+  playOnce(pickupClip);
 }
 
-void ItemManager::deselect() {
-  item_Flame_Set = 0;
-  Flame_Display();
+void ItemManagerBehaviour::deselect() {
+  selectedSlot = 0;
+  moveSelectionFrame();
 }
 
-void ItemManager::bind(ClassBuilder<ItemManager>& b) {
-  using T = ItemManager;
-  b.order(-10);  // scene start before MoveManager's, which reads omk_In
+void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
+  using T = ItemManagerBehaviour;
+  b.order(-10);  // scene start before MoveManager's, which reads the bonus mode
 
   // Coin and placing puzzles.
-  b.field("Coin_In", &T::Coin_In)
-      .field("Coin_Go", &T::Coin_Go)
-      .field("Coin_Sp1", &T::Coin_Sp1)
-      .field("Coin_Sp2", &T::Coin_Sp2)
-      .field("Coin_Sp3", &T::Coin_Sp3)
-      .field("Coin_In2", &T::Coin_In2)
-      .field("Coin_Go2", &T::Coin_Go2)
-      .field("Coin2_Sp1", &T::Coin2_Sp1)
-      .field("Coin2_Sp2", &T::Coin2_Sp2)
-      .field("Coin2_Sp3", &T::Coin2_Sp3)
-      .field("Coin_In3", &T::Coin_In3)
-      .field("Coin_Go3", &T::Coin_Go3)
-      .field("Coin3_Sp1", &T::Coin3_Sp1)
-      .field("Coin3_Sp2", &T::Coin3_Sp2)
-      .field("Coin3_Sp3", &T::Coin3_Sp3)
-      .field("Coin_In4", &T::Coin_In4)
-      .field("Coin_Go4", &T::Coin_Go4)
-      .field("Coin4_Sp1", &T::Coin4_Sp1)
-      .field("Coin4_Sp2", &T::Coin4_Sp2)
-      .field("Coin4_Sp3", &T::Coin4_Sp3)
-      .field("Coin4_Sp4", &T::Coin4_Sp4)
-      .field("Set_In", &T::Set_In)
-      .field("Set_Go", &T::Set_Go)
-      .field("Set_In2", &T::Set_In2)
-      .field("Set_Go2", &T::Set_Go2);
+  b.field("Coin_In", &T::coinPositions1)
+      .field("Coin_Go", &T::coinImages1)
+      .fieldFamily<std::vector<Sprite*>>("Coin_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
+        return t.coinPictures[0][static_cast<std::size_t>(i - 1)];
+      })
+      .field("Coin_In2", &T::coinPositions2)
+      .field("Coin_Go2", &T::coinImages2)
+      .fieldFamily<std::vector<Sprite*>>("Coin2_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
+        return t.coinPictures[1][static_cast<std::size_t>(i - 1)];
+      })
+      .field("Coin_In3", &T::coinPositions3)
+      .field("Coin_Go3", &T::coinImages3)
+      .fieldFamily<std::vector<Sprite*>>("Coin3_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
+        return t.coinPictures[2][static_cast<std::size_t>(i - 1)];
+      })
+      .field("Coin_In4", &T::coinPositions4)
+      .field("Coin_Go4", &T::coinImages4)
+      .fieldFamily<std::vector<Sprite*>>("Coin4_Sp%d", 1, 4, [](T& t, int i) -> std::vector<Sprite*>& {
+        return t.coinPictures[3][static_cast<std::size_t>(i - 1)];
+      })
+      .field("Set_In", &T::placed1)
+      .field("Set_Go", &T::placedObjects1)
+      .field("Set_In2", &T::placed2)
+      .field("Set_Go2", &T::placedObjects2);
 
-  // Flag-driven objects, from their tables.
-  auto bindObjects = [&b](const auto& table) {
-    for (const FlagObjects& row : table)
-      for (std::size_t j = 0; j < row.objects.size(); ++j)
-        if (row.objects[j]) b.field(row.names[j], row.objects[j]);
-  };
-  bindObjects(kFlagObjects);
-  bindObjects(kScrewObjects);
-  b.field("Tama7_Go2", &T::Tama7_Go2)
-      .field("Panel1_Go", &T::Panel1_Go)
-      .field("Panel1Hiki_Go", &T::Panel1Hiki_Go)
-      .field("Panel2_Go", &T::Panel2_Go)
-      .field("Panel2Hiki_Go", &T::Panel2Hiki_Go);
+  // Flag-driven objects, named by their tables.
+  for (std::size_t r = 0; r < kFlagObjects.size(); ++r)
+    for (std::size_t j = 0; j < kObjectsPerFlag; ++j)
+      if (const char* name = kFlagObjects[r].names[j])
+        b.fieldAt<SceneObject*>(name, static_cast<int>(r * kObjectsPerFlag + j), [](T& t, int i) -> SceneObject*& {
+          return t.flagObjects[static_cast<std::size_t>(i) / kObjectsPerFlag][static_cast<std::size_t>(i) % kObjectsPerFlag];
+        });
+  for (std::size_t r = 0; r < kScrewObjects.size(); ++r)
+    for (std::size_t j = 0; j < kObjectsPerFlag; ++j)
+      if (const char* name = kScrewObjects[r].names[j])
+        b.fieldAt<SceneObject*>(name, static_cast<int>(r * kObjectsPerFlag + j), [](T& t, int i) -> SceneObject*& {
+          return t.screwObjects[static_cast<std::size_t>(i) / kObjectsPerFlag][static_cast<std::size_t>(i) % kObjectsPerFlag];
+        });
+  b.field("Tama7_Go2", &T::nailObject)
+      .field("Panel1_Go", &T::panel1Objects)
+      .field("Panel1Hiki_Go", &T::panel1WideObjects)
+      .field("Panel2_Go", &T::panel2Objects)
+      .field("Panel2Hiki_Go", &T::panel2WideObjects);
 
   // Item states and progress flags.
   b.fieldFamily<int>("haveItem%d", 1, kItems,
@@ -171,70 +174,61 @@ void ItemManager::bind(ClassBuilder<ItemManager>& b) {
       .field("wine_In", &T::wine_In)
       .field("penti_In", &T::penti_In)
       .field("kami_In", &T::kami_In)
-      .field("omk_In", &T::omk_In)
-      .field("NoBack_In", &T::NoBack_In)
-      .field("item_Flame_Set", &T::item_Flame_Set);
+      .field("omk_In", &T::bonusMode)
+      .field("NoBack_In", &T::timedUseRunning)
+      .field("item_Flame_Set", &T::selectedSlot);
 
   // The inventory bar, the pickups and the zoom view.
   b.fieldFamily<SceneObject*>("Item%d_Ari", 1, kItems,
-                              [](T& t, int n) -> SceneObject*& { return t.*kPickup[static_cast<std::size_t>(n - 1)]; });
-  b.field("Item38_Ari2", &T::Item38_Ari2);
-  b.fieldFamily<SceneObject*>("Item%d_Icon", 1, kSlots, [](T& t, int k) -> SceneObject*& {
-    return t.*kSlotRows[static_cast<std::size_t>(k - 1)].icon;
-  });
-  b.field("Item_Kesi", &T::Item_Kesi)
-      .field("Item_Flame", &T::Item_Flame)
-      .field("Item_Panel", &T::Item_Panel)
-      .field("About_Item", &T::About_Item)
-      .field("About_Item_Modori", &T::About_Item_Modori)
-      .state("conect", &T::conect)
-      .state("conect2", &T::conect2)
-      .field("conect3", &T::conect3);
+                              [](T& t, int n) -> SceneObject*& { return t.pickups[static_cast<std::size_t>(n - 1)]; });
+  b.field("Item38_Ari2", &T::secondPickup38);
+  b.fieldFamily<SceneObject*>("Item%d_Icon", 1, kSlots,
+                              [](T& t, int k) -> SceneObject*& { return t.slotIcons[static_cast<std::size_t>(k - 1)]; });
+  b.field("Item_Kesi", &T::slotCovers)
+      .field("Item_Flame", &T::selectionFrame)
+      .field("Item_Panel", &T::zoomPanel)
+      .field("About_Item", &T::zoomPicture)
+      .field("About_Item_Modori", &T::zoomBack)
+      .ignore("conect3");  // a third reference that nothing read
   b.fieldFamily<std::vector<Sprite*>>("item%d", 1, kSlots, [](T& t, int k) -> std::vector<Sprite*>& {
-    return t.*kSlotRows[static_cast<std::size_t>(k - 1)].pictures;
+    return t.slotPictures[static_cast<std::size_t>(k - 1)];
   });
-  b.field("ItemGet", &T::ItemGet)
-      .field("unlock", &T::unlock)
-      .field("open", &T::open)
-      .field("push1", &T::push1)
-      .field("push2", &T::push2)
-      .field("fire_Oto", &T::fire_Oto)
-      .field("water_Oto", &T::water_Oto)
-      .field("tuti_Oto", &T::tuti_Oto)
-      .field("Enpitu_Oto", &T::Enpitu_Oto)
-      .field("yogore_Oto", &T::yogore_Oto)
-      .field("wine_Oto", &T::wine_Oto)
-      .field("Kami_Oto", &T::Kami_Oto)
-      .field("Ki_Oto", &T::Ki_Oto)
-      .field("Kisimi_Oto", &T::Kisimi_Oto)
-      .field("Hineri_Oto", &T::Hineri_Oto)
-      .field("Zabuton_Oto", &T::Zabuton_Oto)
-      .field("about_Item", &T::about_Item)
-      .computed("audioSource", [](T& t) { return t.audioSource ? t.object().name() : std::string("null"); })
-      .field("CoinAnswer1", &T::CoinAnswer1)
-      .field("CoinAnswer2", &T::CoinAnswer2)
-      .field("CoinAnswer3", &T::CoinAnswer3)
-      .field("CoinAnswer4", &T::CoinAnswer4);
+  b.field("ItemGet", &T::pickupClip)
+      .field("unlock", &T::unlockClip)
+      .field("push1", &T::pressClip)
+      .field("fire_Oto", &T::fireClip)
+      .field("Enpitu_Oto", &T::pencilClip)
+      .field("Ki_Oto", &T::woodClip)
+      .field("Zabuton_Oto", &T::cushionClip);
+  for (const char* unplayed :
+       {"open", "push2", "water_Oto", "tuti_Oto", "yogore_Oto", "wine_Oto", "Kami_Oto", "Kisimi_Oto", "Hineri_Oto"})
+    b.ignore(unplayed);  // clips that no item use plays
+  b.field("about_Item", &T::zoomPictures)
+      .computed("audioSource", [](T& t) { return t.started_ ? t.object().name() : std::string("null"); })
+      .field("CoinAnswer1", &T::coinAnswer1)
+      .field("CoinAnswer2", &T::coinAnswer2)
+      .field("CoinAnswer3", &T::coinAnswer3)
+      .field("CoinAnswer4", &T::coinAnswer4);
 
   // Handlers.
   b.handlerFamily("Push_Item%dGet", 1, kItems, [](T& t, int n) { t.pickUp(n); })
       .handlerFamily("PushItem%dsentaku", 1, kSlots, [](T& t, int k) { t.selectSlot(k); })
-      .handler("Flame_Display", &T::Flame_Display)
-      .handler("Push_About_Item", &T::Push_About_Item)
-      .handler("Push_About_Item_Change", &T::Push_About_Item_Change)
-      .handler("Push_About_Item_End", &T::Push_About_Item_End)
-      .handler("All", &T::All);
+      .handler("Flame_Display", &T::moveSelectionFrame)
+      .handler("Push_About_Item", &T::openZoom)
+      .handler("Push_About_Item_Change", &T::tapZoomPicture)
+      .handler("Push_About_Item_End", &T::closeZoom)
+      .handler("All", &T::clearAll);
   for (std::size_t u = 0; u < kItemUses.size(); ++u) b.handler(kItemUses[u].handler, [u](T& t) { t.useItem(u); });
-  b.handler("AAKugi", &T::AAKugi)
-      .scheduled("KUGI", &T::KUGI)
-      .handlerFamily("Push_Coin_%d", 1, 3, [](T& t, int i) { t.Coin_Change(i - 1); })
-      .handlerFamily("Push_Coin2_%d", 1, 3, [](T& t, int i) { t.Coin2_Change(i - 1); })
-      .handlerFamily("Push_Coin3_%d", 1, 3, [](T& t, int i) { t.Coin3_Change(i - 1); })
-      .handlerFamily("AAPush_Coin4_%d", 1, 4, [](T& t, int i) { t.Coin4_Change(i - 1); })
-      .handlerFamily("ASet_%d", 1, 6, [](T& t, int i) { t.SET(i - 1); })
-      .handlerFamily("ASet2_%d", 1, 6, [](T& t, int i) { t.SET2(i - 1); })
-      .handler("ASet_Miss", &T::ASet_Miss)
-      .handler("ASet2_Miss", &T::ASet2_Miss);
+  b.handler("AAKugi", &T::useNail)
+      .scheduled("KUGI", &T::finishNail)
+      .handlerFamily("Push_Coin_%d", 1, 3, [](T& t, int i) { t.coinTap(1, i - 1); })
+      .handlerFamily("Push_Coin2_%d", 1, 3, [](T& t, int i) { t.coinTap(2, i - 1); })
+      .handlerFamily("Push_Coin3_%d", 1, 3, [](T& t, int i) { t.coinTap(3, i - 1); })
+      .handlerFamily("AAPush_Coin4_%d", 1, 4, [](T& t, int i) { t.coinTap(4, i - 1); })
+      .handlerFamily("ASet_%d", 1, 6, [](T& t, int i) { t.placeTap(t.placed1, i - 1); })
+      .handlerFamily("ASet2_%d", 1, 6, [](T& t, int i) { t.placeTap(t.placed2, i - 1); })
+      .handler("ASet_Miss", &T::clearPlaced1)
+      .handler("ASet2_Miss", &T::clearPlaced2);
 }
 
 }  // namespace er

@@ -7,19 +7,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/item_manager.hpp"
+#include "items/item_manager.hpp"
 #include "core/checked_index.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
 
 namespace er::items {
 
-using M = ItemManager;
+using M = ItemManagerBehaviour;
 using IntField = int M::*;
-using ObjectField = SceneObject* M::*;
 using IntArrayField = std::vector<int> M::*;
 using ObjectArrayField = std::vector<SceneObject*> M::*;
-using SpriteArrayField = std::vector<Sprite*> M::*;
 using ClipField = Clip* M::*;
 using RoomField = int MoveManager::*;
 
@@ -34,30 +32,18 @@ inline constexpr std::array<IntField, M::kItems> kHaveItem = {
     &M::haveItem43, &M::haveItem44, &M::haveItem45,
 };
 
-// Pickup object of item n at index n-1 (Item38_Ari2 follows item 38 too).
-inline constexpr std::array<ObjectField, M::kItems> kPickup = {
-    &M::Item1_Ari,  &M::Item2_Ari,  &M::Item3_Ari,  &M::Item4_Ari,  &M::Item5_Ari,  &M::Item6_Ari,  &M::Item7_Ari,
-    &M::Item8_Ari,  &M::Item9_Ari,  &M::Item10_Ari, &M::Item11_Ari, &M::Item12_Ari, &M::Item13_Ari, &M::Item14_Ari,
-    &M::Item15_Ari, &M::Item16_Ari, &M::Item17_Ari, &M::Item18_Ari, &M::Item19_Ari, &M::Item20_Ari, &M::Item21_Ari,
-    &M::Item22_Ari, &M::Item23_Ari, &M::Item24_Ari, &M::Item25_Ari, &M::Item26_Ari, &M::Item27_Ari, &M::Item28_Ari,
-    &M::Item29_Ari, &M::Item30_Ari, &M::Item31_Ari, &M::Item32_Ari, &M::Item33_Ari, &M::Item34_Ari, &M::Item35_Ari,
-    &M::Item36_Ari, &M::Item37_Ari, &M::Item38_Ari, &M::Item39_Ari, &M::Item40_Ari, &M::Item41_Ari, &M::Item42_Ari,
-    &M::Item43_Ari, &M::Item44_Ari, &M::Item45_Ari,
-};
-
 // ---- Inventory slots -------------------------------------------------------
 
-// One inventory slot: where the frame sits over it, the items of its stages,
-// its icon and picture array. Picture elements: 0 empty, 1-3 stages, 4 the
-// combined stage 1, 5 and 6 the bonus stages.
+// One inventory slot: where the frame sits over it and the items of its
+// stages. Its icon and pictures are at its index of slotIcons and
+// slotPictures; picture elements: 0 empty, 1-3 stages, 4 the combined stage 1,
+// 5 and 6 the bonus stages.
 struct Slot {
   float frameX, frameY;
   std::array<int, 3> stages;       // main game: items k, k+10, k+20
   std::array<int, 2> bonusStages;  // bonus area: items 30+k and 40+k (0: none)
-  ObjectField icon;
-  SpriteArrayField pictures;
   IntField combined;       // main game: stage 1 shows its combined picture while this is 1
-  int combinedZoom;        // ... and its zoom picture is this element of about_Item
+  int combinedZoom;        // ... and its zoom picture is this element of zoomPictures
   bool bonusKeepsPicture;  // bonus: with stage 2 but not stage 1 the icon keeps its picture
 };
 
@@ -67,16 +53,16 @@ inline constexpr int kBonusPicture1 = 5;
 inline constexpr int kBonusPicture2 = 6;
 
 inline constexpr std::array<Slot, M::kSlots> kSlotRows = {{
-    {-143, -264, {1, 11, 21}, {31, 41}, &M::Item1_Icon, &M::item1, nullptr, 0, true},
-    {-72, -264, {2, 12, 22}, {32, 42}, &M::Item2_Icon, &M::item2, nullptr, 0, true},
-    {0, -264, {3, 13, 23}, {33, 43}, &M::Item3_Icon, &M::item3, nullptr, 0, false},
-    {72, -264, {4, 14, 24}, {34, 44}, &M::Item4_Icon, &M::item4, &M::tama3_In, 59, false},
-    {143, -264, {5, 15, 25}, {35, 45}, &M::Item5_Icon, &M::item5, nullptr, 0, false},
-    {-143, -339, {6, 16, 26}, {36, 0}, &M::Item6_Icon, &M::item6, nullptr, 0, false},
-    {-72, -339, {7, 17, 27}, {37, 0}, &M::Item7_Icon, &M::item7, nullptr, 0, false},
-    {0, -339, {8, 18, 28}, {38, 0}, &M::Item8_Icon, &M::item8, nullptr, 0, false},
-    {72, -339, {9, 19, 29}, {39, 0}, &M::Item9_Icon, &M::item9, nullptr, 0, false},
-    {143, -339, {10, 20, 30}, {40, 0}, &M::Item10_Icon, &M::item10, &M::tama5_In, 58, false},
+    {-143, -264, {1, 11, 21}, {31, 41}, nullptr, 0, true},
+    {-72, -264, {2, 12, 22}, {32, 42}, nullptr, 0, true},
+    {0, -264, {3, 13, 23}, {33, 43}, nullptr, 0, false},
+    {72, -264, {4, 14, 24}, {34, 44}, &M::tama3_In, 59, false},
+    {143, -264, {5, 15, 25}, {35, 45}, nullptr, 0, false},
+    {-143, -339, {6, 16, 26}, {36, 0}, nullptr, 0, false},
+    {-72, -339, {7, 17, 27}, {37, 0}, nullptr, 0, false},
+    {0, -339, {8, 18, 28}, {38, 0}, nullptr, 0, false},
+    {72, -339, {9, 19, 29}, {39, 0}, nullptr, 0, false},
+    {143, -339, {10, 20, 30}, {40, 0}, &M::tama5_In, 58, false},
 }};
 
 // Where the frame rests with nothing selected.
@@ -143,42 +129,42 @@ inline constexpr std::array<CoverRow, M::kSlots> kBonusCovers = {{
 
 // ---- Flag-driven objects ---------------------------------------------------
 
-// Objects shown while a flag is 1, in drawing order.
+// Objects shown while a flag is 1, in drawing order: row r's objects are
+// flagObjects[r] (screwObjects[r] for the screws).
 struct FlagObjects {
   IntField flag;
-  std::array<ObjectField, 3> objects;  // unused entries null
-  std::array<const char*, 3> names;    // the objects' field names, for the binding table
+  std::array<const char*, M::kObjectsPerFlag> names;  // the objects' field names; unused entries null
 };
 
-inline constexpr std::array<FlagObjects, 28> kFlagObjects = {{
-    {&M::rakugaki_In, {&M::Rakugaki_Go}, {"Rakugaki_Go"}},
-    {&M::totte_In, {&M::Totte_Go, &M::TotteHiki_Go}, {"Totte_Go", "TotteHiki_Go"}},
-    {&M::totte2_In, {&M::Totte2_Go, &M::Totte2Hiki_Go}, {"Totte2_Go", "Totte2Hiki_Go"}},
-    {&M::wine_In, {&M::Wine_Go, &M::WineHiki_Go}, {"Wine_Go", "WineHiki_Go"}},
-    {&M::penti_In, {&M::Penti_Go, &M::PentiHiki_Go}, {"Penti_Go", "PentiHiki_Go"}},
-    {&M::fire_In, {&M::Fire_Go, &M::FireHiki_Go}, {"Fire_Go", "FireHiki_Go"}},
-    {&M::fire2_In, {&M::Fire2_Go, &M::Fire2Hiki_Go}, {"Fire2_Go", "Fire2Hiki_Go"}},
-    {&M::yogore_In, {&M::Yogore_Go, &M::YogoreHiki_Go}, {"Yogore_Go", "YogoreHiki_Go"}},
-    {&M::tama_In, {&M::Tama_Go, &M::TamaHiki_Go}, {"Tama_Go", "TamaHiki_Go"}},
-    {&M::tama2_In, {&M::Tama2_Go, &M::Tama2Hiki_Go}, {"Tama2_Go", "Tama2Hiki_Go"}},
-    {&M::tama3_In, {&M::Tama3_Go, &M::Tama3Hiki_Go}, {"Tama3_Go", "Tama3Hiki_Go"}},
-    {&M::tama4_In, {&M::Tama4_Go, &M::Tama4Hiki_Go}, {"Tama4_Go", "Tama4Hiki_Go"}},
-    {&M::tama5_In, {&M::Tama5_Go, &M::Tama5Hiki_Go}, {"Tama5_Go", "Tama5Hiki_Go"}},
-    {&M::tama6_In, {&M::Tama6_Go, &M::Tama6Hiki_Go, &M::Tama6Hiki_Go2}, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
-    {&M::tama7_In, {&M::Tama7_Go, &M::Tama7Hiki_Go}, {"Tama7_Go", "Tama7Hiki_Go"}},  // Tama7_Go2 is shown by AAKugi
-    {&M::tama8_In, {&M::Tama8_Go, &M::Tama8Hiki_Go}, {"Tama8_Go", "Tama8Hiki_Go"}},
-    {&M::tama9_In, {&M::Tama9_Go, &M::Tama9Hiki_Go}, {"Tama9_Go", "Tama9Hiki_Go"}},
-    {&M::tama10_In, {&M::Tama10_Go, &M::Tama10Hiki_Go}, {"Tama10_Go", "Tama10Hiki_Go"}},
-    {&M::tama11_In, {&M::Tama11_Go, &M::Tama11Hiki_Go}, {"Tama11_Go", "Tama11Hiki_Go"}},
-    {&M::tama12_In, {&M::Tama12_Go, &M::Tama12Hiki_Go}, {"Tama12_Go", "Tama12Hiki_Go"}},
-    {&M::tama13_In, {&M::Tama13_Go, &M::Tama13Hiki_Go}, {"Tama13_Go", "Tama13Hiki_Go"}},
-    {&M::tama14_In, {&M::Tama14_Go, &M::Tama14Hiki_Go}, {"Tama14_Go", "Tama14Hiki_Go"}},
-    {&M::tama15_In, {&M::Tama15_Go, &M::Tama15Hiki_Go}, {"Tama15_Go", "Tama15Hiki_Go"}},
-    {&M::tama16_In, {&M::Tama16_Go, &M::Tama16Hiki_Go}, {"Tama16_Go", "Tama16Hiki_Go"}},
-    {&M::tama17_In, {&M::Tama17_Go, &M::Tama17Hiki_Go}, {"Tama17_Go", "Tama17Hiki_Go"}},
-    {&M::tama18_In, {&M::Tama18_Go, &M::Tama18Hiki_Go}, {"Tama18_Go", "Tama18Hiki_Go"}},
-    {&M::tama19_In, {&M::Tama19_Go, &M::Tama19Hiki_Go}, {"Tama19_Go", "Tama19Hiki_Go"}},
-    {&M::tama20_In, {&M::Tama20_Go, &M::Tama20Hiki_Go}, {"Tama20_Go", "Tama20Hiki_Go"}},
+inline constexpr std::array<FlagObjects, M::kFlagRows> kFlagObjects = {{
+    {&M::rakugaki_In, {"Rakugaki_Go"}},
+    {&M::totte_In, {"Totte_Go", "TotteHiki_Go"}},
+    {&M::totte2_In, {"Totte2_Go", "Totte2Hiki_Go"}},
+    {&M::wine_In, {"Wine_Go", "WineHiki_Go"}},
+    {&M::penti_In, {"Penti_Go", "PentiHiki_Go"}},
+    {&M::fire_In, {"Fire_Go", "FireHiki_Go"}},
+    {&M::fire2_In, {"Fire2_Go", "Fire2Hiki_Go"}},
+    {&M::yogore_In, {"Yogore_Go", "YogoreHiki_Go"}},
+    {&M::tama_In, {"Tama_Go", "TamaHiki_Go"}},
+    {&M::tama2_In, {"Tama2_Go", "Tama2Hiki_Go"}},
+    {&M::tama3_In, {"Tama3_Go", "Tama3Hiki_Go"}},
+    {&M::tama4_In, {"Tama4_Go", "Tama4Hiki_Go"}},
+    {&M::tama5_In, {"Tama5_Go", "Tama5Hiki_Go"}},
+    {&M::tama6_In, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
+    {&M::tama7_In, {"Tama7_Go", "Tama7Hiki_Go"}},  // the nail object is shown by the timed use
+    {&M::tama8_In, {"Tama8_Go", "Tama8Hiki_Go"}},
+    {&M::tama9_In, {"Tama9_Go", "Tama9Hiki_Go"}},
+    {&M::tama10_In, {"Tama10_Go", "Tama10Hiki_Go"}},
+    {&M::tama11_In, {"Tama11_Go", "Tama11Hiki_Go"}},
+    {&M::tama12_In, {"Tama12_Go", "Tama12Hiki_Go"}},
+    {&M::tama13_In, {"Tama13_Go", "Tama13Hiki_Go"}},
+    {&M::tama14_In, {"Tama14_Go", "Tama14Hiki_Go"}},
+    {&M::tama15_In, {"Tama15_Go", "Tama15Hiki_Go"}},
+    {&M::tama16_In, {"Tama16_Go", "Tama16Hiki_Go"}},
+    {&M::tama17_In, {"Tama17_Go", "Tama17Hiki_Go"}},
+    {&M::tama18_In, {"Tama18_Go", "Tama18Hiki_Go"}},
+    {&M::tama19_In, {"Tama19_Go", "Tama19Hiki_Go"}},
+    {&M::tama20_In, {"Tama20_Go", "Tama20Hiki_Go"}},
 }};
 
 // The panel holders' objects (after the flag objects above) ...
@@ -187,14 +173,14 @@ struct HolderObjects {
   ObjectArrayField objects, wideObjects;
 };
 inline constexpr std::array<HolderObjects, 2> kHolderObjects = {{
-    {&M::Panel1_In, &M::Panel1_Go, &M::Panel1Hiki_Go},
-    {&M::Panel2_In, &M::Panel2_Go, &M::Panel2Hiki_Go},
+    {&M::Panel1_In, &M::panel1Objects, &M::panel1WideObjects},
+    {&M::Panel2_In, &M::panel2Objects, &M::panel2WideObjects},
 }};
 
 // ... and the screws, last.
-inline constexpr std::array<FlagObjects, 2> kScrewObjects = {{
-    {&M::nezi_In, {&M::Nezi_Go, &M::NeziHiki_Go}, {"Nezi_Go", "NeziHiki_Go"}},
-    {&M::nezi2_In, {&M::Nezi2_Go, &M::Nezi2Hiki_Go}, {"Nezi2_Go", "Nezi2Hiki_Go"}},
+inline constexpr std::array<FlagObjects, M::kScrewRows> kScrewObjects = {{
+    {&M::nezi_In, {"Nezi_Go", "NeziHiki_Go"}},
+    {&M::nezi2_In, {"Nezi2_Go", "Nezi2Hiki_Go"}},
 }};
 
 // ---- Saved progress ----------------------------------------------------------
@@ -214,7 +200,7 @@ static_assert(kSavedFlags[kTamaFlag1] == &M::tama_In && kSavedFlags[kTamaFlag1 +
 inline constexpr std::array<IntArrayField, 2> kSavedHolders = {&M::Panel1_In, &M::Panel2_In};
 inline constexpr int kHolderSize = 3;
 inline constexpr std::array<IntField, 7> kSavedTail = {
-    &M::rakugaki_In, &M::nezi_In, &M::nezi2_In, &M::wine_In, &M::penti_In, &M::kami_In, &M::omk_In,
+    &M::rakugaki_In, &M::nezi_In, &M::nezi2_In, &M::wine_In, &M::penti_In, &M::kami_In, &M::bonusMode,
 };
 
 // ---- Coin puzzles ------------------------------------------------------------
@@ -225,44 +211,23 @@ struct CoinSlot {
   int slot = 0, value = 0, requiredItem = 0;
 };
 
+// Puzzle p's pictures are coinPictures[p-1].
 struct CoinPuzzle {
   IntArrayField positions;
   ObjectArrayField images;
-  std::array<SpriteArrayField, 4> pictures;  // per position, indexed by value
-  int count;                                 // positions
+  int count;  // positions
   std::array<CoinSlot, 4> slots;
   ClipField sound;
   RoomField openFlag;  // a solved puzzle is frozen
 };
 
-inline constexpr std::array<CoinPuzzle, 4> kCoinPuzzles = {{
-    {&M::Coin_In,
-     &M::Coin_Go,
-     {&M::Coin_Sp1, &M::Coin_Sp2, &M::Coin_Sp3},
-     3,
-     {{{6, 1, 0}, {7, 2, 0}, {8, 3, 0}}},
-     &M::Ki_Oto,
-     &MoveManager::t7open},
-    {&M::Coin_In2,
-     &M::Coin_Go2,
-     {&M::Coin2_Sp1, &M::Coin2_Sp2, &M::Coin2_Sp3},
-     3,
-     {{{1, 1, 11}, {2, 2, 12}, {3, 3, 13}}},
-     &M::push1,
+inline constexpr std::array<CoinPuzzle, M::kCoinPuzzleCount> kCoinPuzzles = {{
+    {&M::coinPositions1, &M::coinImages1, 3, {{{6, 1, 0}, {7, 2, 0}, {8, 3, 0}}}, &M::woodClip, &MoveManager::t7open},
+    {&M::coinPositions2, &M::coinImages2, 3, {{{1, 1, 11}, {2, 2, 12}, {3, 3, 13}}}, &M::pressClip,
      &MoveManager::t13open},
-    {&M::Coin_In3,
-     &M::Coin_Go3,
-     {&M::Coin3_Sp1, &M::Coin3_Sp2, &M::Coin3_Sp3},
-     3,
-     {{{9, 1, 39}, {10, 2, 40}, {1, 3, 41}}},
-     &M::push1,
+    {&M::coinPositions3, &M::coinImages3, 3, {{{9, 1, 39}, {10, 2, 40}, {1, 3, 41}}}, &M::pressClip,
      &MoveManager::t23open},
-    {&M::Coin_In4,
-     &M::Coin_Go4,
-     {&M::Coin4_Sp1, &M::Coin4_Sp2, &M::Coin4_Sp3, &M::Coin4_Sp4},
-     4,
-     {{{3, 1, 0}, {4, 2, 0}, {5, 3, 0}, {6, 4, 0}}},
-     &M::push1,
+    {&M::coinPositions4, &M::coinImages4, 4, {{{3, 1, 0}, {4, 2, 0}, {5, 3, 0}, {6, 4, 0}}}, &M::pressClip,
      &MoveManager::t20open},
 }};
 
@@ -290,19 +255,19 @@ struct ItemUse {
 };
 
 inline constexpr std::array kItemUses = {
-    ItemUse{"AFire", {{{{&M::fire_In}, 1}}}, &M::fire_Oto},
-    ItemUse{"ALight_ari", {{{{&M::tama_In}, 2}, {{&M::tama2_In}, 3}}}, &M::push1},
-    ItemUse{"AKey", {{{{&M::key_In}, 4, &M::tama3_In}}}, &M::unlock},
-    ItemUse{"AKey2", {{{{&M::key2_In}, 8}}}, &M::unlock},
-    ItemUse{"ACandle", {{{{&M::tama6_In}, 5, &M::haveItem15}}}, &M::Ki_Oto},
-    ItemUse{"AKami", {{{{&M::tama4_In}, 9}}}, &M::Enpitu_Oto},
-    ItemUse{"ANezi", {{{{&M::nezi_In}, 10, &M::tama5_In}}}, &M::push1},
-    ItemUse{"ANezi2", {{{{&M::nezi2_In}, 10, &M::tama5_In}}}, &M::push1},
-    ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::push1},
+    ItemUse{"AFire", {{{{&M::fire_In}, 1}}}, &M::fireClip},
+    ItemUse{"ALight_ari", {{{{&M::tama_In}, 2}, {{&M::tama2_In}, 3}}}, &M::pressClip},
+    ItemUse{"AKey", {{{{&M::key_In}, 4, &M::tama3_In}}}, &M::unlockClip},
+    ItemUse{"AKey2", {{{{&M::key2_In}, 8}}}, &M::unlockClip},
+    ItemUse{"ACandle", {{{{&M::tama6_In}, 5, &M::haveItem15}}}, &M::woodClip},
+    ItemUse{"AKami", {{{{&M::tama4_In}, 9}}}, &M::pencilClip},
+    ItemUse{"ANezi", {{{{&M::nezi_In}, 10, &M::tama5_In}}}, &M::pressClip},
+    ItemUse{"ANezi2", {{{{&M::nezi2_In}, 10, &M::tama5_In}}}, &M::pressClip},
+    ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::pressClip},
     ItemUse{"AAPanel_ari",
             {{{{nullptr, &M::Panel1_In, 0}, 6, &M::haveItem16}, {{nullptr, &M::Panel1_In, 1}, 7, &M::haveItem17}}},
-            &M::push1},
-    ItemUse{"AAPanel2_ari", {{{{nullptr, &M::Panel2_In, 0}, 1}, {{nullptr, &M::Panel2_In, 1}, 2}}}, &M::push1},
+            &M::pressClip},
+    ItemUse{"AAPanel2_ari", {{{{nullptr, &M::Panel2_In, 0}, 1}, {{nullptr, &M::Panel2_In, 1}, 2}}}, &M::pressClip},
 };
 
 // ---- Zoom view -----------------------------------------------------------------
@@ -318,7 +283,7 @@ inline constexpr int kZoomItems4And5 = 59;    // items 4 and 5 combined
 // conditions hold applies.
 struct ZoomRule {
   enum class Need : std::int8_t { None, Held, NotHeld };
-  int shown;     // element of about_Item shown
+  int shown;     // element of zoomPictures shown
   int slot = 0;  // selected slot required (0: any)
   IntField item = nullptr;
   Need need = Need::None;   // state of `item`
@@ -329,14 +294,14 @@ struct ZoomRule {
 };
 
 inline constexpr std::array<ZoomRule, 9> kZoomRules = {{
-    {4, 5, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::ItemGet},
-    {5, 4, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::ItemGet},
-    {10, 4, &M::haveItem14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::ItemGet},
-    {14, 10, &M::haveItem10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::ItemGet},
-    {1, 0, &M::haveItem4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::Zabuton_Oto},
-    {1, 0, &M::haveItem4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::Zabuton_Oto},
+    {4, 5, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
+    {5, 4, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
+    {10, 4, &M::haveItem14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
+    {14, 10, &M::haveItem10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
+    {1, 0, &M::haveItem4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::cushionClip},
+    {1, 0, &M::haveItem4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::cushionClip},
     {kZoomItem1Opened, 0, nullptr, ZoomRule::Need::None, nullptr, kZoomItem1Emptied, nullptr, 4},
-    {42, 0, &M::haveItem43, ZoomRule::Need::NotHeld, nullptr, kZoomItem42Opened, &M::Zabuton_Oto},
+    {42, 0, &M::haveItem43, ZoomRule::Need::NotHeld, nullptr, kZoomItem42Opened, &M::cushionClip},
     {kZoomItem42Opened, 0, nullptr, ZoomRule::Need::None, nullptr, 43, nullptr, 43},
 }};
 

@@ -1,10 +1,10 @@
 #include "items/items.hpp"
 
-#include "model/item_manager.hpp"
+#include "items/item_manager.hpp"
 #include "core/behaviour.hpp"
 
 namespace er {
 
-void registerItemBehaviours(ClassRegistry& registry) { registry.add<ItemManager>(ItemManager::kClassName); }
+void registerItemBehaviours(ClassRegistry& registry) { registry.add<ItemManagerBehaviour>(ItemManager::kClassName); }
 
 }  // namespace er

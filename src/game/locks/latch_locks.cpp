@@ -32,7 +32,7 @@ void ButtonPassManager::latchTap(int lock, int position) {
 
   switch (L.style) {
     case LatchStyle::CandleRow:
-      if (guardOf(L.guard) != 0 || (items_ && items_->item_Flame_Set != 0)) return;
+      if (guardOf(L.guard) != 0 || (items_ && items_->selectedSlot != 0)) return;
       if (latched == 0) {
         show(this->*L.overlays, position, true);
         latched = 1;

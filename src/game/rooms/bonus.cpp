@@ -55,17 +55,17 @@ void MoveManager::AAAAShortModori() {
 }
 
 void MoveManager::AAAAShortOk() {
-  if (AdmobReward* reward = mech().reward) reward->LoadMiss = 1;
+  if (AdmobReward* reward = mech().reward) reward->noAdvert = 1;
   t7open = 1;
   if (items_) {
     items_->haveItem18 = 1;
-    if (items_->omk_In == 1) items_->haveItem43 = 1;
+    if (items_->bonusMode == 1) items_->haveItem43 = 1;
   }
 }
 
 void MoveManager::AAAAOmkCheck() {
   const AdmobReward* reward = mech().reward;
-  if (reward && reward->LoadMiss == 1) {
+  if (reward && reward->noAdvert == 1) {
     AAAAOmkPlay();
     return;
   }
@@ -83,7 +83,7 @@ void MoveManager::AAAAOmkPlay() {
   show(OmkCheck_Go, false);
   after(mech().gameScene, kToBonus);
   // Saved by ItemManager's next per-frame step; the reload starts at "OMMAE".
-  if (items_) items_->omk_In = 1;
+  if (items_) items_->bonusMode = 1;
 }
 
 }  // namespace er

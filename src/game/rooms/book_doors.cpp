@@ -53,7 +53,7 @@ void MoveManager::tapFinalDoor(int which) {
   if (which < 0 || which >= static_cast<int>(kFinalDoors.size())) return;
   const FinalDoor& d = kFinalDoors[static_cast<std::size_t>(which)];
   int& unlocked = this->*d.unlocked;
-  if (items_ && items_->*d.item == 1 && items_->item_Flame_Set == d.slot && unlocked == 0) {
+  if (items_ && items_->*d.item == 1 && items_->selectedSlot == d.slot && unlocked == 0) {
     unlocked = 1;
     playOnce(lastunlock);
     return;

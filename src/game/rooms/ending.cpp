@@ -32,14 +32,14 @@ void MoveManager::startEnding() {
   show(Clear_fadeout, true);
   after(mech().clearDisplay, kToClear);
   // From now on a closed rewarded advert starts the bonus instead of the hints.
-  if (AdmobReward* reward = mech().reward) reward->clear_In = 1;
+  if (AdmobReward* reward = mech().reward) reward->gameCleared = 1;
   // The banner goes away for good.
   if (mech().banner && mech().bannerDestroy >= 0) world().callHandler(*mech().banner, mech().bannerDestroy);
 }
 
 void MoveManager::CLEAR_Display() {
   // The bonus area ends on a picture of its own where the scene has one.
-  SceneObject* clear = items_ && items_->omk_In == 1 && Title_Clear2 ? Title_Clear2 : Title_Clear;
+  SceneObject* clear = items_ && items_->bonusMode == 1 && Title_Clear2 ? Title_Clear2 : Title_Clear;
   if (clear) clear->setLocalPosition(kClearShown);
   show(Clear_fadein, true);
   after(mech().congratulation, kToCongratulation);
@@ -50,7 +50,7 @@ void MoveManager::congratulation() {
   after(mech().openUrl, kToEndScreen);
 }
 
-void MoveManager::OPENURL() { show(items_ && items_->omk_In == 1 ? OPENURL_Gamen2 : OPENURL_Gamen, true); }
+void MoveManager::OPENURL() { show(items_ && items_->bonusMode == 1 ? OPENURL_Gamen2 : OPENURL_Gamen, true); }
 
 void MoveManager::AAPush_Another() { world().requestLoad("TitleScene"); }
 

@@ -44,7 +44,7 @@ void MoveManager::AABgmOnOff() { BGM_In = BGM_In == 0 ? 1 : 0; }
 
 void MoveManager::AAAAKouryaku_Check() {
   const AdmobReward* reward = mech().reward;
-  bool free = (reward && (reward->Kouryaku_In == 1 || reward->LoadMiss == 1)) || (items_ && items_->omk_In == 1);
+  bool free = (reward && (reward->hintsUnlocked == 1 || reward->noAdvert == 1)) || (items_ && items_->bonusMode == 1);
   if (free) AAAAKouryaku_Open();
   else show(KouryakuCheck_Go, true);
   playOnce(Kami_Oto);
@@ -59,7 +59,7 @@ void MoveManager::AAAAKouryaku_Miru() {
   NoBack_In = 0;
   show(KouryakuCheck_Go, false);
   // Unlocked from this moment, whether or not the advert is watched to its end.
-  if (AdmobReward* reward = mech().reward) reward->Kouryaku_In = 1;
+  if (AdmobReward* reward = mech().reward) reward->hintsUnlocked = 1;
 }
 
 void MoveManager::AAAAKouryaku_Open() {

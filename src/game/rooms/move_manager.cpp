@@ -76,7 +76,7 @@ void MoveManager::start() {
   neighbours_.resolve(world());
 
   // Every load starts in the first view of its area; the view is never saved.
-  wallNo = items_ && items_->omk_In != 0 ? "OMMAE" : "MAE";
+  wallNo = items_ && items_->bonusMode != 0 ? "OMMAE" : "MAE";
   Display();
 
   if (kakure_In == 1) treeStep(0);  // once the orb has gone off, every scene start runs the tree clue
@@ -100,7 +100,7 @@ void MoveManager::update() {
   if (BGMOFF_In == 1) show(BGM, false);
   else if (BGMOFF_In == 0) show(BGM, true);
 
-  show(No_Back, NoBack_In == 1 || (items_ && items_->NoBack_In == 1) || NoBack2_In == 1);
+  show(No_Back, NoBack_In == 1 || (items_ && items_->timedUseRunning == 1) || NoBack2_In == 1);
 
   if (auto first = showsPage(Kouryaku_Go, Kouryaku_Sp, kFirstHintPage)) show(KouryakuPageButton1_Go, !*first);
   if (auto last = showsPage(Kouryaku_Go, Kouryaku_Sp, kLastHintPage)) show(KouryakuPageButton2_Go, !*last);

@@ -1,4 +1,4 @@
-#include "model/fade.hpp"
+#include "shell/fade.hpp"
 
 #include "core/scene_object.hpp"
 
@@ -14,36 +14,36 @@ void setAlpha(Image* image, float a) {
 std::string imageOwner(Behaviour& b, Image* image) { return image ? b.object().name() : "null"; }
 }  // namespace
 
-void fadein::start() {
+void FadeIn::start() {
   image = object().image();
-  time = fadetime;
+  remaining = duration;
 }
 
-void fadein::update() {
-  time -= deltaTime();
-  setAlpha(image, time / fadetime);
+void FadeIn::update() {
+  remaining -= deltaTime();
+  setAlpha(image, remaining / duration);
 }
 
-void fadein::bind(ClassBuilder<fadein>& b) {
-  b.state("time", &fadein::time)
-      .field("fadetime", &fadein::fadetime)
-      .computed("image", [](fadein& f) { return imageOwner(f, f.image); });
+void FadeIn::bind(ClassBuilder<FadeIn>& b) {
+  b.state("time", &FadeIn::remaining)
+      .field("fadetime", &FadeIn::duration)
+      .computed("image", [](FadeIn& f) { return imageOwner(f, f.image); });
 }
 
-void fadeout::start() {
+void FadeOut::start() {
   image = object().image();
-  time = 0;
+  elapsed = 0;
 }
 
-void fadeout::update() {
-  time += deltaTime();
-  setAlpha(image, time / fadetime);
+void FadeOut::update() {
+  elapsed += deltaTime();
+  setAlpha(image, elapsed / duration);
 }
 
-void fadeout::bind(ClassBuilder<fadeout>& b) {
-  b.state("time", &fadeout::time)
-      .field("fadetime", &fadeout::fadetime)
-      .computed("image", [](fadeout& f) { return imageOwner(f, f.image); });
+void FadeOut::bind(ClassBuilder<FadeOut>& b) {
+  b.state("time", &FadeOut::elapsed)
+      .field("fadetime", &FadeOut::duration)
+      .computed("image", [](FadeOut& f) { return imageOwner(f, f.image); });
 }
 
 }  // namespace er

@@ -1,7 +1,7 @@
-#include "model/scene_link.hpp"
+#include "shell/scene_link.hpp"
 
 #include "core/world.hpp"
 
 namespace er {
-void SceneLink::Load() { world().requestLoad(scene); }
+void SceneLink::load() { world().requestLoad(sceneName); }
 }  // namespace er

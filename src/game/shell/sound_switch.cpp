@@ -1,4 +1,4 @@
-#include "model/sound_switch.hpp"
+#include "shell/sound_switch.hpp"
 
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
@@ -8,8 +8,8 @@ namespace er {
 
 void SoundSwitch::start() {
   PrefStore& prefs = world().services().prefs;
-  key_ = prefs.key(save::kSoundEffectsOff);
-  Off_In = prefs.get(key_, 0) == 1 ? 1 : 0;
+  storedKey_ = prefs.key(save::kSoundEffectsOff);
+  effectsOff = prefs.get(storedKey_, 0) == 1 ? 1 : 0;
   apply();
 }
 
@@ -17,19 +17,19 @@ void SoundSwitch::update() {
   // Only a change is written: with the effects on and nothing stored, the
   // store stays as it is (a new game's store holds its one key).
   PrefStore& prefs = world().services().prefs;
-  if (prefs.get(key_, 0) != Off_In) prefs.set(key_, Off_In);
+  if (prefs.get(storedKey_, 0) != effectsOff) prefs.set(storedKey_, effectsOff);
 }
 
-void SoundSwitch::Toggle() {
-  Off_In = Off_In == 1 ? 0 : 1;
+void SoundSwitch::toggle() {
+  effectsOff = effectsOff == 1 ? 0 : 1;
   apply();
   update();
 }
 
 void SoundSwitch::apply() {
-  world().setEffectsMuted(Off_In == 1);
-  if (On_Go) On_Go->setActive(Off_In == 0);
-  if (Off_Go) Off_Go->setActive(Off_In == 1);
+  world().setEffectsMuted(effectsOff == 1);
+  if (onPicture) onPicture->setActive(effectsOff == 0);
+  if (offPicture) offPicture->setActive(effectsOff == 1);
 }
 
 }  // namespace er

@@ -1,4 +1,4 @@
-#include "model/title_manager.hpp"
+#include "shell/title_manager.hpp"
 
 #include <stdexcept>
 
@@ -30,58 +30,57 @@ bool holdsProgress(PrefStore& prefs) {
 
 void TitleManager::start() {
   PrefStore& prefs = world().services().prefs;
-  date2Key_ = prefs.key(save::kDate2);
-  if (prefs.get(date2Key_, 0) == 1 || holdsProgress(prefs)) Date2 = 1;
-  audioSource = &object();
+  savedGameKey_ = prefs.key(save::kDate2);
+  if (prefs.get(savedGameKey_, 0) == 1 || holdsProgress(prefs)) savedGame = 1;
+  started_ = true;
   invoke("FadeinDelete", kFadeinCover);
-  if (Button_Go) Button_Go->setActive(true);
+  if (buttons) buttons->setActive(true);
 }
 
 void TitleManager::startNewGame() {
   PrefStore& prefs = world().services().prefs;
   prefs.deleteAll();
-  playOnce(GAME);
+  playOnce(startClip);
   invoke("GAMESCENE", kSceneDelay);
-  if (Fadewall) Fadewall->setActive(true);
-  Scene = 0;
-  Date2 = 1;
-  prefs.set(date2Key_, 1);
+  if (fadeOutCover) fadeOutCover->setActive(true);
+  savedGame = 1;
+  prefs.set(savedGameKey_, 1);
 }
 
-void TitleManager::PushNewGame() {
-  if (Date2 != 0) {
-    if (NewGameCheck) NewGameCheck->setActive(true);
-    playOnce(push2);
+void TitleManager::pushNewGame() {
+  if (savedGame != 0) {
+    if (newGameQuestion) newGameQuestion->setActive(true);
+    playOnce(pressClip);
     return;
   }
   startNewGame();
 }
 
-void TitleManager::NewGameCheck_Yes() {
+void TitleManager::confirmNewGame() {
   startNewGame();
-  if (NewGameCheck) NewGameCheck->setActive(false);
+  if (newGameQuestion) newGameQuestion->setActive(false);
 }
 
-void TitleManager::NewGameCheck_No() {
-  if (NewGameCheck) NewGameCheck->setActive(false);
-  playOnce(push2);
+void TitleManager::cancelNewGame() {
+  if (newGameQuestion) newGameQuestion->setActive(false);
+  playOnce(pressClip);
 }
 
-void TitleManager::PushLoadGame() {
-  if (Date2 != 1) return;
-  playOnce(GAME);
+void TitleManager::continueGame() {
+  if (savedGame != 1) return;
+  playOnce(startClip);
   invoke("GAMESCENE", kSceneDelay);
-  if (Fadewall) Fadewall->setActive(true);
-  if (NewGameCheck) NewGameCheck->setActive(false);
+  if (fadeOutCover) fadeOutCover->setActive(true);
+  if (newGameQuestion) newGameQuestion->setActive(false);
 }
 
-void TitleManager::GAMESCENE() { world().requestLoad("GameScene"); }
+void TitleManager::loadGameScene() { world().requestLoad("GameScene"); }
 
-void TitleManager::FadeinDelete() {
-  if (Fadeinwall) Fadeinwall->setActive(false);
+void TitleManager::hideFadeInCover() {
+  if (fadeInCover) fadeInCover->setActive(false);
 }
 
-void TitleManager::AAPush_Puraibasi() {
+void TitleManager::openPrivacyPage() {
   auto& services = world().services();
   try {
     services.browser.open(makeHttpsUrl(services.settings.text("privacy.host"), kPrivacyPath));
@@ -91,28 +90,29 @@ void TitleManager::AAPush_Puraibasi() {
   }
 }
 
-void TitleManager::Song1() { playOnce(song1); }
+void TitleManager::playTune() { playOnce(tuneClip); }
 
 void TitleManager::bind(ClassBuilder<TitleManager>& b) {
-  b.computed("audioSource", [](TitleManager& t) { return t.audioSource ? t.audioSource->name() : "null"; })
-      .field("GAME", &TitleManager::GAME)
-      .field("push2", &TitleManager::push2)
-      .field("song1", &TitleManager::song1)
-      .field("Scene", &TitleManager::Scene)
-      .field("Date2", &TitleManager::Date2)
-      .field("Fadewall", &TitleManager::Fadewall)
-      .field("NewGameCheck", &TitleManager::NewGameCheck)
-      .field("Load_Gamen", &TitleManager::Load_Gamen)
-      .field("Fadeinwall", &TitleManager::Fadeinwall)
-      .field("Button_Go", &TitleManager::Button_Go)
-      .handler("PushNewGame", &TitleManager::PushNewGame)
-      .handler("NewGameCheck_Yes", &TitleManager::NewGameCheck_Yes)
-      .handler("NewGameCheck_No", &TitleManager::NewGameCheck_No)
-      .handler("PushLoadGame", &TitleManager::PushLoadGame)
-      .handler("AAPush_Puraibasi", &TitleManager::AAPush_Puraibasi)
-      .handler("Song1", &TitleManager::Song1)
-      .handler("GAMESCENE", &TitleManager::GAMESCENE)
-      .handler("FadeinDelete", &TitleManager::FadeinDelete);
+  using T = TitleManager;
+  b.computed("audioSource", [](T& t) { return t.started_ ? t.object().name() : std::string("null"); })
+      .field("GAME", &T::startClip)
+      .field("push2", &T::pressClip)
+      .field("song1", &T::tuneClip)
+      .ignore("Scene")  // a scene counter that nothing read
+      .field("Date2", &T::savedGame)
+      .field("Fadewall", &T::fadeOutCover)
+      .field("NewGameCheck", &T::newGameQuestion)
+      .ignore("Load_Gamen")  // a loading picture that nothing showed
+      .field("Fadeinwall", &T::fadeInCover)
+      .field("Button_Go", &T::buttons)
+      .handler("PushNewGame", &T::pushNewGame)
+      .handler("NewGameCheck_Yes", &T::confirmNewGame)
+      .handler("NewGameCheck_No", &T::cancelNewGame)
+      .handler("PushLoadGame", &T::continueGame)
+      .handler("AAPush_Puraibasi", &T::openPrivacyPage)
+      .handler("Song1", &T::playTune)
+      .handler("GAMESCENE", &T::loadGameScene)
+      .handler("FadeinDelete", &T::hideFadeInCover);
 }
 
 }  // namespace er

@@ -186,6 +186,18 @@ class ClassBuilder {
     return *this;
   }
 
+  // One field reached through `ref(t, i)`, for fields kept in arrays whose
+  // names come from a table rather than a pattern:
+  //   b.fieldAt<SceneObject*>(row.name, r, [](ItemManager& t, int r) -> SceneObject*& { return t.objects[r]; });
+  template <class M>
+  ClassBuilder& fieldAt(const std::string& name, int i, M& (*ref)(T&, int)) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kindOf<M>();
+    f.address = [ref, i](Behaviour& b) -> void* { return &ref(static_cast<T&>(b), i); };
+    return addField(std::move(f));
+  }
+
   // A name older scene data may give a value that nothing reads any more:
   // the loader drops it instead of failing.
   ClassBuilder& ignore(const std::string& name) {

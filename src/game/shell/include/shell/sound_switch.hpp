@@ -11,29 +11,29 @@ class SceneObject;
 // or on again; the music plays on either way. The choice is the player's and
 // outlives the game: it is kept in the store under "SOUND_EFFECTS_OFF" (1 =
 // off), read at scene start, and written back whenever the store lost it (a
-// new game erases the store; the choice stays). `On_Go` and `Off_Go` are the
-// two pictures of the switch, one shown at a time.
+// new game erases the store; the choice stays). The switch has two pictures,
+// one shown at a time.
 class SoundSwitch : public Behaviour {
  public:
   static constexpr const char* kClassName = "SoundSwitch";
-  SceneObject* On_Go = nullptr;
-  SceneObject* Off_Go = nullptr;
-  int Off_In = 0;  // 1 while the sound effects are off
+  SceneObject* onPicture = nullptr;
+  SceneObject* offPicture = nullptr;
+  int effectsOff = 0;  // 1 while the sound effects are off
 
   void start() override;
   void update() override;
-  void Toggle();
+  void toggle();
 
   static void bind(ClassBuilder<SoundSwitch>& b) {
-    b.field("On_Go", &SoundSwitch::On_Go)
-        .field("Off_Go", &SoundSwitch::Off_Go)
-        .state("Off_In", &SoundSwitch::Off_In)
-        .handler("Toggle", &SoundSwitch::Toggle);
+    b.field("On_Go", &SoundSwitch::onPicture)
+        .field("Off_Go", &SoundSwitch::offPicture)
+        .state("Off_In", &SoundSwitch::effectsOff)
+        .handler("Toggle", &SoundSwitch::toggle);
   }
 
  private:
   void apply();
-  PrefKey key_;
+  PrefKey storedKey_;
 };
 
 }  // namespace er

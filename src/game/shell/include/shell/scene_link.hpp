@@ -9,9 +9,11 @@ namespace er {
 class SceneLink : public Behaviour {
  public:
   static constexpr const char* kClassName = "SceneLink";
-  std::string scene;
-  void Load();
-  static void bind(ClassBuilder<SceneLink>& b) { b.field("scene", &SceneLink::scene).handler("Load", &SceneLink::Load); }
+  std::string sceneName;
+  void load();
+  static void bind(ClassBuilder<SceneLink>& b) {
+    b.field("scene", &SceneLink::sceneName).handler("Load", &SceneLink::load);
+  }
 };
 
 }  // namespace er
