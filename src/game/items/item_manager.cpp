@@ -106,30 +106,42 @@ void ItemManager::bind(ClassBuilder<ItemManager>& b) {
 
   // Coin and placing puzzles.
   b.field("Coin_In", &T::Coin_In)
+      .input()
       .field("Coin_Go", &T::Coin_Go)
+      .input()
       .field("Coin_Sp1", &T::Coin_Sp1)
       .field("Coin_Sp2", &T::Coin_Sp2)
       .field("Coin_Sp3", &T::Coin_Sp3)
       .field("Coin_In2", &T::Coin_In2)
+      .input()
       .field("Coin_Go2", &T::Coin_Go2)
+      .input()
       .field("Coin2_Sp1", &T::Coin2_Sp1)
       .field("Coin2_Sp2", &T::Coin2_Sp2)
       .field("Coin2_Sp3", &T::Coin2_Sp3)
       .field("Coin_In3", &T::Coin_In3)
+      .input()
       .field("Coin_Go3", &T::Coin_Go3)
+      .input()
       .field("Coin3_Sp1", &T::Coin3_Sp1)
       .field("Coin3_Sp2", &T::Coin3_Sp2)
       .field("Coin3_Sp3", &T::Coin3_Sp3)
       .field("Coin_In4", &T::Coin_In4)
+      .input()
       .field("Coin_Go4", &T::Coin_Go4)
+      .input()
       .field("Coin4_Sp1", &T::Coin4_Sp1)
       .field("Coin4_Sp2", &T::Coin4_Sp2)
       .field("Coin4_Sp3", &T::Coin4_Sp3)
       .field("Coin4_Sp4", &T::Coin4_Sp4)
       .field("Set_In", &T::Set_In)
+      .input()
       .field("Set_Go", &T::Set_Go)
+      .input()
       .field("Set_In2", &T::Set_In2)
+      .input()
       .field("Set_Go2", &T::Set_Go2);
+  b.input();
 
   // Flag-driven objects, from their tables.
   auto bindObjects = [&b](const auto& table) {
@@ -228,13 +240,21 @@ void ItemManager::bind(ClassBuilder<ItemManager>& b) {
   b.handler("AAKugi", &T::AAKugi)
       .scheduled("KUGI", &T::KUGI)
       .handlerFamily("Push_Coin_%d", 1, 3, [](T& t, int i) { t.Coin_Change(i - 1); })
+      .input()
       .handlerFamily("Push_Coin2_%d", 1, 3, [](T& t, int i) { t.Coin2_Change(i - 1); })
+      .input()
       .handlerFamily("Push_Coin3_%d", 1, 3, [](T& t, int i) { t.Coin3_Change(i - 1); })
+      .input()
       .handlerFamily("AAPush_Coin4_%d", 1, 4, [](T& t, int i) { t.Coin4_Change(i - 1); })
+      .input()
       .handlerFamily("ASet_%d", 1, 6, [](T& t, int i) { t.SET(i - 1); })
+      .input()
       .handlerFamily("ASet2_%d", 1, 6, [](T& t, int i) { t.SET2(i - 1); })
+      .input()
       .handler("ASet_Miss", &T::ASet_Miss)
+      .input()
       .handler("ASet2_Miss", &T::ASet2_Miss);
+  b.input();
 }
 
 }  // namespace er
