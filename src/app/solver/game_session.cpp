@@ -408,7 +408,8 @@ std::optional<Vec2> GameSession::reachPoint(SceneObject& o) {
 std::string GameSession::tapLine(SceneObject& o, Vec2 at) {
   Vec2 c = o.worldPosition();
   if (kScreenRect.contains(c) && world_->hitTest(c) == &o && world_->find(o.name()) == &o) return "tap " + o.name();
-  return "tapxy " + number(at.x) + " " + number(at.y) + "  # " + o.name();
+  // (A script's comments take lines of their own.)
+  return "# " + o.name() + "\ntapxy " + number(at.x) + " " + number(at.y);
 }
 
 std::vector<Move> GameSession::moves() {
@@ -419,6 +420,25 @@ std::vector<Move> GameSession::moves() {
     if (ads_->showingRewarded() && !ads_->rewardEarned()) out.push_back(Move{Move::Kind::WatchAdvert, {}, {}, false});
   } else {
     const bool loaded = ads_->fullScreenLoaded();
+    // The other slots that a tap selects now (tried, then undone: selecting
+    // changes only the selection and its frame).
+    findSlots();
+    const int selected = selection_ ? *selection_ : 0;
+    std::vector<int> selectable;
+    if (selection_) {
+      std::optional<GameState> here;
+      for (int k = 1; k <= static_cast<int>(slots_.size()); ++k) {
+        if (k == selected) continue;
+        const SlotControl& sc = slots_[static_cast<std::size_t>(k - 1)];
+        if (!sc.control || !sc.control->activeInHierarchy() || !reachPoint(*sc.control)) continue;
+        if (selected == 0 && !here) here = save();  // no tap selects none again: the state is put back
+        if (!selectSlot(k, nullptr)) continue;
+        if (*selection_ == k) selectable.push_back(k);
+        if (selected > 0) selectSlot(selected, nullptr);
+        else load(*here);
+      }
+      if (*selection_ != selected) throw std::logic_error("solver: the selection could not be put back");
+    }
     for (SceneObject* o : snap_->objects()) {
       Control* c = o->control();
       if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
@@ -429,6 +449,15 @@ std::vector<Move> GameSession::moves() {
       // the music switch, the hint pages).
       bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
+      // A control that reads which slot is selected is also tapped with each
+      // other slot that can be selected selected first: the selection is
+      // kept at the first such slot between moves (firstSelection).
+      if (!selectable.empty() && readsSelection(*c))
+        for (int k : selectable) {
+          Move m{Move::Kind::Tap, *p, o->name(), input};
+          m.select = k;
+          out.push_back(m);
+        }
       // A control that shows a loaded advert: the network may fail to show it.
       if (loaded && std::any_of(c->onTap.begin(), c->onTap.end(), showsAdvert))
         out.push_back(Move{Move::Kind::Tap, *p, o->name(), input, true});
@@ -481,7 +510,112 @@ SceneObject* GameSession::controlCalling(const std::string& className, const std
 Played GameSession::play(const Move& m) {
   Played p = playMove(m);
   fillShortcut();
+  firstSelection(p);
   return p;
+}
+
+// Taps slot k's control, if the hit test reaches it and it only selects;
+// true if the tap was made.
+bool GameSession::selectSlot(int k, Played* p) {
+  const SlotControl& sc = slots_[static_cast<std::size_t>(k - 1)];
+  if (!sc.control || !sc.control->activeInHierarchy()) return false;
+  auto at = reachPoint(*sc.control);
+  if (!at) return false;
+  if (p) {
+    p->lines.push_back(tapLine(*sc.control, *at));
+    ++p->taps;
+  }
+  items_->classInfo().handlers.at(static_cast<std::size_t>(sc.handler)).call(*items_);
+  return true;
+}
+
+// Which slot is selected matters to the item uses, the zoom view, the
+// puzzles and the doors, but any slot that holds an item can be selected by
+// one tap on it, and selecting changes nothing but the selection and its
+// frame. So a state with slot k selected and one with slot j selected are
+// each one tap from the other: they reach the same states, and one stands
+// for both. After every move the selection goes to the first slot that can
+// be selected (a tap on it, written into scripts), and only when a tap on
+// slot k then brings back exactly the state before (checked each time);
+// otherwise the state stays as it is. No selection (0) is left alone: no
+// tap on a slot selects none again.
+void GameSession::findSlots() {
+  if (selectionLoad_ == world_->loads()) return;
+  selectionLoad_ = world_->loads();
+  selection_ = nullptr;
+  slots_.clear();
+  items_ = behaviour("ItemManager");
+  if (!items_) return;
+  const ClassInfo& info = items_->classInfo();
+  if (const FieldInfo* f = info.field("item_Flame_Set"); f && f->kind == FieldKind::Int)
+    selection_ = static_cast<int*>(f->address(*items_));
+  for (int k = 1;; ++k) {
+    const int h = info.handler("PushItem" + std::to_string(k) + "sentaku");
+    if (h < 0) break;
+    SlotControl sc;
+    sc.handler = h;
+    // The control that runs this handler and nothing else.
+    for (SceneObject* o : snap_->objects()) {
+      const Control* c = o->control();
+      if (c && c->onTap.size() == 1 && c->onTap[0].target == items_ && c->onTap[0].handler == h) {
+        sc.control = o;
+        break;
+      }
+    }
+    slots_.push_back(sc);
+  }
+}
+
+// The handlers that read which slot is selected: the items' own (item uses,
+// the zoom view, the puzzles), but the slots' selecting, and the final
+// doors, which open with their key's slot selected. (The latch locks read
+// only whether a slot is selected, which selecting another does not change.)
+bool GameSession::readsSelection(const Control& c) const {
+  for (const Control::Binding& b : c.onTap) {
+    if (!b.target) continue;
+    if (b.target == items_) {
+      if (std::none_of(slots_.begin(), slots_.end(), [&](const SlotControl& s) { return s.handler == b.handler; }))
+        return true;
+      continue;
+    }
+    const ClassInfo& info = b.target->classInfo();
+    const std::string& h = info.handlers.at(static_cast<std::size_t>(b.handler)).name;
+    if (info.name == "MoveManager" && (h == "AApushButton_Door" || h == "AAAApushButton_Door2")) return true;
+  }
+  return false;
+}
+
+void GameSession::firstSelection(Played& p) {
+  findSlots();
+  if (!selection_ || ads_->showing()) return;
+  const int k = *selection_;
+  if (k <= 1 || k > static_cast<int>(slots_.size())) return;
+  std::optional<GameState> before;
+  StateKey was;
+  for (int j = 1; j < k; ++j) {
+    if (!before) {
+      before = save();
+      was = key(*before, false);
+    }
+    Played moving;
+    if (!selectSlot(j, &moving)) continue;
+    if (*selection_ != j) {  // an empty slot: nothing selected, but the frame redrawn
+      load(*before);
+      continue;
+    }
+    // The way back: a tap on slot k gives the state before.
+    GameState moved = save();
+    const bool back = selectSlot(k, nullptr) && key(save(), false) == was;
+    if (back) {
+      load(moved);
+      p.lines.insert(p.lines.end(), moving.lines.begin(), moving.lines.end());
+      ++selectionsMoved_;
+    } else {
+      load(*before);
+      ++selectionsKept_;
+    }
+    return;
+  }
 }
 
 void GameSession::fillShortcut() {
@@ -513,9 +647,19 @@ Played GameSession::playMove(const Move& m) {
     case Move::Kind::Tap: {
       SceneObject* o = world_->find(m.control);
       if (!o) throw std::logic_error("no control " + m.control);
-      if (!m.failShow) return tapControl(*o, m.at);
+      Played first;
+      if (m.select > 0) {
+        findSlots();
+        if (!selectSlot(m.select, &first)) throw std::logic_error("solver: slot " + std::to_string(m.select) + " cannot be selected");
+      }
+      auto withFirst = [&first](Played p) {
+        p.lines.insert(p.lines.begin(), first.lines.begin(), first.lines.end());
+        p.taps += first.taps;
+        return p;
+      };
+      if (!m.failShow) return withFirst(tapControl(*o, m.at));
       ads_->failNextShow();
-      Played p = tapControl(*o, m.at);
+      Played p = withFirst(tapControl(*o, m.at));
       ads_->clearNextShowFails();  // a tap that showed nothing leaves no failure waiting
       p.lines.insert(p.lines.begin(), "ads next-show fail");
       return p;

@@ -237,6 +237,9 @@ void printSummary(const SearchReport& r) {
   for (const auto& b : r.largest) std::cout << "  a save of " << b.states << " states: " << b.values << "\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
             << "; states that only an advert network's answer could save: " << r.needNetwork << ")\n";
+  if (r.selectionsKept)
+    std::cout << "  selections left where they were (the slots' taps could not bring them back): " << r.selectionsKept
+              << "\n";
   if (r.keptApart)
     std::cout << "  lock or puzzle positions not merged (inputs cannot bring them back): " << r.keptApart << "\n";
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";

@@ -272,6 +272,7 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   malloc_trim(0);
 #endif
   StatePacker packer(start);
+  const std::size_t moved0 = selectionCounts(true), kept0 = selectionCounts(false);
 
   game_.load(start);
   if (goal(game_)) throw std::runtime_error("solver: the search starts at the end");
@@ -326,6 +327,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
       if (v) b.values += (b.values.empty() ? "" : " ") + key + "=" + std::to_string(v);
     r.largest.push_back(std::move(b));
   }
+  r.selectionsMoved = selectionCounts(true) - moved0;
+  r.selectionsKept = selectionCounts(false) - kept0;
   judge(r);
   // The scripts are played as the game plays them: with the shortcut's
   // counters as they are.
@@ -334,6 +337,12 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   game_.setFillShortcut(true);
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   return r;
+}
+
+std::size_t Search::selectionCounts(bool moved) const {
+  std::size_t n = moved ? game_.selectionsMoved() : game_.selectionsKept();
+  for (const auto& h : helperSessions_) n += moved ? h->selectionsMoved() : h->selectionsKept();
+  return n;
 }
 
 std::string Search::saveBytes(const WorldSnapshot& w) {

@@ -67,6 +67,9 @@ struct SearchReport {
   // Lock or puzzle positions that inputs could not bring back to the first
   // of their merged state, explored as states of their own.
   std::size_t keptApart = 0;
+  // Selections moved to the first slot that can be selected, and those left
+  // where they were because taps on the slots could not bring them back.
+  std::size_t selectionsMoved = 0, selectionsKept = 0;
   std::size_t deadSaves = 0;     // saves that, continued, can no longer reach the end
   int longestShortest = -1;      // taps: the most any found state needs to the end
   int solutionTaps = -1;         // taps of the shortest solution from the start
@@ -140,6 +143,8 @@ class Search {
   // The save a snapshot holds, as "NAME=VALUE;" in the order of the names,
   // values 0 left out.
   std::string saveBytes(const WorldSnapshot& w);
+  // The selections the sessions moved (or kept) so far.
+  std::size_t selectionCounts(bool moved) const;
   // Its number; `from`, when not -1, is the save it was reached from, and no
   // value may be lower than there.
   int saveFor(const std::string& bytes, int from);
