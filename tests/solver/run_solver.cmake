@@ -38,6 +38,11 @@ if(MODE STREQUAL "planted" OR MODE STREQUAL "refused")
     # shortcut's counters (merged as a player's input) but is not marked as
     # an input: the search must refuse the content at its first scene load.
     set(plant "{\"objects\": [{\"name\": \"PlantedReader\", \"parent\": \"View_MAE\", \"size\": [40, 40], \"button\": [\"MoveManager.AAAAShortCheck\"]}]}")
+  elseif(PLANT STREQUAL "answer_unreachable")
+    # The house's last lock, a panel of three sinking buttons, wants a press
+    # of a fourth button as the last of its sequence: no tap can give it,
+    # and the house cannot be finished.
+    set(plant "{\"fields\": {\"ButtonPassManager\": {\"Tika2_Answer\": [2, 3, 1, 1, 3, 4]}}}")
   elseif(PLANT STREQUAL "door_covered")
     # The bonus area's final door lies under a tap-blocking cover as large
     # as the screen: its key can no longer be used on it.

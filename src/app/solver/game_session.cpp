@@ -424,21 +424,10 @@ std::vector<Move> GameSession::moves() {
     // changes only the selection and its frame).
     findSlots();
     const int selected = selection_ ? *selection_ : 0;
-    std::vector<int> selectable;
-    if (selection_) {
-      std::optional<GameState> here;
-      for (int k = 1; k <= static_cast<int>(slots_.size()); ++k) {
-        if (k == selected) continue;
-        const SlotControl& sc = slots_[static_cast<std::size_t>(k - 1)];
-        if (!sc.control || !sc.control->activeInHierarchy() || !reachPoint(*sc.control)) continue;
-        if (selected == 0 && !here) here = save();  // no tap selects none again: the state is put back
-        if (!selectSlot(k, nullptr)) continue;
-        if (*selection_ == k) selectable.push_back(k);
-        if (selected > 0) selectSlot(selected, nullptr);
-        else load(*here);
-      }
-      if (*selection_ != selected) throw std::logic_error("solver: the selection could not be put back");
-    }
+    std::vector<int> others;
+    if (selection_)
+      for (int k = 1; k <= static_cast<int>(slots_.size()); ++k)
+        if (k != selected && selectable(k)) others.push_back(k);
     for (SceneObject* o : snap_->objects()) {
       Control* c = o->control();
       if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
@@ -452,8 +441,8 @@ std::vector<Move> GameSession::moves() {
       // A control that reads which slot is selected is also tapped with each
       // other slot that can be selected selected first: the selection is
       // kept at the first such slot between moves (firstSelection).
-      if (!selectable.empty() && readsSelection(*c))
-        for (int k : selectable) {
+      if (!others.empty() && readsSelection(*c))
+        for (int k : others) {
           Move m{Move::Kind::Tap, *p, o->name(), input};
           m.select = k;
           out.push_back(m);
@@ -549,6 +538,9 @@ void GameSession::findSlots() {
   const ClassInfo& info = items_->classInfo();
   if (const FieldInfo* f = info.field("item_Flame_Set"); f && f->kind == FieldKind::Int)
     selection_ = static_cast<int*>(f->address(*items_));
+  frame_ = nullptr;
+  if (const FieldInfo* f = info.field("Item_Flame"); f && f->kind == FieldKind::Object)
+    frame_ = *static_cast<SceneObject**>(f->address(*items_));
   for (int k = 1;; ++k) {
     const int h = info.handler("PushItem" + std::to_string(k) + "sentaku");
     if (h < 0) break;
@@ -570,6 +562,18 @@ void GameSession::findSlots() {
 // the zoom view, the puzzles), but the slots' selecting, and the final
 // doors, which open with their key's slot selected. (The latch locks read
 // only whether a slot is selected, which selecting another does not change.)
+bool GameSession::selectable(int k) {
+  const SlotControl& sc = slots_[static_cast<std::size_t>(k - 1)];
+  if (!sc.control || !sc.control->activeInHierarchy() || !reachPoint(*sc.control)) return false;
+  const int was = *selection_;
+  const Vec3 at = frame_ ? frame_->localPosition() : Vec3{};
+  items_->classInfo().handlers.at(static_cast<std::size_t>(sc.handler)).call(*items_);
+  const bool selected = *selection_ == k;
+  *selection_ = was;
+  if (frame_ && !(frame_->localPosition() == at)) frame_->setLocalPosition(at);
+  return selected;
+}
+
 bool GameSession::readsSelection(const Control& c) const {
   for (const Control::Binding& b : c.onTap) {
     if (!b.target) continue;
@@ -590,31 +594,22 @@ void GameSession::firstSelection(Played& p) {
   if (!selection_ || ads_->showing()) return;
   const int k = *selection_;
   if (k <= 1 || k > static_cast<int>(slots_.size())) return;
-  std::optional<GameState> before;
-  StateKey was;
-  for (int j = 1; j < k; ++j) {
-    if (!before) {
-      before = save();
-      was = key(*before, false);
-    }
-    Played moving;
-    if (!selectSlot(j, &moving)) continue;
-    if (*selection_ != j) {  // an empty slot: nothing selected, but the frame redrawn
-      load(*before);
-      continue;
-    }
-    // The way back: a tap on slot k gives the state before.
-    GameState moved = save();
-    const bool back = selectSlot(k, nullptr) && key(save(), false) == was;
-    if (back) {
-      load(moved);
-      p.lines.insert(p.lines.end(), moving.lines.begin(), moving.lines.end());
-      ++selectionsMoved_;
-    } else {
-      load(*before);
-      ++selectionsKept_;
-    }
-    return;
+  int j = 1;
+  while (j < k && !selectable(j)) ++j;
+  if (j == k) return;
+  const GameState before = save();
+  const StateKey was = key(before, false);
+  Played moving;
+  selectSlot(j, &moving);
+  // The way back: a tap on slot k gives the state before.
+  GameState moved = save();
+  if (selectSlot(k, nullptr) && key(save(), false) == was) {
+    load(moved);
+    p.lines.insert(p.lines.end(), moving.lines.begin(), moving.lines.end());
+    ++selectionsMoved_;
+  } else {
+    load(before);
+    ++selectionsKept_;
   }
 }
 

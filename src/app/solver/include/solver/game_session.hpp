@@ -180,6 +180,10 @@ class GameSession {
     int handler = -1;
   };
   std::vector<SlotControl> slots_;  // [k - 1]: slot k
+  SceneObject* frame_ = nullptr;     // the selection's frame
+  // Whether slot k can be selected now: its handler tried, then undone
+  // (selecting changes only the selection and the frame's place).
+  bool selectable(int k);
   std::size_t selectionsMoved_ = 0, selectionsKept_ = 0;
   void findSlots();
   void firstSelection(Played& p);

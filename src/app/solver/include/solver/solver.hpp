@@ -4,6 +4,7 @@
 // through every move, save by save in the order of their values and on
 // several workers, then backward reachability from the end over the states
 // found, quitting and continuing included. docs/solver.md explains the method.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -126,7 +127,11 @@ class Search {
     bool explored = false;
     // Until the save is explored: its states by key, and the states found
     // from lower saves that wait to be explored.
-    std::unordered_map<StateKey, int, StateKeyHash> index;
+    // In shards by the key's first bits, so that the workers merge a
+    // slice's results into them at once, each shard on one worker.
+    static constexpr std::size_t kShards = 16;
+    static std::size_t shardOf(const StateKey& k) { return static_cast<std::size_t>(k.a >> 60); }
+    std::array<std::unordered_map<StateKey, int, StateKeyHash>, kShards> index;
     std::vector<std::pair<int, StatePacker::Packed>> waiting;
   };
   std::vector<Node> nodes_;
@@ -158,8 +163,14 @@ class Search {
       bool network = false;
       int taps = 0;
       StateKey key;
+      bool sameSave = false;  // the save of the state it came from (then `save` is left empty)
       std::string save;
       StatePacker::Packed state;
+      // Filled while merging: the save and the node it leads to; `first`:
+      // the first way into a state new in its slice.
+      int toSave = -1;
+      int to = -1;
+      bool first = false;
     };
     std::vector<Out> outs;
     int keptApart = 0;
