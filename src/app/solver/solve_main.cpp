@@ -76,9 +76,16 @@ What is merged, and why no dead end hides behind it:
     search over every move). Then all merged positions reach the same
     states, and a dead end of one is a dead end of all. A lock position that
     cannot be brought back is not merged: it is explored as a state of its
-    own. Every control that runs a handler reading a merged field must be an
-    input: checked at every scene load. The value a panel
-    reports (buttonNo) is never merged.
+    own. The inputs are those the binding tables mark (.input()); every
+    control that runs a handler reading a merged field must be an input:
+    checked at every scene load. The value a panel reports (buttonNo) is
+    never merged.
+  - The selected slot: any slot holding an item is selected by one tap, and
+    selecting changes nothing else, so after every move the selection goes
+    to the first slot that can be selected, when a tap on the slot selected
+    before brings the state back exactly (checked each time). A control that
+    reads the selection (the items' handlers, the final doors) is also
+    played with each other slot selected first, as one move of two taps.
   - Clue cycles: the tree's clue is an endless cycle that only sets the
     tree's picture; nothing a tap reaches reads it, so its step and its time
     to the next step are left out, and waiting for a step alone is no move.
