@@ -62,6 +62,10 @@ endif()
 if(DEFINED ARGS)
   string(REPLACE "=" ";" extra "${ARGS}")
 endif()
+# FLAG: one more option without a value.
+if(DEFINED FLAG)
+  list(APPEND extra ${FLAG})
+endif()
 # THREADS: the workers of every search the test makes (else one per core).
 if(DEFINED THREADS)
   list(APPEND extra --threads ${THREADS})

@@ -441,10 +441,15 @@ std::vector<Move> GameSession::moves() {
       // A control that reads which slot is selected is also tapped with each
       // other slot that can be selected selected first: the selection is
       // kept at the first such slot between moves (firstSelection).
-      if (!others.empty() && readsSelection(*c))
+      const bool reads = readsSelection(*c);
+      const bool selects = std::any_of(slots_.begin(), slots_.end(), [&](const SlotControl& s) { return s.control == o; });
+      // (Checked only with a slot selected: no selection and some selection
+      // are told apart, and rightly so.)
+      if (reads || (checkSelection_ && selected > 0 && !selects))
         for (int k : others) {
           Move m{Move::Kind::Tap, *p, o->name(), input};
           m.select = k;
+          m.check = !reads;
           out.push_back(m);
         }
       // A control that shows a loaded advert: the network may fail to show it.
@@ -572,6 +577,17 @@ bool GameSession::selectable(int k) {
   *selection_ = was;
   if (frame_ && !(frame_->localPosition() == at)) frame_->setLocalPosition(at);
   return selected;
+}
+
+GameSession::Selection GameSession::selection() {
+  findSlots();
+  return Selection{selection_ ? *selection_ : 0, frame_ ? frame_->localPosition() : Vec3{}};
+}
+
+void GameSession::setSelection(const Selection& s) {
+  findSlots();
+  if (selection_) *selection_ = s.slot;
+  if (frame_ && !(frame_->localPosition() == s.frame)) frame_->setLocalPosition(s.frame);
 }
 
 bool GameSession::readsSelection(const Control& c) const {

@@ -107,6 +107,10 @@ Options:
   --save FILE        start from this save (KEY=VALUE lines, as the console's
                      `pref dump` prints them; '#' starts a comment) with
                      Continue, instead of from a new game
+  --check-selection  also tap every control that is not listed as reading the
+                     selected slot with each other slot selected first, and
+                     stop with an error if it then leads elsewhere (slow: a
+                     check of that list)
   --interleave       also tap while a tap's own sequence still runs (by
                      default a tap's scheduled calls play out before the next
                      move; see docs/solver.md)
@@ -287,6 +291,7 @@ int main(int argc, char** argv) {
   std::size_t memoryMb = availableBytes() / (1024 * 1024) / 2;
   bool mainOnly = false;
   bool interleave = false;
+  bool checkSelection = false;
   fs::path saveFile, cacheDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -305,6 +310,7 @@ int main(int argc, char** argv) {
     else if (a == "--max-states") opt.maxStates = std::stoul(value());
     else if (a == "--main-only") mainOnly = true;
     else if (a == "--interleave") interleave = true;
+    else if (a == "--check-selection") checkSelection = true;
     else if (a == "--save") saveFile = value();
     else if (a == "--progress") opt.progress = &std::cerr;
     else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
@@ -329,7 +335,7 @@ int main(int argc, char** argv) {
     TeeBuf tee(terminal, record.rdbuf());
     if (!cacheDir.empty()) {
       const std::string options = "max-states=" + std::to_string(opt.maxStates) + (mainOnly ? " main-only" : "") +
-                                  (interleave ? " interleave" : "");
+                                  (interleave ? " interleave" : "") + (checkSelection ? " check-selection" : "");
       cached = cacheDir / (runHash(content, saveFile, options) + ".txt");
       if (fs::exists(cached)) {
         // The first line is the exit status; the rest is what the run printed.
@@ -345,7 +351,12 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
-    Search search(game, opt, [&] { return std::make_unique<GameSession>(game, !interleave); });
+    game.setCheckSelection(checkSelection);
+    Search search(game, opt, [&] {
+      auto s = std::make_unique<GameSession>(game, !interleave);
+      s->setCheckSelection(checkSelection);
+      return s;
+    });
     // The search answers advert loads when it chooses: the script holds the
     // network's answers and lets each through where the search had it come.
     std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE.", "ads hold"};

@@ -167,14 +167,33 @@ int Search::closure(const GameState& s, const StateKey& key, const Goal& goal, b
     game_.load(inner[i].state);
     std::vector<Move> moves = game_.moves();
     bool first = true;
+    StateKey plain;  // where the last plain tap led (merged), for the checks that follow it
+    GameSession::Selection plainSelection;
     for (std::size_t m = 0; m < moves.size(); ++m) {
       // From the other input positions only input and waiting: every other
       // move reads no input position, so it leads where it leads from `s`.
       if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait) continue;
       if (!first) game_.load(inner[i].state);
       first = false;
+      if (moves[m].check) {
+        // A control that is not listed as reading the selection must lead
+        // where its plain tap led, whichever slot is selected.
+        // Compared but for the selection, which stays where it was put.
+        game_.play(moves[m]);
+        ++movesPlayed_;
+        game_.setSelection(plainSelection);
+        if (!(game_.key(game_.save(), true) == plain))
+          throw std::runtime_error("solver: the control " + moves[m].control + " does something else with slot " +
+                                   std::to_string(moves[m].select) +
+                                   " selected, but is not among the controls that read the selection");
+        continue;
+      }
       Exit e;
       int r = step(moves[m], e, inner[i].lines, inner[i].taps);
+      if (moves[m].kind == Move::Kind::Tap && moves[m].select == 0) {
+        plain = e.key;
+        plainSelection = game_.selection();
+      }
       if (r == 2) return 0;
       if (r == 0) continue;
       StateKey full = game_.key(e.state, false);

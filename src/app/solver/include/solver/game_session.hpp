@@ -62,6 +62,9 @@ struct Move {
   // Tap: slot `select` is selected first (a tap on it), for a control that
   // reads which slot is selected.
   int select = 0;
+  // With `select`: a check, not a move: the control does not read the
+  // selection, and must lead where its plain tap leads.
+  bool check = false;
 };
 
 // What playing a move did: the script lines that replay it and how many taps
@@ -125,6 +128,18 @@ class GameSession {
   // how many selections were moved so, and how many were left as they were
   // because the way back failed.
   std::size_t selectionsMoved() const { return selectionsMoved_; }
+  // Also play every other control with each other slot selected first, as
+  // a check that it leads where its plain tap leads (its moves carry
+  // `check`): what backs the list of the controls that read the selection.
+  void setCheckSelection(bool on) { checkSelection_ = on; }
+  // The selection and its frame's place now, and set so (for the checks:
+  // states compared but for the selection).
+  struct Selection {
+    int slot = 0;
+    Vec3 frame;
+  };
+  Selection selection();
+  void setSelection(const Selection& s);
   std::size_t selectionsKept() const { return selectionsKept_; }
 
   // A behaviour by class name in the running scene (null if none), and the
@@ -185,6 +200,7 @@ class GameSession {
   // (selecting changes only the selection and the frame's place).
   bool selectable(int k);
   std::size_t selectionsMoved_ = 0, selectionsKept_ = 0;
+  bool checkSelection_ = false;
   void findSlots();
   void firstSelection(Played& p);
   bool selectSlot(int k, Played* p);
