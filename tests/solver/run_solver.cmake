@@ -3,7 +3,8 @@
 # on into the bonus area, and the script into the bonus area must replay; MODE planted: on a
 # copy of the content with a planted soft-lock it must fail with a dead end
 # whose script then replays without a failed check; MODE workers: one worker
-# and four must print the same summary.
+# and four must print the same summary; MODE refused: on a copy of the
+# content with a planted control the search must refuse to start (status 2).
 # Plays a script the search wrote on the game; fails with `what` unless it
 # was written and passes.
 function(replay_script script what)
@@ -20,7 +21,7 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(content ${CONTENT})
-if(MODE STREQUAL "planted")
+if(MODE STREQUAL "planted" OR MODE STREQUAL "refused")
   set(content ${WORK}/content)
   file(COPY ${CONTENT}/ DESTINATION ${content})
   # PLANT names the soft-lock, planted by name only (objects and fields, no
@@ -32,6 +33,16 @@ if(MODE STREQUAL "planted")
     # to tap, and quitting and continuing comes back to the same view.
     string(CONCAT plant "{\"objects\": [{\"name\": \"PlantedCover\", \"parent\": \"BackButton\", \"size\": [400, 400], \"blocks_taps\": true, \"color\": \"#00000000\"},"
                         " {\"name\": \"PlantedViewCover\", \"parent\": \"View_MAE\", \"size\": [400, 800], \"blocks_taps\": true, \"color\": \"#00000000\"}]}")
+  elseif(PLANT STREQUAL "hidden_reader")
+    # A control on the first view runs the shortcut's check, which reads the
+    # shortcut's counters (merged as a player's input) but is not marked as
+    # an input: the search must refuse the content at its first scene load.
+    set(plant "{\"objects\": [{\"name\": \"PlantedReader\", \"parent\": \"View_MAE\", \"size\": [40, 40], \"button\": [\"MoveManager.AAAAShortCheck\"]}]}")
+  elseif(PLANT STREQUAL "answer_unreachable")
+    # The house's last lock, a panel of three sinking buttons, wants a press
+    # of a fourth button as the last of its sequence: no tap can give it,
+    # and the house cannot be finished.
+    set(plant "{\"fields\": {\"ButtonPassManager\": {\"Tika2_Answer\": [2, 3, 1, 1, 3, 4]}}}")
   elseif(PLANT STREQUAL "door_covered")
     # The bonus area's final door lies under a tap-blocking cover as large
     # as the screen: its key can no longer be used on it.
@@ -50,8 +61,16 @@ if(DEFINED SAVE)
 endif()
 if(DEFINED ARGS)
   string(REPLACE "=" ";" extra "${ARGS}")
-  list(APPEND args ${extra})
 endif()
+# FLAG: one more option without a value.
+if(DEFINED FLAG)
+  list(APPEND extra ${FLAG})
+endif()
+# THREADS: the workers of every search the test makes (else one per core).
+if(DEFINED THREADS)
+  list(APPEND extra --threads ${THREADS})
+endif()
+list(APPEND args ${extra})
 if(MODE STREQUAL "workers")
   foreach(n 1 4)
     execute_process(COMMAND ${SOLVE} ${args} --threads ${n} RESULT_VARIABLE rc OUTPUT_VARIABLE out_${n} ERROR_VARIABLE err)
@@ -70,6 +89,12 @@ if(MODE STREQUAL "workers")
 endif()
 execute_process(COMMAND ${SOLVE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
+if(MODE STREQUAL "refused")
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "PlantedReader runs MoveManager.AAAAShortCheck, which reads the merged Short_In1")
+    message(FATAL_ERROR "a control that reads a merged field without being an input was not refused (status ${rc})")
+  endif()
+  return()
+endif()
 if(MODE STREQUAL "bounded" OR MODE STREQUAL "solution" OR MODE STREQUAL "bonus")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "escape-solve exited with ${rc}")

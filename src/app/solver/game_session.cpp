@@ -19,7 +19,8 @@ namespace {
 // A relaunch whose title interstitial is answered before Continue.
 constexpr const char* kAdInTime = "interstitial";
 
-// The behaviour whose input positions are merged: the lock panels.
+// The lock panels' behaviour: every handler of it reads its panels'
+// positions.
 constexpr const char* kLockClass = "ButtonPassManager";
 // The title's behaviour and its two ways into the game.
 constexpr const char* kTitleClass = "TitleManager";
@@ -32,43 +33,23 @@ constexpr int kMaxFrames = 60 * 600;
 // The longest a tap's own sequence is played out before the next move.
 constexpr int kTapPlayout = 60 * 20;
 
-// Besides the lock panels' inputs, choices that nothing but their own
-// controls (and pictures that show them) read: the shortcut's counters, the
-// music switch, the hint page and the coin and placing puzzles' positions
-// (docs/solver.md). (The selected slot is not one of them: once a slot is
-// selected, no tap selects none again.)
+// The player's inputs are marked in the behaviours' binding tables
+// (`.input()`): the fields that hold a choice no saved progress holds (a lock
+// panel's positions, a coin or placing puzzle's positions, the shortcut's
+// counters, the music switch, the hint page), the object fields whose object
+// shows only such a choice, and the handlers that set or read one. States
+// that differ only in input fields are one state (docs/solver.md).
+bool inputField(const FieldInfo& f) { return f.input && (f.kind == FieldKind::Int || f.kind == FieldKind::IntArray); }
+bool inputDisplay(const FieldInfo& f) {
+  return f.input && (f.kind == FieldKind::Object || f.kind == FieldKind::ObjectArray);
+}
+
 struct Named {
   const char* className;
   const char* name;
 };
-constexpr Named kMergedFields[] = {{"MoveManager", "Short_In1"},
-                                   {"MoveManager", "Short_In2"},
-                                   {"MoveManager", "Short_In3"},
-                                   {"MoveManager", "Short_In4"},
-                                   {"MoveManager", "BGMOFF_In"},
-                                   {"MoveManager", "BGM_In"},
-                                   {"MoveManager", "KouryakuPage_In"},
-                                   // the coin puzzles' and the placing puzzles' positions
-                                   {"ItemManager", "Coin_In"},
-                                   {"ItemManager", "Coin_In2"},
-                                   {"ItemManager", "Coin_In3"},
-                                   {"ItemManager", "Coin_In4"},
-                                   {"ItemManager", "Set_In"},
-                                   {"ItemManager", "Set_In2"}};
-// Puzzle inputs: the merged fields that a lock panel's or a puzzle's positions
-// hold; a position of one of them that cannot be undone fails the proof.
-constexpr Named kPuzzleFields[] = {{"ItemManager", "Coin_In"}, {"ItemManager", "Coin_In2"}, {"ItemManager", "Coin_In3"},
-                                   {"ItemManager", "Coin_In4"}, {"ItemManager", "Set_In"},   {"ItemManager", "Set_In2"}};
-// The puzzles' images, shown or pictured after their positions only.
-constexpr Named kPuzzleObjects[] = {{"ItemManager", "Coin_Go"},  {"ItemManager", "Coin_Go2"}, {"ItemManager", "Coin_Go3"},
-                                    {"ItemManager", "Coin_Go4"}, {"ItemManager", "Set_Go"},   {"ItemManager", "Set_Go2"}};
-// Objects whose shown state and picture follow only merged fields.
-constexpr Named kMergedObjects[] = {{"MoveManager", "BGM"},
-                                    {"MoveManager", "BGMON_Go"},
-                                    {"MoveManager", "BGMOFF_Go"},
-                                    {"MoveManager", "KouryakuPageButton1_Go"},
-                                    {"MoveManager", "KouryakuPageButton2_Go"}};
-// Objects whose picture (not their shown state) follows only merged fields.
+// Objects whose picture (not their shown state) follows only merged fields:
+// the hint viewer's page.
 constexpr Named kMergedPictures[] = {{"MoveManager", "Kouryaku_Go"}};
 // Clue cycles: endless sequences that only show a clue. Each step sets the
 // picture of one object and schedules the next; nothing but the drawing reads
@@ -82,21 +63,6 @@ struct ClueCycle {
   const char* display;
 };
 constexpr ClueCycle kClueCycles[] = {{"MoveManager", "TREE", "Tree_Go"}};
-// Handlers that change merged fields, besides every handler of the lock
-// panels: their controls are played from every merged state.
-constexpr Named kInputHandlers[] = {{"MoveManager", "AAAAShort1"},
-                                    {"MoveManager", "AAAAShort2"},
-                                    {"MoveManager", "AAAAShort3"},
-                                    {"MoveManager", "AAAAShort4"},
-                                    {"MoveManager", "AAAABGM_ONOFF"},
-                                    {"MoveManager", "AABgmOnOff"},
-                                    {"MoveManager", "AAAAKouryakuPage1"},
-                                    {"MoveManager", "AAAAKouryakuPage2"}};
-// Families of such handlers, by the start of their names: the puzzles'
-// positions and the placing puzzles' emptying.
-constexpr Named kInputHandlerFamilies[] = {{"ItemManager", "Push_Coin"}, {"ItemManager", "AAPush_Coin"},
-                                           {"ItemManager", "ASet"}};
-
 // The opener number in an opener handler's name (AButton_Pass_Open7,
 // AAAAAButton_Pass_Open23); 0 for any other handler.
 int openerNumber(const std::string& cls, const std::string& handler) {
@@ -108,14 +74,6 @@ int openerNumber(const std::string& cls, const std::string& handler) {
   return std::stoi(digits);
 }
 
-// The coin puzzles' openers read the puzzles' merged positions (the openers'
-// own table says which), so they are inputs too: a control bound to one is
-// played from every position.
-bool coinOpener(const std::string& cls, const std::string& handler) {
-  const int n = openerNumber(cls, handler);
-  return n > 0 && MoveManager::openerCoinPuzzle(n) > 0;
-}
-
 template <std::size_t N>
 bool listed(const Named (&list)[N], const std::string& cls, const std::string& name) {
   for (const Named& n : list)
@@ -123,21 +81,9 @@ bool listed(const Named (&list)[N], const std::string& cls, const std::string& n
   return false;
 }
 
-template <std::size_t N>
-bool listedFamily(const Named (&list)[N], const std::string& cls, const std::string& name) {
-  for (const Named& n : list)
-    if (cls == n.className && name.rfind(n.name, 0) == 0) return true;
-  return false;
-}
+bool latentField(const ClassInfo&, const FieldInfo& f) { return inputField(f); }
 
-bool latentField(const ClassInfo& c, const FieldInfo& f) {
-  return (c.name == kLockClass && f.kind == FieldKind::IntArray) || listed(kMergedFields, c.name, f.name);
-}
-
-bool inputHandler(const std::string& cls, const std::string& h) {
-  return cls == kLockClass || listed(kInputHandlers, cls, h) || listedFamily(kInputHandlerFamilies, cls, h) ||
-         coinOpener(cls, h);
-}
+bool inputHandler(const ClassInfo& c, int handler) { return c.handlers.at(static_cast<std::size_t>(handler)).input; }
 
 // The sound-effects switch is the player's choice of sound, kept beside the
 // save but no progress: no move of the search taps it.
@@ -145,8 +91,7 @@ bool soundChoice(const Control::Binding& b) { return b.target && b.target->class
 
 bool inputBinding(const Control::Binding& b) {
   if (!b.target) return false;
-  const ClassInfo& c = b.target->classInfo();
-  return inputHandler(c.name, c.handlers.at(static_cast<std::size_t>(b.handler)).name);
+  return inputHandler(b.target->classInfo(), b.handler);
 }
 
 // The merged fields a handler reads, as the game's own tables and handlers
@@ -194,7 +139,7 @@ void checkMergedReaders(const std::vector<SceneObject*>& objects) {
       const ClassInfo& info = b.target->classInfo();
       const std::string& h = info.handlers.at(static_cast<std::size_t>(b.handler)).name;
       auto read = mergedFieldsRead(info.name, h);
-      if (!read.empty() && !inputHandler(info.name, h))
+      if (!read.empty() && !inputHandler(info, b.handler))
         throw std::runtime_error("solver: the control " + o->name() + " runs " + info.name + "." + h +
                                  ", which reads the merged " + read.front() +
                                  ", but is not an input: it would be played from the first position only");
@@ -290,33 +235,46 @@ void GameSession::load(const GameState& s) {
 const std::vector<bool>& GameSession::latentObjects() {
   if (latentLoad_ == world_->loads() && latentObjects_.size() == snap_->objects().size()) return latentObjects_;
   const auto& objects = snap_->objects();
-  std::vector<int> lockRefs(objects.size(), 0), otherRefs(objects.size(), 0);
+  checkMergedReaders(objects);
+  // A panel of inputs: a behaviour with input fields whose every handler
+  // that a control runs is an input (the lock panels). What only such a
+  // behaviour references shows only its inputs, as does the object of an
+  // input-marked object field (a puzzle's image, the music switch's).
+  std::vector<const ClassInfo*> panels;
   for (Behaviour* b : snap_->behaviours()) {
-    const bool lock = b->classInfo().name == kLockClass;
+    const ClassInfo& c = b->classInfo();
+    if (std::find(panels.begin(), panels.end(), &c) == panels.end() &&
+        std::any_of(c.fields.begin(), c.fields.end(), inputField))
+      panels.push_back(&c);
+  }
+  for (SceneObject* o : objects)
+    if (const Control* c = o->control())
+      for (const Control::Binding& b : c->onTap)
+        if (b.target && !inputHandler(b.target->classInfo(), b.handler))
+          panels.erase(std::remove(panels.begin(), panels.end(), &b.target->classInfo()), panels.end());
+  std::vector<char> inputRefs(objects.size(), 0), otherRefs(objects.size(), 0);
+  for (Behaviour* b : snap_->behaviours()) {
+    const bool panel = std::find(panels.begin(), panels.end(), &b->classInfo()) != panels.end();
     for (const FieldInfo& f : b->classInfo().fields) {
-      const bool puzzle = lock || listed(kPuzzleObjects, b->classInfo().name, f.name);
+      const bool shows = panel || inputDisplay(f);
       auto mark = [&](const SceneObject* o) {
         int i = snap_->indexOf(o);
-        if (i >= 0) (puzzle ? lockRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
+        if (i >= 0) (shows ? inputRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
       };
       if (f.kind == FieldKind::Object) mark(*static_cast<SceneObject**>(f.address(*b)));
       if (f.kind == FieldKind::ObjectArray)
         for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(f.address(*b))) mark(o);
     }
   }
-  checkMergedReaders(objects);
   latentObjects_.assign(objects.size(), false);
   latentPictures_.assign(objects.size(), false);
-  for (std::size_t i = 0; i < objects.size(); ++i) latentObjects_[i] = lockRefs[i] && !otherRefs[i];
+  for (std::size_t i = 0; i < objects.size(); ++i) latentObjects_[i] = inputRefs[i] && !otherRefs[i];
   for (Behaviour* b : snap_->behaviours())
     for (const FieldInfo& f : b->classInfo().fields) {
       if (f.kind != FieldKind::Object) continue;
-      bool whole = listed(kMergedObjects, b->classInfo().name, f.name);
-      bool picture = listed(kMergedPictures, b->classInfo().name, f.name);
-      int i = (whole || picture) ? snap_->indexOf(*static_cast<SceneObject**>(f.address(*b))) : -1;
-      if (i < 0) continue;
-      if (whole) latentObjects_[static_cast<std::size_t>(i)] = true;
-      if (picture) latentPictures_[static_cast<std::size_t>(i)] = true;
+      const bool picture = listed(kMergedPictures, b->classInfo().name, f.name);
+      int i = picture ? snap_->indexOf(*static_cast<SceneObject**>(f.address(*b))) : -1;
+      if (i >= 0) latentPictures_[static_cast<std::size_t>(i)] = true;
     }
   clueDisplays_.assign(objects.size(), false);
   for (Behaviour* b : snap_->behaviours())
@@ -392,10 +350,12 @@ const std::vector<std::size_t>& GameSession::prefOrder(const WorldSnapshot& w) {
 StateKey GameSession::lockInputsKey() {
   std::string k;
   for (Behaviour* b : snap_->behaviours()) {
-    const bool lock = b->classInfo().name == kLockClass;
-    for (const FieldInfo& f : b->classInfo().fields)
-      if (f.kind == FieldKind::IntArray && (lock || listed(kPuzzleFields, b->classInfo().name, f.name)))
+    for (const FieldInfo& f : b->classInfo().fields) {
+      if (!inputField(f)) continue;
+      if (f.kind == FieldKind::Int) put(k, *static_cast<int*>(f.address(*b)));
+      else
         for (int v : *static_cast<std::vector<int>*>(f.address(*b))) put(k, v);
+    }
   }
   return keyOfBytes(k);
 }
@@ -448,7 +408,8 @@ std::optional<Vec2> GameSession::reachPoint(SceneObject& o) {
 std::string GameSession::tapLine(SceneObject& o, Vec2 at) {
   Vec2 c = o.worldPosition();
   if (kScreenRect.contains(c) && world_->hitTest(c) == &o && world_->find(o.name()) == &o) return "tap " + o.name();
-  return "tapxy " + number(at.x) + " " + number(at.y) + "  # " + o.name();
+  // (A script's comments take lines of their own.)
+  return "# " + o.name() + "\ntapxy " + number(at.x) + " " + number(at.y);
 }
 
 std::vector<Move> GameSession::moves() {
@@ -459,6 +420,14 @@ std::vector<Move> GameSession::moves() {
     if (ads_->showingRewarded() && !ads_->rewardEarned()) out.push_back(Move{Move::Kind::WatchAdvert, {}, {}, false});
   } else {
     const bool loaded = ads_->fullScreenLoaded();
+    // The other slots that a tap selects now (tried, then undone: selecting
+    // changes only the selection and its frame).
+    findSlots();
+    const int selected = selection_ ? *selection_ : 0;
+    std::vector<int> others;
+    if (selection_)
+      for (int k = 1; k <= static_cast<int>(slots_.size()); ++k)
+        if (k != selected && selectable(k)) others.push_back(k);
     for (SceneObject* o : snap_->objects()) {
       Control* c = o->control();
       if (!c || c->onTap.empty() || !o->activeInHierarchy()) continue;
@@ -469,6 +438,20 @@ std::vector<Move> GameSession::moves() {
       // the music switch, the hint pages).
       bool input = std::any_of(c->onTap.begin(), c->onTap.end(), inputBinding);
       out.push_back(Move{Move::Kind::Tap, *p, o->name(), input});
+      // A control that reads which slot is selected is also tapped with each
+      // other slot that can be selected selected first: the selection is
+      // kept at the first such slot between moves (firstSelection).
+      const bool reads = readsSelection(*c);
+      const bool selects = std::any_of(slots_.begin(), slots_.end(), [&](const SlotControl& s) { return s.control == o; });
+      // (Checked only with a slot selected: no selection and some selection
+      // are told apart, and rightly so.)
+      if (reads || (checkSelection_ && selected > 0 && !selects))
+        for (int k : others) {
+          Move m{Move::Kind::Tap, *p, o->name(), input};
+          m.select = k;
+          m.check = !reads;
+          out.push_back(m);
+        }
       // A control that shows a loaded advert: the network may fail to show it.
       if (loaded && std::any_of(c->onTap.begin(), c->onTap.end(), showsAdvert))
         out.push_back(Move{Move::Kind::Tap, *p, o->name(), input, true});
@@ -521,7 +504,129 @@ SceneObject* GameSession::controlCalling(const std::string& className, const std
 Played GameSession::play(const Move& m) {
   Played p = playMove(m);
   fillShortcut();
+  firstSelection(p);
   return p;
+}
+
+// Taps slot k's control, if the hit test reaches it and it only selects;
+// true if the tap was made.
+bool GameSession::selectSlot(int k, Played* p) {
+  const SlotControl& sc = slots_[static_cast<std::size_t>(k - 1)];
+  if (!sc.control || !sc.control->activeInHierarchy()) return false;
+  auto at = reachPoint(*sc.control);
+  if (!at) return false;
+  if (p) {
+    p->lines.push_back(tapLine(*sc.control, *at));
+    ++p->taps;
+  }
+  items_->classInfo().handlers.at(static_cast<std::size_t>(sc.handler)).call(*items_);
+  return true;
+}
+
+// Which slot is selected matters to the item uses, the zoom view, the
+// puzzles and the doors, but any slot that holds an item can be selected by
+// one tap on it, and selecting changes nothing but the selection and its
+// frame. So a state with slot k selected and one with slot j selected are
+// each one tap from the other: they reach the same states, and one stands
+// for both. After every move the selection goes to the first slot that can
+// be selected (a tap on it, written into scripts), and only when a tap on
+// slot k then brings back exactly the state before (checked each time);
+// otherwise the state stays as it is. No selection (0) is left alone: no
+// tap on a slot selects none again.
+void GameSession::findSlots() {
+  if (selectionLoad_ == world_->loads()) return;
+  selectionLoad_ = world_->loads();
+  selection_ = nullptr;
+  slots_.clear();
+  items_ = behaviour("ItemManager");
+  if (!items_) return;
+  const ClassInfo& info = items_->classInfo();
+  if (const FieldInfo* f = info.field("item_Flame_Set"); f && f->kind == FieldKind::Int)
+    selection_ = static_cast<int*>(f->address(*items_));
+  frame_ = nullptr;
+  if (const FieldInfo* f = info.field("Item_Flame"); f && f->kind == FieldKind::Object)
+    frame_ = *static_cast<SceneObject**>(f->address(*items_));
+  for (int k = 1;; ++k) {
+    const int h = info.handler("PushItem" + std::to_string(k) + "sentaku");
+    if (h < 0) break;
+    SlotControl sc;
+    sc.handler = h;
+    // The control that runs this handler and nothing else.
+    for (SceneObject* o : snap_->objects()) {
+      const Control* c = o->control();
+      if (c && c->onTap.size() == 1 && c->onTap[0].target == items_ && c->onTap[0].handler == h) {
+        sc.control = o;
+        break;
+      }
+    }
+    slots_.push_back(sc);
+  }
+}
+
+// The handlers that read which slot is selected: the items' own (item uses,
+// the zoom view, the puzzles), but the slots' selecting, and the final
+// doors, which open with their key's slot selected. (The latch locks read
+// only whether a slot is selected, which selecting another does not change.)
+bool GameSession::selectable(int k) {
+  const SlotControl& sc = slots_[static_cast<std::size_t>(k - 1)];
+  if (!sc.control || !sc.control->activeInHierarchy() || !reachPoint(*sc.control)) return false;
+  const int was = *selection_;
+  const Vec3 at = frame_ ? frame_->localPosition() : Vec3{};
+  items_->classInfo().handlers.at(static_cast<std::size_t>(sc.handler)).call(*items_);
+  const bool selected = *selection_ == k;
+  *selection_ = was;
+  if (frame_ && !(frame_->localPosition() == at)) frame_->setLocalPosition(at);
+  return selected;
+}
+
+GameSession::Selection GameSession::selection() {
+  findSlots();
+  return Selection{selection_ ? *selection_ : 0, frame_ ? frame_->localPosition() : Vec3{}};
+}
+
+void GameSession::setSelection(const Selection& s) {
+  findSlots();
+  if (selection_) *selection_ = s.slot;
+  if (frame_ && !(frame_->localPosition() == s.frame)) frame_->setLocalPosition(s.frame);
+}
+
+bool GameSession::readsSelection(const Control& c) const {
+  for (const Control::Binding& b : c.onTap) {
+    if (!b.target) continue;
+    if (b.target == items_) {
+      if (std::none_of(slots_.begin(), slots_.end(), [&](const SlotControl& s) { return s.handler == b.handler; }))
+        return true;
+      continue;
+    }
+    const ClassInfo& info = b.target->classInfo();
+    const std::string& h = info.handlers.at(static_cast<std::size_t>(b.handler)).name;
+    if (info.name == "MoveManager" && (h == "AApushButton_Door" || h == "AAAApushButton_Door2")) return true;
+  }
+  return false;
+}
+
+void GameSession::firstSelection(Played& p) {
+  findSlots();
+  if (!selection_ || ads_->showing()) return;
+  const int k = *selection_;
+  if (k <= 1 || k > static_cast<int>(slots_.size())) return;
+  int j = 1;
+  while (j < k && !selectable(j)) ++j;
+  if (j == k) return;
+  const GameState before = save();
+  const StateKey was = key(before, false);
+  Played moving;
+  selectSlot(j, &moving);
+  // The way back: a tap on slot k gives the state before.
+  GameState moved = save();
+  if (selectSlot(k, nullptr) && key(save(), false) == was) {
+    load(moved);
+    p.lines.insert(p.lines.end(), moving.lines.begin(), moving.lines.end());
+    ++selectionsMoved_;
+  } else {
+    load(before);
+    ++selectionsKept_;
+  }
 }
 
 void GameSession::fillShortcut() {
@@ -553,9 +658,19 @@ Played GameSession::playMove(const Move& m) {
     case Move::Kind::Tap: {
       SceneObject* o = world_->find(m.control);
       if (!o) throw std::logic_error("no control " + m.control);
-      if (!m.failShow) return tapControl(*o, m.at);
+      Played first;
+      if (m.select > 0) {
+        findSlots();
+        if (!selectSlot(m.select, &first)) throw std::logic_error("solver: slot " + std::to_string(m.select) + " cannot be selected");
+      }
+      auto withFirst = [&first](Played p) {
+        p.lines.insert(p.lines.begin(), first.lines.begin(), first.lines.end());
+        p.taps += first.taps;
+        return p;
+      };
+      if (!m.failShow) return withFirst(tapControl(*o, m.at));
       ads_->failNextShow();
-      Played p = tapControl(*o, m.at);
+      Played p = withFirst(tapControl(*o, m.at));
       ads_->clearNextShowFails();  // a tap that showed nothing leaves no failure waiting
       p.lines.insert(p.lines.begin(), "ads next-show fail");
       return p;

@@ -76,9 +76,16 @@ What is merged, and why no dead end hides behind it:
     search over every move). Then all merged positions reach the same
     states, and a dead end of one is a dead end of all. A lock position that
     cannot be brought back is not merged: it is explored as a state of its
-    own. Every control that runs a handler reading a merged field must be an
-    input: checked at every scene load. The value a panel
-    reports (buttonNo) is never merged.
+    own. The inputs are those the binding tables mark (.input()); every
+    control that runs a handler reading a merged field must be an input:
+    checked at every scene load. The value a panel reports (buttonNo) is
+    never merged.
+  - The selected slot: any slot holding an item is selected by one tap, and
+    selecting changes nothing else, so after every move the selection goes
+    to the first slot that can be selected, when a tap on the slot selected
+    before brings the state back exactly (checked each time). A control that
+    reads the selection (the items' handlers, the final doors) is also
+    played with each other slot selected first, as one move of two taps.
   - Clue cycles: the tree's clue is an endless cycle that only sets the
     tree's picture; nothing a tap reaches reads it, so its step and its time
     to the next step are left out, and waiting for a step alone is no move.
@@ -100,6 +107,10 @@ Options:
   --save FILE        start from this save (KEY=VALUE lines, as the console's
                      `pref dump` prints them; '#' starts a comment) with
                      Continue, instead of from a new game
+  --check-selection  also tap every control that is not listed as reading the
+                     selected slot with each other slot selected first, and
+                     stop with an error if it then leads elsewhere (slow: a
+                     check of that list)
   --interleave       also tap while a tap's own sequence still runs (by
                      default a tap's scheduled calls play out before the next
                      move; see docs/solver.md)
@@ -237,6 +248,9 @@ void printSummary(const SearchReport& r) {
   for (const auto& b : r.largest) std::cout << "  a save of " << b.states << " states: " << b.values << "\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
             << "; states that only an advert network's answer could save: " << r.needNetwork << ")\n";
+  if (r.selectionsKept)
+    std::cout << "  selections left where they were (the slots' taps could not bring them back): " << r.selectionsKept
+              << "\n";
   if (r.keptApart)
     std::cout << "  lock or puzzle positions not merged (inputs cannot bring them back): " << r.keptApart << "\n";
   std::cout << "  longest shortest path to the end: " << r.longestShortest << " taps\n";
@@ -277,6 +291,7 @@ int main(int argc, char** argv) {
   std::size_t memoryMb = availableBytes() / (1024 * 1024) / 2;
   bool mainOnly = false;
   bool interleave = false;
+  bool checkSelection = false;
   fs::path saveFile, cacheDir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -295,6 +310,7 @@ int main(int argc, char** argv) {
     else if (a == "--max-states") opt.maxStates = std::stoul(value());
     else if (a == "--main-only") mainOnly = true;
     else if (a == "--interleave") interleave = true;
+    else if (a == "--check-selection") checkSelection = true;
     else if (a == "--save") saveFile = value();
     else if (a == "--progress") opt.progress = &std::cerr;
     else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
@@ -319,7 +335,7 @@ int main(int argc, char** argv) {
     TeeBuf tee(terminal, record.rdbuf());
     if (!cacheDir.empty()) {
       const std::string options = "max-states=" + std::to_string(opt.maxStates) + (mainOnly ? " main-only" : "") +
-                                  (interleave ? " interleave" : "");
+                                  (interleave ? " interleave" : "") + (checkSelection ? " check-selection" : "");
       cached = cacheDir / (runHash(content, saveFile, options) + ".txt");
       if (fs::exists(cached)) {
         // The first line is the exit status; the rest is what the run printed.
@@ -335,7 +351,12 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     fs::create_directories(outDir);
     GameSession game(content, !interleave);
-    Search search(game, opt, [&] { return std::make_unique<GameSession>(game, !interleave); });
+    game.setCheckSelection(checkSelection);
+    Search search(game, opt, [&] {
+      auto s = std::make_unique<GameSession>(game, !interleave);
+      s->setCheckSelection(checkSelection);
+      return s;
+    });
     // The search answers advert loads when it chooses: the script holds the
     // network's answers and lets each through where the search had it come.
     std::vector<std::string> prefix{"# Written by escape-solve: replay with escape-room --script FILE.", "ads hold"};

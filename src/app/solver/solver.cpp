@@ -167,14 +167,33 @@ int Search::closure(const GameState& s, const StateKey& key, const Goal& goal, b
     game_.load(inner[i].state);
     std::vector<Move> moves = game_.moves();
     bool first = true;
+    StateKey plain;  // where the last plain tap led (merged), for the checks that follow it
+    GameSession::Selection plainSelection;
     for (std::size_t m = 0; m < moves.size(); ++m) {
       // From the other input positions only input and waiting: every other
       // move reads no input position, so it leads where it leads from `s`.
       if (i > 0 && !moves[m].input && moves[m].kind != Move::Kind::Wait) continue;
       if (!first) game_.load(inner[i].state);
       first = false;
+      if (moves[m].check) {
+        // A control that is not listed as reading the selection must lead
+        // where its plain tap led, whichever slot is selected.
+        // Compared but for the selection, which stays where it was put.
+        game_.play(moves[m]);
+        ++movesPlayed_;
+        game_.setSelection(plainSelection);
+        if (!(game_.key(game_.save(), true) == plain))
+          throw std::runtime_error("solver: the control " + moves[m].control + " does something else with slot " +
+                                   std::to_string(moves[m].select) +
+                                   " selected, but is not among the controls that read the selection");
+        continue;
+      }
       Exit e;
       int r = step(moves[m], e, inner[i].lines, inner[i].taps);
+      if (moves[m].kind == Move::Kind::Tap && moves[m].select == 0) {
+        plain = e.key;
+        plainSelection = game_.selection();
+      }
       if (r == 2) return 0;
       if (r == 0) continue;
       StateKey full = game_.key(e.state, false);
@@ -272,6 +291,7 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   malloc_trim(0);
 #endif
   StatePacker packer(start);
+  const std::size_t moved0 = selectionCounts(true), kept0 = selectionCounts(false);
 
   game_.load(start);
   if (goal(game_)) throw std::runtime_error("solver: the search starts at the end");
@@ -326,6 +346,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
       if (v) b.values += (b.values.empty() ? "" : " ") + key + "=" + std::to_string(v);
     r.largest.push_back(std::move(b));
   }
+  r.selectionsMoved = selectionCounts(true) - moved0;
+  r.selectionsKept = selectionCounts(false) - kept0;
   judge(r);
   // The scripts are played as the game plays them: with the shortcut's
   // counters as they are.
@@ -334,6 +356,12 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   game_.setFillShortcut(true);
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   return r;
+}
+
+std::size_t Search::selectionCounts(bool moved) const {
+  std::size_t n = moved ? game_.selectionsMoved() : game_.selectionsKept();
+  for (const auto& h : helperSessions_) n += moved ? h->selectionsMoved() : h->selectionsKept();
+  return n;
 }
 
 std::string Search::saveBytes(const WorldSnapshot& w) {
@@ -387,7 +415,7 @@ int Search::saveFor(const std::string& bytes, int from) {
 
 int Search::addNode(int save, const StateKey& key, int parent, bool parentQuit, bool* fresh) {
   Save& sv = saves_[static_cast<std::size_t>(save)];
-  auto [it, isNew] = sv.index.emplace(key, static_cast<int>(nodes_.size()));
+  auto [it, isNew] = sv.index[Save::shardOf(key)].emplace(key, static_cast<int>(nodes_.size()));
   if (fresh) *fresh = isNew;
   if (!isNew) return it->second;
   Node n;
@@ -423,6 +451,7 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
     std::fprintf(stderr, "state: %s |%s\n", dl.c_str(), diff.c_str());
   }
   const std::size_t before = movesPlayed_;
+  const std::string ownSave = saveBytes(state.world);
   out.keptApart = closure(state, here, goal, false, [&](Exit& e) {
     Expanded::Out o;
     o.goal = e.goal;
@@ -431,6 +460,10 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
     if (!e.goal) {
       o.key = e.key;
       o.save = saveBytes(e.state.world);
+      if (o.save == ownSave) {
+        o.sameSave = true;
+        o.save.clear();
+      }
       o.state = packer.pack(e.state);
     }
     out.outs.push_back(std::move(o));
@@ -520,21 +553,61 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
       const std::size_t to = std::min(frontier.size(), from + kSlice);
       done.assign(to - from, Expanded{});
       onWorkers(to - from, [&](Search& w, std::size_t t) { done[t] = w.expand(frontier[from + t].state, goal, packer); });
+      // The merge, in three passes that find what the serial merge in the
+      // frontier's order would: the saves led into (serial: a new save is
+      // rare), then each shard of the saves' indexes looked up on a worker
+      // of its own, the first way into each state new in this slice marked,
+      // then the new states numbered in order (serial, no look-ups), and
+      // the shards told their numbers.
+      for (std::size_t t = 0; t < to - from; ++t) {
+        const int d = nodes_[static_cast<std::size_t>(frontier[from + t].node)].save;
+        for (Expanded::Out& o : done[t].outs)
+          if (!o.goal) o.toSave = o.sameSave ? d : saveFor(o.save, d);
+      }
+      // Ways in are counted in the frontier's order; a state new in this
+      // slice stands in its shard as -2 - the count of its first way in
+      // until it is numbered.
+      std::vector<std::size_t> firstWay(to - from + 1, 0);
+      for (std::size_t t = 0; t < to - from; ++t) firstWay[t + 1] = firstWay[t] + done[t].outs.size();
+      onWorkers(Save::kShards, [&](Search&, std::size_t shard) {
+        for (std::size_t t = 0; t < to - from; ++t)
+          for (std::size_t k = 0; k < done[t].outs.size(); ++k) {
+            Expanded::Out& o = done[t].outs[k];
+            if (o.goal || Save::shardOf(o.key) != shard) continue;
+            auto& index = saves_[static_cast<std::size_t>(o.toSave)].index[shard];
+            auto [it, fresh] = index.emplace(o.key, -2 - static_cast<int>(firstWay[t] + k));
+            o.first = fresh;
+            o.to = it->second;
+          }
+      });
+      std::vector<int> numbered(firstWay.back(), -1);
+      std::vector<Expanded::Out*> fresh;
       for (std::size_t t = 0; t < to - from; ++t) {
         frontier[from + t].state = {};
         const int id = frontier[from + t].node;
         const int d = nodes_[static_cast<std::size_t>(id)].save;
         out.clear();
-        for (Expanded::Out& o : done[t].outs) {
+        for (std::size_t k = 0; k < done[t].outs.size(); ++k) {
+          Expanded::Out& o = done[t].outs[k];
           int target = kEnd;
           if (!o.goal) {
-            int es = o.save == names[inBatch.at(d)] ? d : saveFor(o.save, d);
-            bool fresh = false;
-            target = addNode(es, o.key, id, false, &fresh);
-            if (fresh) {
-              if (es == d) next.push_back(Task{target, std::move(o.state)});
-              else saves_[static_cast<std::size_t>(es)].waiting.emplace_back(target, std::move(o.state));
+            if (o.first) {
+              Node n;
+              n.key = o.key;
+              n.save = o.toSave;
+              n.parent = id;
+              o.to = static_cast<int>(nodes_.size());
+              numbered[firstWay[t] + k] = o.to;
+              nodes_.push_back(n);
+              saves_[static_cast<std::size_t>(o.toSave)].nodes.push_back(o.to);
+              fresh.push_back(&o);
+              if (o.toSave == d) next.push_back(Task{o.to, std::move(o.state)});
+              else saves_[static_cast<std::size_t>(o.toSave)].waiting.emplace_back(o.to, std::move(o.state));
             }
+            // A state new in this slice met again: numbered by its first way in,
+            // which came before.
+            target = o.to <= -2 ? numbered[static_cast<std::size_t>(-2 - o.to)] : o.to;
+            if (target < 0) throw std::logic_error("solver: a state merged in a slice has no number");
           }
           auto same = std::find_if(out.begin(), out.end(), [&](const GraphEdge& x) { return x.to == target; });
           if (same == out.end()) out.push_back(GraphEdge{target, o.taps, o.network});
@@ -552,6 +625,10 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
         r.movesPlayed += done[t].movesPlayed;
         ++r.expanded;
       }
+      onWorkers(Save::kShards, [&](Search&, std::size_t shard) {
+        for (Expanded::Out* o : fresh)
+          if (Save::shardOf(o->key) == shard) saves_[static_cast<std::size_t>(o->toSave)].index[shard][o->key] = o->to;
+      });
       if (limitReached(r)) {
         stopped = true;
         break;
@@ -568,7 +645,8 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
     }
   }
   // Only lower saves lead into these, and they are all explored.
-  for (int d : batch) std::unordered_map<StateKey, int, StateKeyHash>().swap(saves_[static_cast<std::size_t>(d)].index);
+  for (int d : batch)
+    for (auto& shard : saves_[static_cast<std::size_t>(d)].index) std::unordered_map<StateKey, int, StateKeyHash>().swap(shard);
 }
 
 void Search::judge(SearchReport& r) {

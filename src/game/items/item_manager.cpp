@@ -105,29 +105,41 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
 
   // Coin and placing puzzles.
   b.field("Coin_In", &T::coinPositions1)
+      .input()
       .field("Coin_Go", &T::coinImages1)
+      .input()
       .fieldFamily<std::vector<Sprite*>>("Coin_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
         return t.coinPictures[0][static_cast<std::size_t>(i - 1)];
       })
       .field("Coin_In2", &T::coinPositions2)
+      .input()
       .field("Coin_Go2", &T::coinImages2)
+      .input()
       .fieldFamily<std::vector<Sprite*>>("Coin2_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
         return t.coinPictures[1][static_cast<std::size_t>(i - 1)];
       })
       .field("Coin_In3", &T::coinPositions3)
+      .input()
       .field("Coin_Go3", &T::coinImages3)
+      .input()
       .fieldFamily<std::vector<Sprite*>>("Coin3_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
         return t.coinPictures[2][static_cast<std::size_t>(i - 1)];
       })
       .field("Coin_In4", &T::coinPositions4)
+      .input()
       .field("Coin_Go4", &T::coinImages4)
+      .input()
       .fieldFamily<std::vector<Sprite*>>("Coin4_Sp%d", 1, 4, [](T& t, int i) -> std::vector<Sprite*>& {
         return t.coinPictures[3][static_cast<std::size_t>(i - 1)];
       })
       .field("Set_In", &T::placed1)
+      .input()
       .field("Set_Go", &T::placedObjects1)
+      .input()
       .field("Set_In2", &T::placed2)
-      .field("Set_Go2", &T::placedObjects2);
+      .input()
+      .field("Set_Go2", &T::placedObjects2)
+      .input();
 
   // Flag-driven objects, named by their tables.
   for (std::size_t r = 0; r < kFlagObjects.size(); ++r)
@@ -222,13 +234,21 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
   b.handler("AAKugi", &T::useNail)
       .scheduled("KUGI", &T::finishNail)
       .handlerFamily("Push_Coin_%d", 1, 3, [](T& t, int i) { t.coinTap(1, i - 1); })
+      .input()
       .handlerFamily("Push_Coin2_%d", 1, 3, [](T& t, int i) { t.coinTap(2, i - 1); })
+      .input()
       .handlerFamily("Push_Coin3_%d", 1, 3, [](T& t, int i) { t.coinTap(3, i - 1); })
+      .input()
       .handlerFamily("AAPush_Coin4_%d", 1, 4, [](T& t, int i) { t.coinTap(4, i - 1); })
+      .input()
       .handlerFamily("ASet_%d", 1, 6, [](T& t, int i) { t.placeTap(t.placed1, i - 1); })
+      .input()
       .handlerFamily("ASet2_%d", 1, 6, [](T& t, int i) { t.placeTap(t.placed2, i - 1); })
+      .input()
       .handler("ASet_Miss", &T::clearPlaced1)
-      .handler("ASet2_Miss", &T::clearPlaced2);
+      .input()
+      .handler("ASet2_Miss", &T::clearPlaced2)
+      .input();
 }
 
 }  // namespace er

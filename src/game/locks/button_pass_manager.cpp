@@ -36,7 +36,7 @@ template <class Row>
 void bindHandlers(ClassBuilder<ButtonPassManager>& b, const Row& row, int lock,
                   void (*tap)(ButtonPassManager&, int lock, int position)) {
   for (const HandlerRange& r : row.handlers)
-    if (r.pattern) b.handlerFamily(r.pattern, r.first, r.last, [tap, lock](ButtonPassManager& t, int n) { tap(t, lock, n - 1); });
+    if (r.pattern) b.handlerFamily(r.pattern, r.first, r.last, [tap, lock](ButtonPassManager& t, int n) { tap(t, lock, n - 1); }).input();
 }
 
 template <std::size_t N, class Row>
@@ -92,18 +92,27 @@ void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
   b.field("buttonNo", &T::buttonNo)
       .field("buttonNo2", &T::buttonNo2)
       .state("Tentou1_In", &T::Tentou1_In)
+      .input()
       .state("Tentou2_In", &T::Tentou2_In)
+      .input()
       .state("Tentou3_In", &T::Tentou3_In)
+      .input()
       .state("Tentou4_In", &T::Tentou4_In)
+      .input()
       .state("Tentou5_In", &T::Tentou5_In)
+      .input()
       .state("Tentou6_In", &T::Tentou6_In)
+      .input()
       .state("Osikomi1_In", &T::Osikomi1_In)
+      .input()
       .state("Osikomi2_In", &T::Osikomi2_In)
+      .input()
       .state("conect", &T::conect)
       .state("conect2", &T::conect2)
       .field("conect3", &T::conect3)
       .field("Candle_Go", &T::Candle_Go)
       .state("Candle_In", &T::Candle_In)
+      .input()
       .field("Button1_Go", &T::Button1_Go)
       .field("Button2_Go", &T::Button2_Go)
       .field("Button3_Go", &T::Button3_Go)

@@ -82,7 +82,9 @@ void MoveManager::bindMechanisms(Builder& b) {
 
   // Openers: 1..17 and 18..23 differ in their names' leading capitals.
   b.handlerFamily("AButton_Pass_Open%d", 1, 17, [](M& m, int n) { m.passOpen(n - 1); })
+      .input()
       .handlerFamily("AAAAAButton_Pass_Open%d", 18, 23, [](M& m, int n) { m.passOpen(n - 1); })
+      .input()
       .scheduled("T13OPEN", &M::T13OPEN);
 
   // Timed mechanisms.
@@ -112,17 +114,22 @@ void MoveManager::bindMechanisms(Builder& b) {
   b.handler("AAAAMenu_open", &M::AAAAMenu_open)
       .handler("AAAAMenu_close", &M::AAAAMenu_close)
       .handler("AAAABGM_ONOFF", &M::AAAABGM_ONOFF)
+      .input()
       .handler("AABgmOnOff", &M::AABgmOnOff)
+      .input()
       .handler("AAAAKouryaku_Check", &M::AAAAKouryaku_Check)
       .handler("AAAAKouryaku_Miru", &M::AAAAKouryaku_Miru)
       .handler("AAAAKouryaku_Minai", &M::AAAAKouryaku_Minai)
       .handler("AAAAKouryaku_Open", &M::AAAAKouryaku_Open)
       .handler("AAAAKouryaku_Close", &M::AAAAKouryaku_Close)
       .handler("AAAAKouryakuPage1", &M::AAAAKouryakuPage1)
+      .input()
       .handler("AAAAKouryakuPage2", &M::AAAAKouryakuPage2);
+  b.input();
 
   // Shortcut and bonus.
   b.handlerFamily("AAAAShort%d", 1, 4, [](M& m, int n) { m.shortTap(n - 1); })
+      .input()
       .handler("AAAAShortCheck", &M::AAAAShortCheck)
       .handler("AAAAShortOk", &M::AAAAShortOk)
       .handler("AAAAShortModori", &M::AAAAShortModori)

@@ -24,6 +24,10 @@
 #include "core/world_snapshot.hpp"
 #include "solver/model_ads.hpp"
 
+namespace er {
+struct Control;
+}
+
 namespace er::solver {
 
 struct GameState {
@@ -55,6 +59,12 @@ struct Move {
   std::string control;   // Tap: the control's object name; AnswerLoad: the advert's format
   bool input = false;    // Tap: the control enters input on a lock panel
   bool failShow = false;  // Tap: the advert it shows fails to show
+  // Tap: slot `select` is selected first (a tap on it), for a control that
+  // reads which slot is selected.
+  int select = 0;
+  // With `select`: a check, not a move: the control does not read the
+  // selection, and must lead where its plain tap leads.
+  bool check = false;
 };
 
 // What playing a move did: the script lines that replay it and how many taps
@@ -113,6 +123,24 @@ class GameSession {
   // While searching, the shortcut's counters are kept full after every move
   // (the session starts so); scripts are played with them as they are.
   void setFillShortcut(bool on) { fillShortcut_ = on; }
+  // The selected slot is brought to the first slot that can be selected
+  // after every move, when taps on the slots can bring it back (checked):
+  // how many selections were moved so, and how many were left as they were
+  // because the way back failed.
+  std::size_t selectionsMoved() const { return selectionsMoved_; }
+  // Also play every other control with each other slot selected first, as
+  // a check that it leads where its plain tap leads (its moves carry
+  // `check`): what backs the list of the controls that read the selection.
+  void setCheckSelection(bool on) { checkSelection_ = on; }
+  // The selection and its frame's place now, and set so (for the checks:
+  // states compared but for the selection).
+  struct Selection {
+    int slot = 0;
+    Vec3 frame;
+  };
+  Selection selection();
+  void setSelection(const Selection& s);
+  std::size_t selectionsKept() const { return selectionsKept_; }
 
   // A behaviour by class name in the running scene (null if none), and the
   // object one of its fields references.
@@ -157,6 +185,27 @@ class GameSession {
   bool fillShortcut_ = true;
   Played playMove(const Move& m);
   void fillShortcut();
+  // The selection's field and each slot's selecting control and handler,
+  // looked up once per scene load.
+  std::int64_t selectionLoad_ = -1;
+  int* selection_ = nullptr;
+  Behaviour* items_ = nullptr;
+  struct SlotControl {
+    SceneObject* control = nullptr;
+    int handler = -1;
+  };
+  std::vector<SlotControl> slots_;  // [k - 1]: slot k
+  SceneObject* frame_ = nullptr;     // the selection's frame
+  // Whether slot k can be selected now: its handler tried, then undone
+  // (selecting changes only the selection and the frame's place).
+  bool selectable(int k);
+  std::size_t selectionsMoved_ = 0, selectionsKept_ = 0;
+  bool checkSelection_ = false;
+  void findSlots();
+  void firstSelection(Played& p);
+  bool selectSlot(int k, Played* p);
+  // Whether a control's taps read which slot is selected.
+  bool readsSelection(const Control& c) const;
 
   void frame();
   int settle();  // frames until no advert event is on its way

@@ -4,6 +4,7 @@
 // through every move, save by save in the order of their values and on
 // several workers, then backward reachability from the end over the states
 // found, quitting and continuing included. docs/solver.md explains the method.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -67,6 +68,9 @@ struct SearchReport {
   // Lock or puzzle positions that inputs could not bring back to the first
   // of their merged state, explored as states of their own.
   std::size_t keptApart = 0;
+  // Selections moved to the first slot that can be selected, and those left
+  // where they were because taps on the slots could not bring them back.
+  std::size_t selectionsMoved = 0, selectionsKept = 0;
   std::size_t deadSaves = 0;     // saves that, continued, can no longer reach the end
   int longestShortest = -1;      // taps: the most any found state needs to the end
   int solutionTaps = -1;         // taps of the shortest solution from the start
@@ -123,7 +127,11 @@ class Search {
     bool explored = false;
     // Until the save is explored: its states by key, and the states found
     // from lower saves that wait to be explored.
-    std::unordered_map<StateKey, int, StateKeyHash> index;
+    // In shards by the key's first bits, so that the workers merge a
+    // slice's results into them at once, each shard on one worker.
+    static constexpr std::size_t kShards = 16;
+    static std::size_t shardOf(const StateKey& k) { return static_cast<std::size_t>(k.a >> 60); }
+    std::array<std::unordered_map<StateKey, int, StateKeyHash>, kShards> index;
     std::vector<std::pair<int, StatePacker::Packed>> waiting;
   };
   std::vector<Node> nodes_;
@@ -140,6 +148,8 @@ class Search {
   // The save a snapshot holds, as "NAME=VALUE;" in the order of the names,
   // values 0 left out.
   std::string saveBytes(const WorldSnapshot& w);
+  // The selections the sessions moved (or kept) so far.
+  std::size_t selectionCounts(bool moved) const;
   // Its number; `from`, when not -1, is the save it was reached from, and no
   // value may be lower than there.
   int saveFor(const std::string& bytes, int from);
@@ -153,8 +163,14 @@ class Search {
       bool network = false;
       int taps = 0;
       StateKey key;
+      bool sameSave = false;  // the save of the state it came from (then `save` is left empty)
       std::string save;
       StatePacker::Packed state;
+      // Filled while merging: the save and the node it leads to; `first`:
+      // the first way into a state new in its slice.
+      int toSave = -1;
+      int to = -1;
+      bool first = false;
     };
     std::vector<Out> outs;
     int keptApart = 0;
