@@ -169,6 +169,25 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field kept by a part the behaviour owns (a member struct): the scene
+  // data and the console name it as one of the behaviour's own fields.
+  //   b.field("Menu_Go", &MoveManager::menu, &MenuPart::panel)
+  template <class P, class M>
+  ClassBuilder& field(const std::string& name, P T::*part, M P::*m) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kindOf<M>();
+    f.address = [part, m](Behaviour& b) -> void* { return &((static_cast<T&>(b).*part).*m); };
+    return addField(std::move(f));
+  }
+  // The same for a part's field that the scene does not set.
+  template <class P, class M>
+  ClassBuilder& state(const std::string& name, P T::*part, M P::*m) {
+    field(name, part, m);
+    info_.fields.back().sceneSet = false;
+    return *this;
+  }
+
   // A family of fields named by a printf pattern with one %d, for
   // i = first..last; `ref(t, i)` gives the field (an array element, say):
   //   b.fieldFamily<int>("haveItem%d", 1, 45, [](ItemManager& t, int i) -> int& { return t.haveItem[i]; });
