@@ -28,7 +28,9 @@ class Dial : public Behaviour {
   std::vector<int> wheels = std::vector<int>(3, 0);
   void Turn() { position = (position + 1) % 10; }
   void Check() {}
+  std::vector<int> stops = std::vector<int>(2, 0);
   static int& wheel(Dial& d, int i) { return d.wheels[static_cast<std::size_t>(i - 1)]; }
+  static int& stop(Dial& d, int i) { return d.stops[static_cast<std::size_t>(i - 1)]; }
   static void bind(ClassBuilder<Dial>& b) {
     b.field("answer", &Dial::answer)
         .state("position", &Dial::position)
@@ -39,6 +41,7 @@ class Dial : public Behaviour {
         .state("lit", &Dial::lamp, &Lamp::lit)
         .input()
         .field("shade", &Dial::lamp, &Lamp::shade)
+        .stateFamily<int>("stop%d", 1, 2, &Dial::stop)
         .handler("Turn", &Dial::Turn)
         .input()
         .handler("Check", &Dial::Check)
@@ -95,6 +98,14 @@ TEST_F(BindingTest, APartsFieldsAreTheBehavioursOwn) {
   *static_cast<int*>(lit->address(d)) = 3;
   EXPECT_EQ(d.lamp.lit, 3) << "the field's address is the part's member";
   EXPECT_THROW(world().checkScene("SetsState"), std::runtime_error) << "a part's state is not the scene's to set";
+  for (const char* name : {"stop1", "stop2"}) {
+    const FieldInfo* stop = info().field(name);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->sceneSet) << name << ": a state family is not the scene's to set";
+  }
+  const FieldInfo* wheel = info().field("wheel1");
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_TRUE(wheel->sceneSet);
 }
 
 class Twice : public Behaviour {

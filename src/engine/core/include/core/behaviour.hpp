@@ -205,6 +205,14 @@ class ClassBuilder {
     return *this;
   }
 
+  // The same for a family of fields the scene does not set.
+  template <class M>
+  ClassBuilder& stateFamily(const char* pattern, int first, int last, M& (*ref)(T&, int)) {
+    fieldFamily<M>(pattern, first, last, ref);
+    for (std::size_t i = lastFirst_; i < info_.fields.size(); ++i) info_.fields[i].sceneSet = false;
+    return *this;
+  }
+
   // A name older scene data may give a value that nothing reads any more:
   // the loader drops it instead of failing.
   ClassBuilder& ignore(const std::string& name) {
