@@ -213,7 +213,7 @@ TEST(GameBackKeys, GoWhereTheBackControlGoesAndWaitWhileItIsCovered) {
     EXPECT_EQ(moves.wallNo, c.to);
   }
   // While a sequence runs the back control is covered: the keys do nothing.
-  moves.NoBack_In = 1;
+  moves.backBlocked = 1;
   world.step();
   EXPECT_EQ(world.backKeyPoint(), std::nullopt);
 }

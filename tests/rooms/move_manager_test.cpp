@@ -122,7 +122,7 @@ TEST_F(MoveManagerTest, TheBackBlockerShowsWhileAnyOfTheThreeFlagsIsOne) {
   } cases[] = {{0, 0, 0, false}, {1, 0, 0, true}, {0, 1, 0, true}, {0, 0, 1, true},
                {2, 2, 2, false}, {1, 1, 1, true}, {0, 0, 0, false}};
   for (const auto& c : cases) {
-    moves().NoBack_In = c.noBack;
+    moves().backBlocked = c.noBack;
     items().NoBack_In = c.items;
     moves().fades.running = c.noBack2;
     world().step();
@@ -184,7 +184,7 @@ TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation)
   auto& m = *world().find("MoveManager")->behaviour<Rooms>();
   auto call = [&](std::string_view h) { world().callHandler(m, m.classInfo().handler(std::string(h))); };
   m.kakure_In = 1;
-  m.NoBack_In = 1;
+  m.backBlocked = 1;
   m.t13open = 1;
   for (const char* id : {"MAE", "UE", "CANDLE", "WALL_LEFT", ""}) {
     m.wallNo = id;

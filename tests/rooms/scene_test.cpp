@@ -161,12 +161,12 @@ TEST_F(GameSceneTest, BackCanBeTappedOnEveryViewUnlessTheBlockerCoversIt) {
     EXPECT_EQ(handlersOf(*hit), std::vector<std::string>{"PushButtonBack"}) << v.id;
   }
   show("KOHIPASSUP");
-  moves_->NoBack_In = 1;
+  moves_->backBlocked = 1;
   world_->step();
   EXPECT_EQ(reached(*back), nullptr);  // No_Back swallows the tap
   world_->tap(back->worldPosition());
   EXPECT_EQ(moves_->wallNo, "KOHIPASSUP");
-  moves_->NoBack_In = 0;
+  moves_->backBlocked = 0;
   world_->step();
   world_->tap(back->worldPosition());
   EXPECT_EQ(moves_->wallNo, "KOHIPASS");

@@ -62,7 +62,7 @@ void MenuHints::declineAdvert(Rooms& r) {
 }
 
 void MenuHints::acceptAdvert(Rooms& r) {
-  r.NoBack_In = 0;
+  r.backBlocked = 0;
   show(unlockOffer, false);
   // Unlocked from this moment, whether or not the advert is watched to its end.
   if (AdmobReward* reward = r.reward()) reward->Kouryaku_In = 1;

@@ -86,7 +86,7 @@ void Rooms::update() {
   saved_.save(world().services().prefs);
   place(navigationControls, frameWall_ ? kNavigationShown : kNavigationAway);
 
-  show(backBlocker, NoBack_In == 1 || (items_ && items_->NoBack_In == 1) || fades.running == 1);
+  show(backBlocker, backBlocked == 1 || (items_ && items_->NoBack_In == 1) || fades.running == 1);
   menu.update();
 
   show(stairDoors, t13open == 1);
@@ -156,7 +156,7 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
   for (int n = 1; n <= save::kOpenFlags; ++n)
     b.state("t" + std::to_string(n) + "open", static_cast<int R::*>(kOpenFlagFields[static_cast<std::size_t>(n - 1)]));
   b.state("kakure_In", &R::kakure_In)
-      .state("NoBack_In", &R::NoBack_In)
+      .state("NoBack_In", &R::backBlocked)
       .state("door", static_cast<int R::*>(&M::door));
 
   // The sounds.

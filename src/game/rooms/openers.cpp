@@ -131,7 +131,7 @@ void Rooms::passOpen(int index) {
   playOnce(unlock);
   if (o.extra == Extra::SlidingDoor) playOnce(Husuma_Oto);
   if (o.extra == Extra::StairDoors) {
-    NoBack_In = 1;
+    backBlocked = 1;
     after(mech().t13open, kStairDoorDelay);
   } else {
     flag = 1;
@@ -142,7 +142,7 @@ void Rooms::passOpen(int index) {
 
 void Rooms::T13OPEN() {
   t13open = 1;
-  NoBack_In = 0;
+  backBlocked = 0;
   playOnce(Husuma_Oto);
 }
 

@@ -61,7 +61,7 @@ constexpr std::array<const char*, 3> kOrbSteps{nullptr, "ORB_1", "ORB_2"};
 void TimedMechanisms::switchLightOn(Rooms& r) {
   const ItemManager* items = r.items();
   if (!items || items->tama_In != 1 || items->tama2_In != 1) return;
-  r.NoBack_In = 1;
+  r.backBlocked = 1;
   setFrame(light, lightFrames, kLightOn);
   r.playOnce(r.press);
   r.after(r.handles(lightSteps, "LIGHT%d", 1, kLightSteps)[1], kLightSwitch);
@@ -71,7 +71,7 @@ void TimedMechanisms::lightStep(Rooms& r, int n) {
   if (n < 1 || n > kLightSteps) return;
   if (n == kLightSteps) {
     setFrame(light, lightFrames, kLightDark);
-    r.NoBack_In = 0;
+    r.backBlocked = 0;
     return;
   }
   if (n % 2 == 1) {
@@ -102,7 +102,7 @@ void TimedMechanisms::setOffOrb(Rooms& r) {
   const ItemManager* items = r.items();
   if (!items || !ItemManager::bothPiecesIn(items->Panel1_In)) return;
   r.kakure_In = 1;
-  r.NoBack_In = 1;
+  r.backBlocked = 1;
   r.after(r.handles(orbSteps, kOrbSteps)[1], kOrbToGarden);
 }
 
@@ -112,7 +112,7 @@ void TimedMechanisms::orbStep(Rooms& r, int n) {
     r.Display();
     r.after(r.handles(orbSteps, kOrbSteps)[2], kOrbToTree);
   } else if (n == 2) {
-    r.NoBack_In = 0;
+    r.backBlocked = 0;
     treeStep(r, 0);
   }
 }

@@ -51,8 +51,10 @@ class Rooms final : public MoveManager {
   // view that sees it): each shown exactly while its flag is 1 (rooms' table
   // kShownWhen, in the same order).
   std::vector<SceneObject*> openedOverlays;  // Shown_Go
-  int NoBack_In = 0;   // 1 while a timed sequence or an opener's wait runs; shows No_Back
-  int kakure_In = 0;   // 1 once the orb mechanism went off (tree runs, HEKOMI closed). Saved
+  int backBlocked = 0;  // NoBack_In: 1 while a timed sequence or an opener's wait runs; shows No_Back
+  // 1 once the orb mechanism went off (tree runs, HEKOMI closed). Saved. Under
+  // the data's name, which the generated hotspot rows use.
+  int kakure_In = 0;
 
   // The behaviours found at scene start, by their objects' names.
   SceneObject* itemsObject = nullptr;   // conect2: "ItemManager"
