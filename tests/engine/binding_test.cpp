@@ -116,7 +116,7 @@ class Twice : public Behaviour {
 
 TEST(BindingTable, ANameIsEitherBoundOrIgnoredOnce) {
   ClassInfo info;
-  info.name = "Twice";
+  info.name = Twice::kClassName;
   ClassBuilder<Twice> b(info);
   b.field("kept", &Twice::kept).ignore("gone");
   EXPECT_THROW(b.ignore("gone"), std::logic_error);

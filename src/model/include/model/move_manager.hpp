@@ -7,10 +7,11 @@ namespace er {
 
 // What other behaviours see of the behaviour on the scene object
 // "MoveManager" (the rooms: views, navigation, hotspots and the mechanisms;
-// its whole class is Rooms, in the rooms library): the open flags,
-// which the locks and the items read as their guards and covers, the
-// house's final door, which an item use unlocks, and the current view. They read and write these
-// fields directly and call its handlers through the binding table by name.
+// its whole class is Rooms, in the rooms library): the open flags, which the
+// locks and the items read as their guards and covers, the house's final
+// door, which an item use unlocks, and the current view. They read and write
+// these fields directly and call its handlers through the binding table by
+// name.
 class MoveManager : public Behaviour {
  public:
   static constexpr const char* kClassName = "MoveManager";
