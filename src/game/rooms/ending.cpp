@@ -33,8 +33,6 @@ constexpr std::array<FinalDoor, 2> kFinalDoors{{
     {&I::haveItem43, 3, &M::t24open},  // the bonus area; saved with the open flags
 }};
 
-constexpr std::array<const char*, 3> kSteps{"CLEAR_Display", "congratulation", "OPENURL"};
-
 constexpr double kToClear = 4.5;           // the darkening, then the clear picture
 constexpr double kToCongratulation = 4.0;  // the clear picture alone
 constexpr double kToEndScreen = 2.0;       // the congratulation alone
@@ -58,7 +56,7 @@ void Ending::tapFinalDoor(Rooms& r, int which) {
 
 void Ending::start(Rooms& r) {
   show(darkening, true);
-  r.after(r.handles(steps, kSteps)[0], kToClear);
+  r.after(r.handles(steps, kStepNames)[0], kToClear);
   // From now on a closed rewarded advert starts the bonus instead of the hints.
   if (AdmobReward* reward = r.reward()) reward->clear_In = 1;
   // The banner goes away for good.
@@ -72,12 +70,12 @@ void Ending::showClearPicture(Rooms& r) {
   SceneObject* clear = items && items->omk_In == 1 && bonusClearPicture ? bonusClearPicture : clearPicture;
   if (clear) clear->setLocalPosition(kClearShown);
   show(brightening, true);
-  r.after(r.handles(steps, kSteps)[1], kToCongratulation);
+  r.after(r.handles(steps, kStepNames)[1], kToCongratulation);
 }
 
 void Ending::showCongratulation(Rooms& r) {
   show(congratulation, true);
-  r.after(r.handles(steps, kSteps)[2], kToEndScreen);
+  r.after(r.handles(steps, kStepNames)[2], kToEndScreen);
 }
 
 void Ending::showEndScreen(Rooms& r) {

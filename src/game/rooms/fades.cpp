@@ -14,17 +14,16 @@ namespace {
 
 constexpr double kFadeStep = 0.02;
 constexpr int kDarkestStep = 13;  // shows frame 13, the one that hides the view change
-constexpr int kLastStep = 26;     // frames 0, 1, ..., 13, 12, ..., 1, 0
+constexpr int kLastStep = Fades::kStepFamilies[0].last;  // frames 0, 1, ..., 13, 12, ..., 1, 0
 
 struct FadeTrack {
   SceneObject* Fades::* overlay;
   std::vector<Sprite*> Fades::* frames;
-  const char* steps;  // the names of its steps
   bool changesView;
 };
 constexpr std::array<FadeTrack, 2> kTracks{{
-    {&Fades::passageOverlay, &Fades::passageFrames, "FADE_%d", true},
-    {&Fades::redrawOverlay, &Fades::redrawFrames, "FADE2_%d", false},
+    {&Fades::passageOverlay, &Fades::passageFrames, true},
+    {&Fades::redrawOverlay, &Fades::redrawFrames, false},
 }};
 
 // Where the passage fade leads, by the view current at its darkest step.
@@ -46,11 +45,16 @@ static_assert(frameOfStep(14) == 12 && frameOfStep(25) == 1 && frameOfStep(kLast
 
 }  // namespace
 
+const std::array<int, 27>& Fades::stepHandles(Rooms& r, Track track) {
+  const auto t = static_cast<std::size_t>(track);
+  return r.handles(steps[t], kStepFamilies[t]);
+}
+
 void Fades::start(Rooms& r, Track track) {
   const FadeTrack& t = kTracks[static_cast<std::size_t>(track)];
   running = 1;
   setFrame(this->*t.overlay, this->*t.frames, 0);
-  r.after(r.handles(steps[static_cast<std::size_t>(track)], t.steps, 1, kLastStep)[1], kFadeStep);
+  r.after(stepHandles(r, track)[1], kFadeStep);
 }
 
 void Fades::step(Rooms& r, Track track, int n) {
@@ -61,8 +65,7 @@ void Fades::step(Rooms& r, Track track, int n) {
     running = 0;
     return;
   }
-  r.after(r.handles(steps[static_cast<std::size_t>(track)], t.steps, 1, kLastStep)[static_cast<std::size_t>(n + 1)],
-          kFadeStep);
+  r.after(stepHandles(r, track)[static_cast<std::size_t>(n + 1)], kFadeStep);
   if (n == kDarkestStep) {
     if (t.changesView)
       for (const Passage& p : kPassages)

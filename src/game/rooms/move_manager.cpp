@@ -37,6 +37,11 @@ constexpr Vec3 kSnowAway{2000, 0, 0};
 constexpr Vec3 kNavigationShown{0, -170, 0};
 constexpr Vec3 kNavigationAway{-500, -170, 0};
 
+// Binds a family of scheduled steps, each calling fn(r, number).
+void scheduledFamily(ClassBuilder<R>& b, const StepFamily& f, void (*fn)(R&, int)) {
+  for (int n = f.first; n <= f.last; ++n) b.scheduled(ClassBuilder<R>::format(f.pattern, n), [fn, n](R& r) { fn(r, n); });
+}
+
 void place(SceneObject* o, Vec3 p) {
   if (o) o->setLocalPosition(p);
 }
@@ -238,10 +243,8 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
       .state("NoBack2_In", &R::fades, &Fades::running)
       .handler("AAAFADE_0", [](R& r) { r.fades.start(r, Fades::kPassage); })
       .handler("AAAFADE2_0", [](R& r) { r.fades.start(r, Fades::kRedraw); });
-  for (int n = 1; n <= 26; ++n) {
-    b.scheduled(ClassBuilder<R>::format("FADE_%d", n), [n](R& r) { r.fades.step(r, Fades::kPassage, n); });
-    b.scheduled(ClassBuilder<R>::format("FADE2_%d", n), [n](R& r) { r.fades.step(r, Fades::kRedraw, n); });
-  }
+  scheduledFamily(b, Fades::kStepFamilies[Fades::kPassage], [](R& r, int n) { r.fades.step(r, Fades::kPassage, n); });
+  scheduledFamily(b, Fades::kStepFamilies[Fades::kRedraw], [](R& r, int n) { r.fades.step(r, Fades::kRedraw, n); });
 
   // The book.
   b.field("Book1_Go", &R::book, &Book::picture)
@@ -259,15 +262,11 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
       .handler("AALight_ON", [](R& r) { r.mechanisms.switchLightOn(r); })
       .handler("AButton_Move", [](R& r) { r.mechanisms.moveDoor(r); })
       .handler("AAAAOrb", [](R& r) { r.mechanisms.setOffOrb(r); });
-  for (int n = 1; n <= 10; ++n)
-    b.scheduled(ClassBuilder<R>::format("LIGHT%d", n), [n](R& r) { r.mechanisms.lightStep(r, n); });
-  for (int n = 1; n <= 5; ++n)
-    b.scheduled(ClassBuilder<R>::format("MOVE_%d", n), [n](R& r) { r.mechanisms.moveStep(r, n); });
-  b.scheduled("ORB_1", [](R& r) { r.mechanisms.orbStep(r, 1); }).scheduled("ORB_2", [](R& r) {
-    r.mechanisms.orbStep(r, 2);
-  });
-  for (int n = 0; n <= 11; ++n)
-    b.scheduled(ClassBuilder<R>::format("TREE%d", n), [n](R& r) { r.mechanisms.treeStep(r, n); });
+  scheduledFamily(b, TimedMechanisms::kLightFamily, [](R& r, int n) { r.mechanisms.lightStep(r, n); });
+  scheduledFamily(b, TimedMechanisms::kMoveFamily, [](R& r, int n) { r.mechanisms.moveStep(r, n); });
+  for (int n = 1; n <= 2; ++n)
+    b.scheduled(TimedMechanisms::kOrbStepNames[static_cast<std::size_t>(n)], [n](R& r) { r.mechanisms.orbStep(r, n); });
+  scheduledFamily(b, TimedMechanisms::kTreeFamily, [](R& r, int n) { r.mechanisms.treeStep(r, n); });
 
   // Final doors, the ending and the end screen.
   b.field("Clear_fadeout", &R::ending, &Ending::darkening)
@@ -279,9 +278,9 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
       .field("Congratulation", &R::ending, &Ending::congratulation)
       .handler("AApushButton_Door", [](R& r) { r.ending.tapFinalDoor(r, 0); })
       .handler("AAAApushButton_Door2", [](R& r) { r.ending.tapFinalDoor(r, 1); })
-      .handler("CLEAR_Display", [](R& r) { r.ending.showClearPicture(r); })
-      .handler("congratulation", [](R& r) { r.ending.showCongratulation(r); })
-      .handler("OPENURL", [](R& r) { r.ending.showEndScreen(r); })
+      .handler(Ending::kStepNames[0], [](R& r) { r.ending.showClearPicture(r); })
+      .handler(Ending::kStepNames[1], [](R& r) { r.ending.showCongratulation(r); })
+      .handler(Ending::kStepNames[2], [](R& r) { r.ending.showEndScreen(r); })
       .handler("AAPush_Another", &Ending::backToTitle)
       .handler("AAPush_Review", &Ending::openReviewPage);
 

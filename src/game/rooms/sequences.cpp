@@ -25,7 +25,7 @@ using mechanisms::answerAt;
 // for each button of the light lock; ten steps after the switch.
 constexpr double kLightSwitch = 0.2;
 constexpr double kLightStep = 1.0;
-constexpr int kLightSteps = 10;
+constexpr int kLightSteps = TimedMechanisms::kLightFamily.last;
 constexpr int kLightDark = 0;
 constexpr int kLightOn = 1;
 constexpr int kLightButtons = 2;
@@ -34,7 +34,7 @@ constexpr int kLightFirstLit = 2;  // frame of button 1
 // Moving door: movingDoorFrames 1..5 after the resting picture 0.
 constexpr double kMoveFirst = 0.18;
 constexpr double kMoveStep = 0.2;
-constexpr int kMoveSteps = 5;
+constexpr int kMoveSteps = TimedMechanisms::kMoveFamily.last;
 
 // Orb: the view turns to the tree after 1 s, the tree starts 1.5 s later.
 constexpr double kOrbToGarden = 1.0;
@@ -44,7 +44,7 @@ constexpr double kOrbToTree = 1.5;
 // twelve steps a second apart, then a long dark pause marks the start.
 constexpr double kTreeStep = 1.0;
 constexpr double kTreePause = 2.5;
-constexpr int kTreeLastStep = 11;
+constexpr int kTreeLastStep = TimedMechanisms::kTreeFamily.last;
 constexpr int kTreeDark = 0;
 constexpr int kTreeButtons = 3;
 
@@ -54,8 +54,6 @@ constexpr int litFrame(int button, int buttons, int firstFrame) {
   return button >= 1 && button <= buttons ? firstFrame + button - 1 : -1;
 }
 
-constexpr std::array<const char*, 3> kOrbSteps{nullptr, "ORB_1", "ORB_2"};
-
 }  // namespace
 
 void TimedMechanisms::switchLightOn(Rooms& r) {
@@ -64,7 +62,7 @@ void TimedMechanisms::switchLightOn(Rooms& r) {
   r.backBlocked = 1;
   setFrame(light, lightFrames, kLightOn);
   r.playOnce(r.press);
-  r.after(r.handles(lightSteps, "LIGHT%d", 1, kLightSteps)[1], kLightSwitch);
+  r.after(r.handles(lightSteps, kLightFamily)[1], kLightSwitch);
 }
 
 void TimedMechanisms::lightStep(Rooms& r, int n) {
@@ -82,19 +80,19 @@ void TimedMechanisms::lightStep(Rooms& r, int n) {
   } else {
     setFrame(light, lightFrames, kLightDark);
   }
-  r.after(r.handles(lightSteps, "LIGHT%d", 1, kLightSteps)[static_cast<std::size_t>(n + 1)], kLightStep);
+  r.after(r.handles(lightSteps, kLightFamily)[static_cast<std::size_t>(n + 1)], kLightStep);
 }
 
 void TimedMechanisms::moveDoor(Rooms& r) {
   r.playOnce(r.open);
-  r.after(r.handles(moveSteps, "MOVE_%d", 1, kMoveSteps)[1], kMoveFirst);
+  r.after(r.handles(moveSteps, kMoveFamily)[1], kMoveFirst);
 }
 
 void TimedMechanisms::moveStep(Rooms& r, int n) {
   if (n < 1 || n > kMoveSteps) return;
   if (n == 1) r.Display();  // the view stays; the canvas is placed again
   setFrame(movingDoor, movingDoorFrames, n);
-  if (n < kMoveSteps) r.after(r.handles(moveSteps, "MOVE_%d", 1, kMoveSteps)[static_cast<std::size_t>(n + 1)], kMoveStep);
+  if (n < kMoveSteps) r.after(r.handles(moveSteps, kMoveFamily)[static_cast<std::size_t>(n + 1)], kMoveStep);
   if (n == 1) r.playOnce(r.creak);
 }
 
@@ -103,14 +101,14 @@ void TimedMechanisms::setOffOrb(Rooms& r) {
   if (!items || !ItemManager::bothPiecesIn(items->Panel1_In)) return;
   r.kakure_In = 1;
   r.backBlocked = 1;
-  r.after(r.handles(orbSteps, kOrbSteps)[1], kOrbToGarden);
+  r.after(r.handles(orbSteps, kOrbStepNames)[1], kOrbToGarden);
 }
 
 void TimedMechanisms::orbStep(Rooms& r, int n) {
   if (n == 1) {
     r.wallNo = "NIWA2";  // the garden with the tree, whatever view is shown now
     r.Display();
-    r.after(r.handles(orbSteps, kOrbSteps)[2], kOrbToTree);
+    r.after(r.handles(orbSteps, kOrbStepNames)[2], kOrbToTree);
   } else if (n == 2) {
     r.backBlocked = 0;
     treeStep(r, 0);
@@ -127,7 +125,7 @@ void TimedMechanisms::treeStep(Rooms& r, int n) {
   } else {
     setFrame(tree, treeFrames, kTreeDark);
   }
-  const auto& steps = r.handles(treeSteps, "TREE%d", 0, kTreeLastStep);
+  const auto& steps = r.handles(treeSteps, kTreeFamily);
   if (n < kTreeLastStep) r.after(steps[static_cast<std::size_t>(n + 1)], kTreeStep);
   else r.after(steps[0], kTreePause);
 }

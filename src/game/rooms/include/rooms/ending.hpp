@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "rooms/step_handles.hpp"
 
 namespace er {
@@ -12,6 +14,8 @@ class SceneObject;
 // in, the congratulation follows and then the end screen with its buttons
 // (back to the title, the review page, the bonus). Nothing is hidden again.
 struct Ending {
+  static constexpr std::array<const char*, 3> kStepNames{"CLEAR_Display", "congratulation", "OPENURL"};
+
   SceneObject* darkening = nullptr;          // Clear_fadeout
   SceneObject* brightening = nullptr;        // Clear_fadein
   SceneObject* clearPicture = nullptr;       // Title_Clear

@@ -16,6 +16,8 @@ struct Sprite;
 // only redraws the view. Either keeps the back control covered while it runs.
 struct Fades {
   enum Track { kPassage = 0, kRedraw = 1 };
+  // The steps of each track: frames 0, 1, ..., 13, 12, ..., 1, 0.
+  static constexpr std::array<StepFamily, 2> kStepFamilies{{{"FADE_%d", 1, 26}, {"FADE2_%d", 1, 26}}};
   SceneObject* passageOverlay = nullptr;  // Fade_Go
   SceneObject* redrawOverlay = nullptr;   // Fade2_Go
   std::vector<Sprite*> passageFrames = std::vector<Sprite*>(14, nullptr);  // Fade_Sp
@@ -25,6 +27,9 @@ struct Fades {
 
   void start(Rooms& r, Track track);
   void step(Rooms& r, Track track, int n);  // n = 1..26
+
+ private:
+  const std::array<int, 27>& stepHandles(Rooms& r, Track track);
 };
 
 }  // namespace er

@@ -114,9 +114,9 @@ class Rooms final : public MoveManager {
   int bannerDestroyHandle();  // AdMobBanner.PushdestroyButton, or -1
   // Schedules one of this behaviour's bound steps (nothing for an unbound handle).
   void after(int handle, double seconds);
-  // Looks the handles of a family of steps up once ("FADE_%d" for first..last).
+  // Looks the handles of a family of steps, or of named steps, up once.
   template <std::size_t N>
-  const std::array<int, N>& handles(StepHandles<N>& h, const char* pattern, int first, int last);
+  const std::array<int, N>& handles(StepHandles<N>& h, const StepFamily& family);
   template <std::size_t N>
   const std::array<int, N>& handles(StepHandles<N>& h, const std::array<const char*, N>& names);
 
@@ -155,11 +155,11 @@ class Rooms final : public MoveManager {
 };
 
 template <std::size_t N>
-const std::array<int, N>& Rooms::handles(StepHandles<N>& h, const char* pattern, int first, int last) {
+const std::array<int, N>& Rooms::handles(StepHandles<N>& h, const StepFamily& family) {
   if (!h.resolved) {
     h.at.fill(-1);
-    for (int n = first; n <= last && static_cast<std::size_t>(n) < N; ++n)
-      h.at[static_cast<std::size_t>(n)] = classInfo().handler(ClassBuilder<Rooms>::format(pattern, n));
+    for (int n = family.first; n <= family.last && static_cast<std::size_t>(n) < N; ++n)
+      h.at[static_cast<std::size_t>(n)] = classInfo().handler(ClassBuilder<Rooms>::format(family.pattern, n));
     h.resolved = true;
   }
   return h.at;

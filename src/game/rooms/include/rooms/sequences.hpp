@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "rooms/step_handles.hpp"
@@ -13,6 +14,11 @@ struct Sprite;
 // moving door, the garden's orb and the tree's clue. Chains of scheduled
 // steps, each setting one picture and scheduling the next; never cancelled.
 struct TimedMechanisms {
+  static constexpr StepFamily kLightFamily{"LIGHT%d", 1, 10};
+  static constexpr StepFamily kMoveFamily{"MOVE_%d", 1, 5};
+  static constexpr StepFamily kTreeFamily{"TREE%d", 0, 11};
+  static constexpr std::array<const char*, 3> kOrbStepNames{nullptr, "ORB_1", "ORB_2"};
+
   SceneObject* light = nullptr;                                              // Light_Go
   std::vector<Sprite*> lightFrames = std::vector<Sprite*>(4, nullptr);       // Light_Sp
   SceneObject* movingDoor = nullptr;                                         // DoorMove_Go
