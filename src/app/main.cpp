@@ -29,7 +29,7 @@
 #include "content/settings.hpp"
 #include "host/window_runner.hpp"
 #include "core/world.hpp"
-#include "content/save_notice.hpp"
+#include "shell/save_notice.hpp"
 #include "host/save_folder.hpp"
 #include "host/quit_signals.hpp"
 #include "host/startup_error.hpp"

@@ -39,7 +39,7 @@
 #include "base/log.hpp"
 #include "console/console.hpp"
 #include "content/assets.hpp"
-#include "content/save_notice.hpp"
+#include "shell/save_notice.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
 #include "core/browser.hpp"

@@ -11,7 +11,7 @@
 #include "audio/audio.hpp"
 #include "base/log.hpp"
 #include "content/assets.hpp"
-#include "content/save_notice.hpp"
+#include "shell/save_notice.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
 #include "core/behaviour.hpp"

@@ -14,15 +14,24 @@
 namespace er::test {
 namespace {
 
+// What the dial's lamp keeps, a part of the dial with fields of its own.
+struct Lamp {
+  int lit = 0;
+  SceneObject* shade = nullptr;
+};
+
 class Dial : public Behaviour {
  public:
   static constexpr const char* kClassName = "Dial";
   int answer = 0;
+  Lamp lamp;
   int position = 0;
   std::vector<int> wheels = std::vector<int>(3, 0);
   void Turn() { position = (position + 1) % 10; }
   void Check() {}
+  std::vector<int> stops = std::vector<int>(2, 0);
   static int& wheel(Dial& d, int i) { return d.wheels[static_cast<std::size_t>(i - 1)]; }
+  static int& stop(Dial& d, int i) { return d.stops[static_cast<std::size_t>(i - 1)]; }
   static void bind(ClassBuilder<Dial>& b) {
     b.field("answer", &Dial::answer)
         .state("position", &Dial::position)
@@ -30,6 +39,10 @@ class Dial : public Behaviour {
         .fieldFamily<int>("wheel%d", 1, 3, &Dial::wheel)
         .input()
         .ignore("oldSound")
+        .state("lit", &Dial::lamp, &Lamp::lit)
+        .input()
+        .field("shade", &Dial::lamp, &Lamp::shade)
+        .stateFamily<int>("stop%d", 1, 2, &Dial::stop)
         .handler("Turn", &Dial::Turn)
         .input()
         .handler("Check", &Dial::Check)
@@ -54,7 +67,7 @@ TEST_F(BindingTest, InputsAreWhatWasBoundJustBefore) {
     if (f.input) fields.push_back(f.name);
   for (const HandlerInfo& h : info().handlers)
     if (h.input) handlers.push_back(h.name);
-  EXPECT_EQ(fields, (std::vector<std::string>{"position", "wheel1", "wheel2", "wheel3"}));
+  EXPECT_EQ(fields, (std::vector<std::string>{"position", "wheel1", "wheel2", "wheel3", "lit"}));
   EXPECT_EQ(handlers, (std::vector<std::string>{"Turn", "Press1", "Press2"}));
 }
 
@@ -71,6 +84,29 @@ TEST_F(BindingTest, AnIgnoredFieldLoadsAndAnUnknownOneStillFails) {
     EXPECT_THAT(e.what(), ::testing::HasSubstr("field 'answr'"));
     EXPECT_THAT(e.what(), ::testing::HasSubstr("scenes/Typo/a.json"));
   }
+}
+
+TEST_F(BindingTest, APartsFieldsAreTheBehavioursOwn) {
+  writeScene("Lit", "a.json", R"({"objects": [{"name": "D", "behaviours": {"Dial": {"shade": "S"}}}, {"name": "S"}]})");
+  writeScene("SetsState", "a.json", R"({"objects": [{"name": "D", "behaviours": {"Dial": {"lit": 1}}}]})");
+  world().loadNow("Lit");
+  Dial& d = *world().find("D")->behaviour<Dial>();
+  EXPECT_EQ(d.lamp.shade, world().find("S")) << "the scene sets a part's field by its name";
+  const FieldInfo* lit = info().field("lit");
+  ASSERT_NE(lit, nullptr);
+  EXPECT_FALSE(lit->sceneSet);
+  EXPECT_EQ(lit->kind, FieldKind::Int);
+  *static_cast<int*>(lit->address(d)) = 3;
+  EXPECT_EQ(d.lamp.lit, 3) << "the field's address is the part's member";
+  EXPECT_THROW(world().checkScene("SetsState"), std::runtime_error) << "a part's state is not the scene's to set";
+  for (const char* name : {"stop1", "stop2"}) {
+    const FieldInfo* stop = info().field(name);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->sceneSet) << name << ": a state family is not the scene's to set";
+  }
+  const FieldInfo* wheel = info().field("wheel1");
+  ASSERT_NE(wheel, nullptr);
+  EXPECT_TRUE(wheel->sceneSet);
 }
 
 class Twice : public Behaviour {

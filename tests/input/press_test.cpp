@@ -10,7 +10,7 @@
 #include "core/press.hpp"
 #include "render/renderer.hpp"
 #include "core/scene_object.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "support/frame_readback.hpp"
 #include "support/load_error.hpp"
 #include "support/scene_fixture.hpp"
@@ -198,7 +198,7 @@ TEST_F(PressTest, BackKeysMustNameControls) {
 TEST(GameBackKeys, GoWhereTheBackControlGoesAndWaitWhileItIsCovered) {
   ShippedGame game;
   World& world = game.world();
-  MoveManager& moves = game.behaviourOn<MoveManager>("MoveManager");
+  Rooms& moves = game.behaviourOn<Rooms>("MoveManager");
   struct Case {
     std::string from, to;
   };
@@ -213,7 +213,7 @@ TEST(GameBackKeys, GoWhereTheBackControlGoesAndWaitWhileItIsCovered) {
     EXPECT_EQ(moves.wallNo, c.to);
   }
   // While a sequence runs the back control is covered: the keys do nothing.
-  moves.NoBack_In = 1;
+  moves.backBlocked = 1;
   world.step();
   EXPECT_EQ(world.backKeyPoint(), std::nullopt);
 }

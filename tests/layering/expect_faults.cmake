@@ -14,7 +14,8 @@ set(expected
   "items links itself through the libraries it links (a cycle)"
   "src/game/items/uses.cpp includes \"../rooms/hotspots.hpp\", a path out of its library's folders"
   "src/game/items/uses.cpp (items) includes \"hotspots.hpp\", which is not its own header"
-  "layering: 7 faults")
+  "src/model/include/model/whole_behaviour.hpp (model) declares a behaviour's binding table"
+  "layering: 8 faults")
 foreach(e ${expected})
   string(FIND "${all}" "${e}" at)
   if(at EQUAL -1)

@@ -148,7 +148,7 @@ class HotspotTest : public RoomsFixture {
     const std::string from = "KOHI";
     goTo(from);
     scrambleCanvas();
-    moves().NoBack2_In = 0;
+    moves().fades.running = 0;
     audio_.drain();
     tap(c.handler);
     const std::string view = b.view;
@@ -157,7 +157,7 @@ class HotspotTest : public RoomsFixture {
     EXPECT_EQ(moves().wallNo, want) << c.handler << " " << why;
     if (std::string(c.handler) == "AAAANaka") EXPECT_EQ(canvas(), (Vec3{1, 2, 0})) << "the door leaves the canvas";
     else EXPECT_EQ(canvas(), cellOf(want)) << c.handler << " " << why;
-    EXPECT_EQ(moves().NoBack2_In, fade ? 1 : 0) << c.handler << " " << why;
+    EXPECT_EQ(moves().fades.running, fade ? 1 : 0) << c.handler << " " << why;
     EXPECT_EQ(sounds(), *b.sound ? b.sound : "-") << c.handler << " " << why;
   }
 };

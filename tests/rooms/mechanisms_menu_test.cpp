@@ -33,11 +33,12 @@ TEST_F(MenuTest, TheMusicSwitchTurnsTheMusicOffAndOnAgain) {
   world().step();
   EXPECT_TRUE(shown("BGM"));
   EXPECT_EQ(sounds(), "-");
-  // The second toggle only flips its integer.
+  // The older second toggle switched a flag nothing read: now it changes nothing.
   tap("AABgmOnOff");
-  EXPECT_EQ(room("BGM_In"), 1);
-  tap("AABgmOnOff");
-  EXPECT_EQ(room("BGM_In"), 0);
+  EXPECT_EQ(room("BGMOFF_In"), 0);
+  world().step();
+  EXPECT_TRUE(shown("BGM"));
+  EXPECT_EQ(sounds(), "-");
 }
 
 TEST_F(MenuTest, TheHintButtonAsksFirstUnlessTheHintsAreFree) {

@@ -84,7 +84,7 @@ TEST_F(ShortcutTest, AcceptingOpensTheFirstExitGivesTheDoorItemAndFreesTheAdvert
 }
 
 TEST_F(ShortcutTest, ACountBelowOneNeverOffersTheShortcut) {
-  moves().ShortTapCount = 0;
+  moves().shortcut.tapsPerControl = 0;
   taps(4, 3);
   tap("AAAAShortCheck");
   EXPECT_FALSE(shown("Short_Go"));

@@ -12,7 +12,7 @@
 #include "core/scene_object.hpp"
 #include "core/world_snapshot.hpp"
 #include "model/item_manager.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "render/renderer.hpp"
 #include "support/game_world.hpp"
 

@@ -1,4 +1,6 @@
 // MoveManager's scene start, per-frame step and save data.
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 #include "hotspots.hpp"
@@ -31,10 +33,8 @@ TEST_F(MoveManagerTest, AFreshGameStartsAtTheFrontWithEverythingClosed) {
   EXPECT_EQ(canvas(), (Vec3{-700, 0, 0}));
   EXPECT_EQ(savedFields(), std::vector<int>(26, 0));
   EXPECT_EQ(world().find("Tree_Go")->image()->sprite()->name, "tree/0");  // the tree does not start
-  EXPECT_EQ(moves().conect2, world().find("ItemManager"));
-  EXPECT_EQ(moves().conect3, world().find("ButtonPassManager"));
-  EXPECT_EQ(moves().conect4, nullptr);  // no advert objects in this scene
-  EXPECT_EQ(moves().audioSource, world().find("MoveManager"));
+  EXPECT_EQ(moves().itemsObject, world().find("ItemManager"));
+  EXPECT_EQ(moves().rewardObject, nullptr);  // no advert objects in this scene
   world().step();
   EXPECT_EQ(storedRoomKeys(), std::vector<int>(26, 0));
 }
@@ -72,12 +72,12 @@ TEST_F(MoveManagerTest, AllClearsTheSavedIntegersAndNothingElse) {
   for (const auto& k : save::roomKeys()) prefs_->set(prefs_->key(k), 1);
   begin();
   goTo("KOHIPASS");
-  moves().BGMOFF_In = 1;
+  moves().menu.musicOff = 1;
   moves().door = 1;
   tap("All");
   EXPECT_EQ(savedFields(), std::vector<int>(26, 0));
   EXPECT_EQ(moves().wallNo, "KOHIPASS");
-  EXPECT_EQ(moves().BGMOFF_In, 1);
+  EXPECT_EQ(moves().menu.musicOff, 1);
   EXPECT_EQ(moves().door, 1);
   EXPECT_EQ(storedRoomKeys(), std::vector<int>(26, 1));  // written by the next frame
   world().step();
@@ -108,7 +108,7 @@ TEST_F(MoveManagerTest, MusicFollowsTheSwitchOnlyForZeroAndOne) {
     bool shown;
   } steps[] = {{1, false}, {2, false}, {0, true}, {-1, true}, {1, false}};
   for (const auto& s : steps) {
-    moves().BGMOFF_In = s.off;
+    moves().menu.musicOff = s.off;
     world().step();
     EXPECT_EQ(shown("BGM"), s.shown) << s.off;
   }
@@ -122,9 +122,9 @@ TEST_F(MoveManagerTest, TheBackBlockerShowsWhileAnyOfTheThreeFlagsIsOne) {
   } cases[] = {{0, 0, 0, false}, {1, 0, 0, true}, {0, 1, 0, true}, {0, 0, 1, true},
                {2, 2, 2, false}, {1, 1, 1, true}, {0, 0, 0, false}};
   for (const auto& c : cases) {
-    moves().NoBack_In = c.noBack;
+    moves().backBlocked = c.noBack;
     items().timedUseRunning = c.items;
-    moves().NoBack2_In = c.noBack2;
+    moves().fades.running = c.noBack2;
     world().step();
     EXPECT_EQ(shown("No_Back"), c.shown) << c.noBack << c.items << c.noBack2;
   }
@@ -139,7 +139,7 @@ TEST_F(MoveManagerTest, HintPageControlsHideOnTheFirstAndLastPageByPicture) {
   } cases[] = {{"page/0", false, true}, {"page/16", true, false}, {"page/1", true, true}, {"page/0", false, true}};
   for (const auto& c : cases) {
     world().find("Kouryaku_Go")->image()->setSprite(assets.sprite(c.page));
-    moves().KouryakuPage_In = 16;  // the counter plays no part: the picture decides
+    moves().menu.page = 16;  // the counter plays no part: the picture decides
     world().step();
     EXPECT_EQ(shown("PageBack"), c.back) << c.page;
     EXPECT_EQ(shown("PageForward"), c.forward) << c.page;
@@ -181,10 +181,10 @@ class BareMoveManagerTest : public SceneFixture {
 TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation) {
   writeScene("G", "g.json", R"({"objects": [{"name": "MoveManager", "behaviours": {"MoveManager": {}}}]})");
   world().loadNow("G");
-  auto& m = *world().find("MoveManager")->behaviour<MoveManager>();
+  auto& m = *world().find("MoveManager")->behaviour<Rooms>();
   auto call = [&](std::string_view h) { world().callHandler(m, m.classInfo().handler(std::string(h))); };
   m.kakure_In = 1;
-  m.NoBack_In = 1;
+  m.backBlocked = 1;
   m.t13open = 1;
   for (const char* id : {"MAE", "UE", "CANDLE", "WALL_LEFT", ""}) {
     m.wallNo = id;
@@ -192,7 +192,6 @@ TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation)
     for (const auto& hs : rooms::kHotspots) call(hs.name);
     world().step();
   }
-  EXPECT_EQ(m.Back2_In, 1);
 
   for (const auto& rule : rooms::kBackRules) {
     if (rule.kind != rooms::BackRule::Kind::Parent) continue;
@@ -222,20 +221,46 @@ TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation)
   EXPECT_GT(checked, 10);
 }
 
+// Names that older scene data gives MoveManager, kept by nothing: a scene
+// that sets them still loads, and they are no fields (the console cannot
+// read them); the handlers that only set such a flag still run, and change
+// nothing.
+TEST_F(BareMoveManagerTest, DroppedNamesOfOlderDataStillLoad) {
+  const std::vector<std::string> dropped{"conect",  "conect3",  "conect5",  "audioSource", "BGM2",     "BGM_In",
+                                         "Back2_In", "get",     "push2",    "Kusa_Oto",    "Kisimi_Oto", "Hineri_Oto"};
+  nlohmann::json fields = nlohmann::json::object();
+  for (const std::string& name : dropped) fields[name] = nullptr;
+  fields["conect3"] = "MoveManager";
+  fields["BGM2"] = "MoveManager";
+  writeScene("Old", "g.json",
+             nlohmann::json{{"objects", {{{"name", "MoveManager"}, {"behaviours", {{"MoveManager", fields}}}}}}}.dump());
+  world().loadNow("Old");
+  auto& m = *world().find("MoveManager")->behaviour<Rooms>();
+  for (const std::string& name : dropped) EXPECT_EQ(m.classInfo().field(name), nullptr) << name;
+  m.wallNo = "KOHIPASSUP";
+  for (const char* h : {"AAABack2", "AABgmOnOff"}) {
+    const int handle = m.classInfo().handler(h);
+    ASSERT_GE(handle, 0) << h;
+    world().callHandler(m, handle);
+  }
+  EXPECT_EQ(m.wallNo, "KOHIPASSUP");
+  EXPECT_EQ(m.menu.musicOff, 0);
+}
+
 // A touch on an IgnoreTouch control goes on to the control beneath it.
 class IgnoreTouchTest : public RoomsFixture {};
 
 TEST_F(IgnoreTouchTest, ATouchPassesThroughToTheControlBeneath) {
   writeScene("G", "g.json", R"({"objects": [
     {"name": "MoveManager", "behaviours": {"MoveManager": {}}},
-    {"name": "Beneath", "size": [100, 100], "button": ["MoveManager.AAABack2"]},
+    {"name": "Beneath", "size": [100, 100], "button": ["MoveManager.AAAAShort1"]},
     {"name": "Over", "size": [200, 200], "image": true, "button_type": "IgnoreTouch",
      "button": ["MoveManager.All"]}]})");
   world().loadNow("G");
-  auto& m = *world().find("MoveManager")->behaviour<MoveManager>();
+  auto& m = *world().find("MoveManager")->behaviour<Rooms>();
   m.t1open = 1;
   EXPECT_EQ(world().tap(Vec2{10, -20}), world().find("Beneath"));
-  EXPECT_EQ(m.Back2_In, 1);
+  EXPECT_EQ(m.shortcut.taps[0], 1);
   EXPECT_EQ(m.t1open, 1);  // the covering control's handler never ran
   EXPECT_EQ(world().tap(Vec2{90, 90}), nullptr);  // over nothing else: no control takes it
   EXPECT_EQ(m.t1open, 1);

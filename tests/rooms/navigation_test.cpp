@@ -141,12 +141,12 @@ TEST_F(NavigationTest, BackFromTheLandingsStartsTheFadeAndLeavesTheViewForIt) {
     tap("PushButtonBack");
     EXPECT_EQ(moves().wallNo, c.from);
     EXPECT_EQ(canvas(), cellOf(c.from));  // placed again at once
-    EXPECT_EQ(moves().NoBack2_In, 1);
+    EXPECT_EQ(moves().fades.running, 1);
     EXPECT_EQ(locks().buttonNo, 0);
     EXPECT_EQ(sounds(), c.sound);
     for (int i = 0; i < 40; ++i) world().step();
     EXPECT_EQ(moves().wallNo, c.after) << c.from;
-    EXPECT_EQ(moves().NoBack2_In, 0) << c.from;
+    EXPECT_EQ(moves().fades.running, 0) << c.from;
   }
 }
 
@@ -220,12 +220,12 @@ TEST_F(NavigationTest, TurningOffTheRingsOnlyPlacesTheCanvasAgain) {
   EXPECT_EQ(locks().buttonNo, 2);  // turning leaves a lock's value alone
 }
 
-TEST_F(NavigationTest, SecondBackOnlyRaisesItsFlag) {
+TEST_F(NavigationTest, SecondBackLeavesTheView) {
   begin();
   goTo("KOHIPASSUP");
   tap("AAABack2");
-  EXPECT_EQ(moves().Back2_In, 1);
   EXPECT_EQ(moves().wallNo, "KOHIPASSUP");
+  EXPECT_EQ(canvas(), cellOf("KOHIPASSUP"));
 }
 
 }  // namespace

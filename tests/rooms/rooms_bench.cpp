@@ -5,7 +5,7 @@
 #include "items/items.hpp"
 #include "locks/locks.hpp"
 #include "core/scene_object.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "rooms/rooms.hpp"
 #include "support/game_world.hpp"
 
@@ -36,14 +36,14 @@ class Game : test::GameWorld {
     world().loadNow("GameScene");
     world().step();
   }
-  MoveManager& moves() { return *world().find("MoveManager")->behaviour<MoveManager>(); }
+  Rooms& moves() { return *world().find("MoveManager")->behaviour<Rooms>(); }
   PrefStore& prefs() { return *prefs_; }
 };
 
 // The usual frame: nothing changed since the last one.
 void BM_FrameStepStill(benchmark::State& state) {
   Game game;
-  MoveManager& m = game.moves();
+  Rooms& m = game.moves();
   m.wallNo = "NIWA1";
   for (auto _ : state) m.update();
 }
@@ -53,7 +53,7 @@ BENCHMARK(BM_FrameStepStill);
 // view is looked up again and one saved key changes.
 void BM_FrameStepAfterChange(benchmark::State& state) {
   Game game;
-  MoveManager& m = game.moves();
+  Rooms& m = game.moves();
   const char* views[2] = {"NIWA1", "WALL_FRONT"};
   int i = 0;
   for (auto _ : state) {
@@ -69,7 +69,7 @@ BENCHMARK(BM_FrameStepAfterChange);
 // (the store's cost, not the step's).
 void BM_FrameStepAfterChangeWithCommit(benchmark::State& state) {
   Game game;
-  MoveManager& m = game.moves();
+  Rooms& m = game.moves();
   int i = 0;
   for (auto _ : state) {
     m.t13open = i & 1;

@@ -13,7 +13,7 @@
 #include "model/button_pass_manager.hpp"
 #include "locks/locks.hpp"
 #include "core/scene_object.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "rooms/rooms.hpp"
 #include "view_table.hpp"
 
@@ -60,7 +60,7 @@ class RoomsFixture : public SceneFixture {
     audio_.drain();
   }
 
-  MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
+  Rooms& moves() { return behaviourOn<Rooms>("MoveManager"); }
   ItemManager& items() { return behaviourOn<ItemManager>("ItemManager"); }
   ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
 

@@ -10,7 +10,7 @@
 #include "model/button_pass_manager.hpp"
 #include "core/scene_object.hpp"
 #include "hotspots.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "navigation.hpp"
 #include "view_table.hpp"
 #include "support/game_world.hpp"
@@ -20,7 +20,7 @@ namespace {
 
 class GameSceneTest : public ::testing::Test, protected ShippedGame {
  protected:
-  GameSceneTest() : moves_(world_->find("MoveManager")->behaviour<MoveManager>()) {}
+  GameSceneTest() : moves_(world_->find("MoveManager")->behaviour<Rooms>()) {}
 
   // Shows a view as the game would and runs a frame (which places the
   // navigation strip and the snow for it).
@@ -48,7 +48,7 @@ class GameSceneTest : public ::testing::Test, protected ShippedGame {
     return {};
   }
 
-  MoveManager* moves_;
+  Rooms* moves_;
 };
 
 TEST_F(GameSceneTest, TheViewsAndTheirControlsLieBelowTheBanner) {
@@ -77,12 +77,12 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
   EXPECT_EQ(window->worldPosition(), (Vec2{0, 120}));
   EXPECT_EQ(window->size(), (Vec2{400, 560}));
   EXPECT_TRUE(window->clipsChildren());
-  ASSERT_NE(moves_->move, nullptr);
-  EXPECT_EQ(moves_->move->parent(), window);
+  ASSERT_NE(moves_->canvas, nullptr);
+  EXPECT_EQ(moves_->canvas->parent(), window);
   for (const rooms::ViewInfo& v : rooms::allViews()) {
     SceneObject* cell = world_->find("View_" + std::string(v.id));
     ASSERT_NE(cell, nullptr) << v.id;
-    EXPECT_EQ(cell->parent(), moves_->move) << v.id;
+    EXPECT_EQ(cell->parent(), moves_->canvas) << v.id;
     const Vec3 canvasAt = rooms::cellPosition(v.column, v.row);
     // Display's canvas position brings the cell to the window's middle.
     EXPECT_EQ(cell->localPosition(), (Vec3{-canvasAt.x, -canvasAt.y, 0})) << v.id;
@@ -97,7 +97,6 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
 
 TEST_F(GameSceneTest, EveryReferenceOfMoveManagerIsSetUp) {
   for (const FieldInfo& f : moves_->classInfo().fields) {
-    if (f.name == "conect") continue;  // kept for nothing
     if (f.kind == FieldKind::Object) {
       EXPECT_NE(*static_cast<SceneObject**>(f.address(*moves_)), nullptr) << f.name;
     }
@@ -107,10 +106,10 @@ TEST_F(GameSceneTest, EveryReferenceOfMoveManagerIsSetUp) {
     ASSERT_NE(f, nullptr) << clip;
     EXPECT_NE(*static_cast<Clip**>(f->address(*moves_)), nullptr) << clip;
   }
-  ASSERT_NE(moves_->BGM, nullptr);
-  EXPECT_NE(moves_->BGM->audio().loop, nullptr);  // the music loops while BGM is shown
-  ASSERT_NE(moves_->Pyuki_Go->control(), nullptr);
-  EXPECT_EQ(moves_->Pyuki_Go->control()->type, Control::Type::IgnoreTouch);
+  ASSERT_NE(moves_->menu.music, nullptr);
+  EXPECT_NE(moves_->menu.music->audio().loop, nullptr);  // the music loops while BGM is shown
+  ASSERT_NE(moves_->snow->control(), nullptr);
+  EXPECT_EQ(moves_->snow->control()->type, Control::Type::IgnoreTouch);
 }
 
 TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
@@ -162,12 +161,12 @@ TEST_F(GameSceneTest, BackCanBeTappedOnEveryViewUnlessTheBlockerCoversIt) {
     EXPECT_EQ(handlersOf(*hit), std::vector<std::string>{"PushButtonBack"}) << v.id;
   }
   show("KOHIPASSUP");
-  moves_->NoBack_In = 1;
+  moves_->backBlocked = 1;
   world_->step();
   EXPECT_EQ(reached(*back), nullptr);  // No_Back swallows the tap
   world_->tap(back->worldPosition());
   EXPECT_EQ(moves_->wallNo, "KOHIPASSUP");
-  moves_->NoBack_In = 0;
+  moves_->backBlocked = 0;
   world_->step();
   world_->tap(back->worldPosition());
   EXPECT_EQ(moves_->wallNo, "KOHIPASS");

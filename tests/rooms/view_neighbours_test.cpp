@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/scene_object.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {
@@ -17,7 +17,7 @@ namespace {
 class ViewNeighboursTest : public ::testing::Test, protected ShippedGame {
  protected:
   std::vector<std::string> expectedAfterShowing(const std::string& view) {
-    MoveManager& moves = behaviourOn<MoveManager>("MoveManager");
+    Rooms& moves = behaviourOn<Rooms>("MoveManager");
     moves.wallNo = view;
     moves.Display();
     world_->step();

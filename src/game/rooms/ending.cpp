@@ -1,24 +1,37 @@
-// The ending, from the tap that opens a final door: the screen darkens, the
-// clear picture (the bonus area's own in bonus mode) brightens in, the congratulation follows and then the end
-// screen with its buttons (back to the title, the review page, the bonus).
-// Nothing is hidden again: the end screen stays until the player leaves it.
+// The final doors and the ending, from the tap that opens a final door to
+// the end screen, which stays until the player leaves it.
+#include "rooms/ending.hpp"
+
+#include <array>
 #include <exception>
 #include <string>
 #include <string_view>
 
-#include "model/admob_reward.hpp"
-#include "model/item_manager.hpp"
-#include "core/browser.hpp"
 #include "base/log.hpp"
 #include "content/settings.hpp"
+#include "core/browser.hpp"
+#include "core/scene_object.hpp"
 #include "core/world.hpp"
-#include "mechanisms.hpp"
-#include "model/move_manager.hpp"
+#include "model/admob_reward.hpp"
+#include "model/item_manager.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er {
 
 namespace {
 
+using I = ItemManager;
+using M = MoveManager;
+
+struct FinalDoor {
+  int I::* item;      // the item that unlocks it (1 = held)
+  int slot;           // the slot that item must be selected in
+  int M::* unlocked;  // 1 once unlocked
+};
+constexpr std::array<FinalDoor, 2> kFinalDoors{{
+    {&I::haveItem18, 8, &M::door},     // the house; unlocked only for this load of the scene
+    {&I::haveItem43, 3, &M::t24open},  // the bonus area; saved with the open flags
+}};
 
 constexpr double kToClear = 4.5;           // the darkening, then the clear picture
 constexpr double kToCongratulation = 4.0;  // the clear picture alone
@@ -28,34 +41,52 @@ constexpr std::string_view kReviewPath = "/store/apps/details";
 
 }  // namespace
 
-void MoveManager::startEnding() {
-  show(Clear_fadeout, true);
-  after(mech().clearDisplay, kToClear);
+void Ending::tapFinalDoor(Rooms& r, int which) {
+  if (which < 0 || which >= static_cast<int>(kFinalDoors.size())) return;
+  const FinalDoor& d = kFinalDoors[static_cast<std::size_t>(which)];
+  int& unlocked = r.*d.unlocked;
+  const ItemManager* items = r.items();
+  if (items && items->*d.item == 1 && items->selectedSlot == d.slot && unlocked == 0) {
+    unlocked = 1;
+    r.playOnce(r.lastUnlock);
+    return;
+  }
+  if (unlocked == 1) start(r);
+}
+
+void Ending::start(Rooms& r) {
+  show(darkening, true);
+  r.after(r.handles(steps, kStepNames)[0], kToClear);
   // From now on a closed rewarded advert starts the bonus instead of the hints.
-  if (AdmobReward* reward = mech().reward) reward->gameCleared = 1;
+  if (AdmobReward* reward = r.reward()) reward->gameCleared = 1;
   // The banner goes away for good.
-  if (mech().banner && mech().bannerDestroy >= 0) world().callHandler(*mech().banner, mech().bannerDestroy);
+  if (Behaviour* banner = r.banner(); banner && r.bannerDestroyHandle() >= 0)
+    r.world().callHandler(*banner, r.bannerDestroyHandle());
 }
 
-void MoveManager::CLEAR_Display() {
+void Ending::showClearPicture(Rooms& r) {
   // The bonus area ends on a picture of its own where the scene has one.
-  SceneObject* clear = items_ && items_->bonusMode == 1 && Title_Clear2 ? Title_Clear2 : Title_Clear;
+  const ItemManager* items = r.items();
+  SceneObject* clear = items && items->bonusMode == 1 && bonusClearPicture ? bonusClearPicture : clearPicture;
   if (clear) clear->setLocalPosition(kClearShown);
-  show(Clear_fadein, true);
-  after(mech().congratulation, kToCongratulation);
+  show(brightening, true);
+  r.after(r.handles(steps, kStepNames)[1], kToCongratulation);
 }
 
-void MoveManager::congratulation() {
-  show(Congratulation, true);
-  after(mech().openUrl, kToEndScreen);
+void Ending::showCongratulation(Rooms& r) {
+  show(congratulation, true);
+  r.after(r.handles(steps, kStepNames)[2], kToEndScreen);
 }
 
-void MoveManager::OPENURL() { show(items_ && items_->bonusMode == 1 ? OPENURL_Gamen2 : OPENURL_Gamen, true); }
+void Ending::showEndScreen(Rooms& r) {
+  const ItemManager* items = r.items();
+  show(items && items->bonusMode == 1 ? bonusEndScreen : endScreen, true);
+}
 
-void MoveManager::AAPush_Another() { world().requestLoad("TitleScene"); }
+void Ending::backToTitle(Rooms& r) { r.world().requestLoad("TitleScene"); }
 
-void MoveManager::AAPush_Review() {
-  auto& services = world().services();
+void Ending::openReviewPage(Rooms& r) {
+  auto& services = r.world().services();
   try {
     services.browser.open(makeHttpsUrl(services.settings.text("store.host"), kReviewPath, "id",
                                        services.settings.text("package.id")));

@@ -8,7 +8,7 @@ using rooms::Hotspot;
 
 // Whether the row's condition holds. Without an ItemManager in the scene an
 // item condition reads as not met.
-bool holds(const Hotspot& h, const MoveManager& m, const ItemManager* items) {
+bool holds(const Hotspot& h, const Rooms& m, const ItemManager* items) {
   switch (h.source) {
     case Hotspot::Source::Always:
       return true;
@@ -24,7 +24,7 @@ bool holds(const Hotspot& h, const MoveManager& m, const ItemManager* items) {
 
 }  // namespace
 
-void MoveManager::tapHotspot(std::size_t index) {
+void Rooms::tapHotspot(std::size_t index) {
   if (index >= rooms::kHotspots.size()) return;
   const Hotspot& h = rooms::kHotspots[index];
   const Hotspot::Branch& branch = holds(h, *this, items_) ? h.holds : h.otherwise;
@@ -35,7 +35,7 @@ void MoveManager::tapHotspot(std::size_t index) {
       wallNo = branch.view;
       break;
     case Hotspot::Action::Fade:
-      AAAFADE_0();  // the fade changes the view at its darkest step
+      fades.start(*this, Fades::kPassage);  // the fade changes the view at its darkest step
       break;
   }
   if (branch.sound) playOnce(this->*branch.sound);

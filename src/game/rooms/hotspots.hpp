@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "model/item_manager.hpp"
-#include "model/move_manager.hpp"
+#include "navigation.hpp"
 
 namespace er::rooms {
 
@@ -15,7 +15,7 @@ struct Hotspot {
   // value is exactly `want`.
   enum class Source {
     Always,        // no condition: the "holds" branch always runs
-    Room,          // a MoveManager integer (an open flag, kakure_In)
+    Room,          // an integer of the rooms (an open flag, kakure_In)
     Item,          // an ItemManager integer (a progress flag)
     OrbPanels,     // ItemManager.Panel2_In entries 0 and 1 are both 1
   };
@@ -28,12 +28,12 @@ struct Hotspot {
   struct Branch {
     Action action = Action::Stay;
     std::string_view view;
-    Clip* MoveManager::* sound = nullptr;
+    Clip* Rooms::* sound = nullptr;
   };
 
   std::string_view name;
   Source source = Source::Always;
-  int MoveManager::* room = nullptr;
+  int Rooms::* room = nullptr;
   int ItemManager::* item = nullptr;
   int want = 1;
   Branch holds;
@@ -44,7 +44,7 @@ struct Hotspot {
 namespace hotspot_rows {
 using S = Hotspot::Source;
 using A = Hotspot::Action;
-using M = MoveManager;
+using M = Rooms;
 using I = ItemManager;
 
 // Leads to `view`, no condition, no sound.

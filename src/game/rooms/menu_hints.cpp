@@ -1,87 +1,97 @@
-// The in-game menu, the music switch and the walkthrough-hint viewer. The
-// hints are paid for by a rewarded advert (AdmobReward shows it and opens the
-// viewer when it is closed); once unlocked, after a failed advert, or in the
-// bonus area they open at once.
-#include <algorithm>
+// The in-game menu, the music switch and the walkthrough-hint viewer.
+#include "rooms/menu_hints.hpp"
 
+#include <algorithm>
+#include <optional>
+
+#include "content/assets.hpp"
+#include "core/checked_index.hpp"
+#include "core/scene_object.hpp"
 #include "model/admob_reward.hpp"
 #include "model/item_manager.hpp"
-#include "mechanisms.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er {
 
 namespace {
 
-using mechanisms::kLastHintPage;
+// Whether `picture` shows entry `i` of `pages`; null when the entry is missing.
+std::optional<bool> showsPage(const SceneObject* picture, const std::vector<Sprite*>& pages, int i) {
+  Sprite* const* page = entry(pages, i);
+  if (!picture || !picture->image() || !page) return std::nullopt;
+  return picture->image()->sprite() == *page;
+}
 
 }  // namespace
 
-void MoveManager::AAAAMenu_open() {
-  show(Menu_Go, true);
-  playOnce(Kan_Oto);
+void MenuHints::openMenu(Rooms& r) {
+  show(menuPanel, true);
+  r.playOnce(r.clink);
 }
 
-void MoveManager::AAAAMenu_close() {
-  show(Menu_Go, false);
-  playOnce(Kan_Oto);
+void MenuHints::closeMenu(Rooms& r) {
+  show(menuPanel, false);
+  r.playOnce(r.clink);
 }
 
-void MoveManager::AAAABGM_ONOFF() {
-  // The per-frame step starts or stops the music object from BGMOFF_In.
-  if (BGMOFF_In != 0) {
-    BGMOFF_In = 0;
-    show(BGMON_Go, true);
-    show(BGMOFF_Go, false);
+void MenuHints::switchMusic() {
+  // The per-frame step starts or stops the music object from musicOff.
+  if (musicOff != 0) {
+    musicOff = 0;
+    show(musicOnMark, true);
+    show(musicOffMark, false);
   } else {
-    BGMOFF_In = 1;
-    show(BGMON_Go, false);
-    show(BGMOFF_Go, true);
+    musicOff = 1;
+    show(musicOnMark, false);
+    show(musicOffMark, true);
   }
 }
 
-void MoveManager::AABgmOnOff() { BGM_In = BGM_In == 0 ? 1 : 0; }
-
-void MoveManager::AAAAKouryaku_Check() {
-  const AdmobReward* reward = mech().reward;
-  bool free = (reward && (reward->hintsUnlocked == 1 || reward->noAdvert == 1)) || (items_ && items_->bonusMode == 1);
-  if (free) AAAAKouryaku_Open();
-  else show(KouryakuCheck_Go, true);
-  playOnce(Kami_Oto);
+void MenuHints::askForHints(Rooms& r) {
+  const AdmobReward* reward = r.reward();
+  const ItemManager* items = r.items();
+  bool free = (reward && (reward->hintsUnlocked == 1 || reward->noAdvert == 1)) || (items && items->bonusMode == 1);
+  if (free) openViewer(r);
+  else show(unlockOffer, true);
+  r.playOnce(r.paper);
 }
 
-void MoveManager::AAAAKouryaku_Minai() {
-  show(KouryakuCheck_Go, false);
-  playOnce(Kami_Oto);
+void MenuHints::declineAdvert(Rooms& r) {
+  show(unlockOffer, false);
+  r.playOnce(r.paper);
 }
 
-void MoveManager::AAAAKouryaku_Miru() {
-  NoBack_In = 0;
-  show(KouryakuCheck_Go, false);
+void MenuHints::acceptAdvert(Rooms& r) {
+  r.backBlocked = 0;
+  show(unlockOffer, false);
   // Unlocked from this moment, whether or not the advert is watched to its end.
-  if (AdmobReward* reward = mech().reward) reward->hintsUnlocked = 1;
+  if (AdmobReward* reward = r.reward()) reward->hintsUnlocked = 1;
 }
 
-void MoveManager::AAAAKouryaku_Open() {
-  show(Kouryaku_Go, true);
-  playOnce(Kami_Oto);
+void MenuHints::openViewer(Rooms& r) {
+  show(viewer, true);
+  r.playOnce(r.paper);
 }
 
-void MoveManager::AAAAKouryaku_Close() {
-  show(Kouryaku_Go, false);
-  playOnce(Kami_Oto);
+void MenuHints::closeViewer(Rooms& r) {
+  show(viewer, false);
+  r.playOnce(r.paper);
 }
 
-void MoveManager::AAAAKouryakuPage1() { pageHints(-1); }
-void MoveManager::AAAAKouryakuPage2() { pageHints(+1); }
-
-void MoveManager::pageHints(int delta) {
+void MenuHints::turnPage(Rooms& r, int delta) {
   // The per-frame step hides the page control at either end, so a tap never
   // leaves the book; two taps within one frame could, and stop at its ends.
-  int last = std::min(kLastHintPage, static_cast<int>(Kouryaku_Sp.size()) - 1);
-  KouryakuPage_In = std::clamp(KouryakuPage_In + delta, 0, std::max(last, 0));
-  setFrame(Kouryaku_Go, Kouryaku_Sp, KouryakuPage_In);
-  playOnce(Kami_Oto);
+  int last = std::min(kLastPage, static_cast<int>(pages.size()) - 1);
+  page = std::clamp(page + delta, 0, std::max(last, 0));
+  setFrame(viewer, pages, page);
+  r.playOnce(r.paper);
+}
+
+void MenuHints::update() {
+  if (musicOff == 1) show(music, false);
+  else if (musicOff == 0) show(music, true);
+  if (auto first = showsPage(viewer, pages, kFirstPage)) show(pageBackControl, !*first);
+  if (auto last = showsPage(viewer, pages, kLastPage)) show(pageForwardControl, !*last);
 }
 
 }  // namespace er

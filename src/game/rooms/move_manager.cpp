@@ -1,28 +1,27 @@
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <string>
 
-#include "model/item_manager.hpp"
-#include "model/button_pass_manager.hpp"
 #include "content/assets.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "hotspots.hpp"
-#include "shown_when.hpp"
-#include "mechanisms.hpp"
-#include "view_table.hpp"
+#include "model/admob_banner.hpp"
+#include "model/admob_reward.hpp"
+#include "model/button_pass_manager.hpp"
+#include "model/item_manager.hpp"
 #include "model/save_keys.hpp"
+#include "shown_when.hpp"
+#include "view_table.hpp"
 
 namespace er {
 
 namespace {
 
 using M = MoveManager;
-using mechanisms::kFirstHintPage;
-using mechanisms::kLastHintPage;
+using R = Rooms;
 
 // The open flags by number (entry n-1 is t<n>open).
 constexpr std::array<int M::*, save::kOpenFlags> kOpenFlagFields{
@@ -32,21 +31,19 @@ constexpr std::array<int M::*, save::kOpenFlags> kOpenFlagFields{
     &M::t22open, &M::t23open, &M::t24open, &M::t25open};
 
 // Where the per-frame step puts the objects it places.
-constexpr Vec3 kPMoveAt{2000, 312, 0};
-constexpr Vec3 kPyukiShown{0, 0, 0};
-constexpr Vec3 kPyukiAway{2000, 0, 0};
+constexpr Vec3 kParkedAt{2000, 312, 0};
+constexpr Vec3 kSnowShown{0, 0, 0};
+constexpr Vec3 kSnowAway{2000, 0, 0};
 constexpr Vec3 kNavigationShown{0, -170, 0};
 constexpr Vec3 kNavigationAway{-500, -170, 0};
 
-void place(SceneObject* o, Vec3 p) {
-  if (o) o->setLocalPosition(p);
+// Binds a family of scheduled steps, each calling fn(r, number).
+void scheduledFamily(ClassBuilder<R>& b, const StepFamily& f, void (*fn)(R&, int)) {
+  for (int n = f.first; n <= f.last; ++n) b.scheduled(ClassBuilder<R>::format(f.pattern, n), [fn, n](R& r) { fn(r, n); });
 }
 
-// Whether `picture` shows entry `i` of `pages`; null when the entry is missing.
-std::optional<bool> showsPage(const SceneObject* picture, const std::vector<Sprite*>& pages, int i) {
-  Sprite* const* page = entry(pages, i);
-  if (!picture || !picture->image() || !page) return std::nullopt;
-  return picture->image()->sprite() == *page;
+void place(SceneObject* o, Vec3 p) {
+  if (o) o->setLocalPosition(p);
 }
 
 }  // namespace
@@ -56,22 +53,19 @@ int* MoveManager::openFlag(int n) {
   return &(this->*kOpenFlagFields[static_cast<std::size_t>(n - 1)]);
 }
 
-void MoveManager::start() {
+void Rooms::start() {
   PrefStore& prefs = world().services().prefs;
   const std::vector<std::string> keys = save::roomKeys();  // the 25 open flags, then the orb
   for (int n = 1; n <= save::kOpenFlags; ++n) saved_.add(prefs, keys[static_cast<std::size_t>(n - 1)], *openFlag(n));
   saved_.add(prefs, keys.back(), kakure_In);
   saved_.load(prefs);
 
-  audioSource = &object();
-
-  conect2 = world().find("ItemManager");
-  conect3 = world().find("ButtonPassManager");
-  conect4 = world().find("AdmobReward");
-  conect5 = world().find("ReviewManager");
-  conect6 = world().find("AdMobBanner");
-  items_ = conect2 ? conect2->behaviour<ItemManager>() : nullptr;
-  locks_ = conect3 ? conect3->behaviour<ButtonPassManager>() : nullptr;
+  itemsObject = world().find("ItemManager");
+  rewardObject = world().find("AdmobReward");
+  bannerObject = world().find("AdMobBanner");
+  items_ = itemsObject ? itemsObject->behaviour<ItemManager>() : nullptr;
+  SceneObject* locksObject = world().find("ButtonPassManager");
+  locks_ = locksObject ? locksObject->behaviour<ButtonPassManager>() : nullptr;
 
   neighbours_.resolve(world());
 
@@ -79,160 +73,236 @@ void MoveManager::start() {
   wallNo = items_ && items_->bonusMode != 0 ? "OMMAE" : "MAE";
   Display();
 
-  if (kakure_In == 1) treeStep(0);  // once the orb has gone off, every scene start runs the tree clue
+  if (kakure_In == 1) mechanisms.treeStep(*this, 0);  // once the orb has gone off, every scene start runs the tree clue
 }
 
-void MoveManager::update() {
+void Rooms::update() {
   // Look the view up again only when it changed: a compare a frame.
   if (wallNo != frameView_) {
     frameView_ = wallNo;
     const rooms::ViewInfo* v = rooms::findView(wallNo);
     frameWall_ = v && v->wall;
-    framePyuki_ = v && v->pyuki;
+    frameSnow_ = v && v->pyuki;
     world().expectPictures(neighbours_.of(wallNo));
   }
 
-  place(PMove_Go, kPMoveAt);
-  place(Pyuki_Go, framePyuki_ ? kPyukiShown : kPyukiAway);
+  place(parkedAside, kParkedAt);
+  place(snow, frameSnow_ ? kSnowShown : kSnowAway);
   saved_.save(world().services().prefs);
-  place(LeftRightBack, frameWall_ ? kNavigationShown : kNavigationAway);
+  place(navigationControls, frameWall_ ? kNavigationShown : kNavigationAway);
 
-  if (BGMOFF_In == 1) show(BGM, false);
-  else if (BGMOFF_In == 0) show(BGM, true);
+  show(backBlocker, backBlocked == 1 || (items_ && items_->timedUseRunning == 1) || fades.running == 1);
+  menu.update();
 
-  show(No_Back, NoBack_In == 1 || (items_ && items_->timedUseRunning == 1) || NoBack2_In == 1);
-
-  if (auto first = showsPage(Kouryaku_Go, Kouryaku_Sp, kFirstHintPage)) show(KouryakuPageButton1_Go, !*first);
-  if (auto last = showsPage(Kouryaku_Go, Kouryaku_Sp, kLastHintPage)) show(KouryakuPageButton2_Go, !*last);
-
-  show(T13OPEN_Go, t13open == 1);
-  show(T13OPEN_Go2, t13open == 1);
+  show(stairDoors, t13open == 1);
+  show(stairDoorsSeenAbove, t13open == 1);
 
   // The opened things of the pictures.
-  const std::size_t shown = std::min(Shown_Go.size(), rooms::kShownWhen.size());
+  const std::size_t shown = std::min(openedOverlays.size(), rooms::kShownWhen.size());
   for (std::size_t i = 0; i < shown; ++i) {
     const rooms::ShownWhen& w = rooms::kShownWhen[i];
     const int* flag = nullptr;
     if (w.room) flag = &(this->*w.room);
     else if (w.item && items_) flag = &(items_->*w.item);
     else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
-    show(Shown_Go[i], flag && *flag == 1);
+    show(openedOverlays[i], flag && *flag == 1);
   }
 }
 
-void MoveManager::All() {
+void Rooms::clearSaved() {
   for (int n = 1; n <= save::kOpenFlags; ++n) *openFlag(n) = 0;
   kakure_In = 0;
 }
 
-void MoveManager::GAMESCENE() { world().requestLoad("GameScene"); }
+void Rooms::reloadScene() { world().requestLoad("GameScene"); }
 
-void MoveManager::bind(ClassBuilder<MoveManager>& b) {
-  b.field("Menu_Go", &M::Menu_Go)
-      .field("KouryakuCheck_Go", &M::KouryakuCheck_Go)
-      .field("Kouryaku_Go", &M::Kouryaku_Go)
-      .field("BGMON_Go", &M::BGMON_Go)
-      .input()
-      .field("BGMOFF_Go", &M::BGMOFF_Go)
-      .input()
-      .field("KouryakuPageButton1_Go", &M::KouryakuPageButton1_Go)
-      .input()
-      .field("KouryakuPageButton2_Go", &M::KouryakuPageButton2_Go)
-      .input()
-      .field("OmkCheck_Go", &M::OmkCheck_Go)
-      .field("OmkFade_Go", &M::OmkFade_Go)
-      .field("Tree_Go", &M::Tree_Go)
-      .field("Kouryaku_Sp", &M::Kouryaku_Sp)
-      .field("Tree_Sp", &M::Tree_Sp)
-      .state("BGMOFF_In", &M::BGMOFF_In)
-      .input()
-      .state("KouryakuPage_In", &M::KouryakuPage_In)
-      .input()
-      .state("Short_In1", &M::Short_In1)
-      .input()
-      .state("Short_In2", &M::Short_In2)
-      .input()
-      .state("Short_In3", &M::Short_In3)
-      .input()
-      .state("Short_In4", &M::Short_In4)
-      .input()
-      .field("Short_Go", &M::Short_Go);
+AdmobReward* Rooms::reward() {
+  if (rewardFrom_ != rewardObject) {
+    rewardFrom_ = rewardObject;
+    reward_ = rewardObject ? rewardObject->behaviour<AdmobReward>() : nullptr;
+  }
+  return reward_;
+}
+
+Behaviour* Rooms::banner() {
+  if (bannerFrom_ != bannerObject) {
+    bannerFrom_ = bannerObject;
+    banner_ = bannerObject ? bannerObject->behaviour(AdMobBanner::kClassName) : nullptr;
+    bannerDestroy_ = banner_ ? banner_->classInfo().handler("PushdestroyButton") : -1;
+  }
+  return banner_;
+}
+
+int Rooms::bannerDestroyHandle() { return banner() ? bannerDestroy_ : -1; }
+
+void Rooms::after(int handle, double seconds) {
+  if (handle >= 0) world().schedule(*this, handle, seconds);
+}
+
+void Rooms::bind(ClassBuilder<Rooms>& b) {
+  // The views and what the per-frame step places and shows. Names older scene
+  // data may still give, that nothing reads: ignored.
+  b.field("move", &R::canvas)
+      .field("LeftRightBack", &R::navigationControls)
+      .field("PMove_Go", &R::parkedAside)
+      .field("Pyuki_Go", &R::snow)
+      .field("No_Back", &R::backBlocker)
+      .field("T13OPEN_Go", &R::stairDoors)
+      .field("T13OPEN_Go2", &R::stairDoorsSeenAbove)
+      .field("Shown_Go", &R::openedOverlays)
+      .state("wallNo", static_cast<std::string R::*>(&M::wallNo))
+      .ignore("conect")
+      .state("conect2", &R::itemsObject)
+      .ignore("conect3")
+      .state("conect4", &R::rewardObject)
+      .ignore("conect5")
+      .state("conect6", &R::bannerObject)
+      .ignore("audioSource");
   for (int n = 1; n <= save::kOpenFlags; ++n)
-    b.state("t" + std::to_string(n) + "open", kOpenFlagFields[static_cast<std::size_t>(n - 1)]);
-  b.state("kakure_In", &M::kakure_In)
-      .state("BGM_In", &M::BGM_In)
+    b.state("t" + std::to_string(n) + "open", static_cast<int R::*>(kOpenFlagFields[static_cast<std::size_t>(n - 1)]));
+  b.state("kakure_In", &R::kakure_In)
+      .state("NoBack_In", &R::backBlocked)
+      .state("door", static_cast<int R::*>(&M::door));
+
+  // The sounds.
+  b.field("unlock", &R::unlock)
+      .field("lastunlock", &R::lastUnlock)
+      .field("push1", &R::press)
+      .field("book_Oto", &R::pageTurn)
+      .field("Gi_Oto", &R::creak)
+      .field("Kan_Oto", &R::clink)
+      .field("Kami_Oto", &R::paper)
+      .field("open", &R::open)
+      .field("tetugousi_Oto", &R::tetugousi_Oto)
+      .field("Ki_Oto", &R::Ki_Oto)
+      .field("Zabuton_Oto", &R::Zabuton_Oto)
+      .field("Husuma_Oto", &R::Husuma_Oto)
+      .field("Door_Oto", &R::Door_Oto)
+      .field("Kai_Oto", &R::Kai_Oto)
+      .ignore("get")
+      .ignore("push2")
+      .ignore("Kusa_Oto")
+      .ignore("Kisimi_Oto")
+      .ignore("Hineri_Oto");
+
+  // Menu, music switch and hints.
+  b.field("Menu_Go", &R::menu, &MenuHints::menuPanel)
+      .field("KouryakuCheck_Go", &R::menu, &MenuHints::unlockOffer)
+      .field("Kouryaku_Go", &R::menu, &MenuHints::viewer)
+      .field("BGMON_Go", &R::menu, &MenuHints::musicOnMark)
       .input()
-      .state("NoBack_In", &M::NoBack_In)
-      .state("NoBack2_In", &M::NoBack2_In)
-      .state("Back2_In", &M::Back2_In)
-      .computed("audioSource", [](M& m) { return m.audioSource ? m.audioSource->name() : "null"; })
-      .state("door", &M::door)
-      .state("wallNo", &M::wallNo)
-      .field("move", &M::move)
-      .field("LeftRightBack", &M::LeftRightBack)
-      .field("conect", &M::conect)
-      .state("conect2", &M::conect2)
-      .state("conect3", &M::conect3)
-      .state("conect4", &M::conect4)
-      .state("conect5", &M::conect5)
-      .state("conect6", &M::conect6)
-      .field("Clear_fadeout", &M::Clear_fadeout)
-      .field("Clear_fadein", &M::Clear_fadein)
-      .field("BGM", &M::BGM)
+      .field("BGMOFF_Go", &R::menu, &MenuHints::musicOffMark)
       .input()
-      .field("BGM2", &M::BGM2)
-      .field("Title_Clear", &M::Title_Clear)
-      .field("Title_Clear2", &M::Title_Clear2)
-      .field("OPENURL_Gamen", &M::OPENURL_Gamen)
-      .field("OPENURL_Gamen2", &M::OPENURL_Gamen2)
-      .field("Congratulation", &M::Congratulation)
-      .field("DoorMove_Go", &M::DoorMove_Go)
-      .field("No_Back", &M::No_Back)
-      .field("Fade_Go", &M::Fade_Go)
-      .field("Fade2_Go", &M::Fade2_Go)
-      .field("Book1_Go", &M::Book1_Go)
-      .field("PMove_Go", &M::PMove_Go)
-      .field("Light_Go", &M::Light_Go)
-      .field("T13OPEN_Go", &M::T13OPEN_Go)
-      .field("T13OPEN_Go2", &M::T13OPEN_Go2)
-      .field("Pyuki_Go", &M::Pyuki_Go)
-      .field("Shown_Go", &M::Shown_Go)
-      .field("DoorMove_Sp", &M::DoorMove_Sp)
-      .field("Fade_Sp", &M::Fade_Sp)
-      .field("Fade2_Sp", &M::Fade2_Sp)
-      .field("Book1_Sp", &M::Book1_Sp)
-      .field("Light_Sp", &M::Light_Sp)
-      .field("unlock", &M::unlock)
-      .field("open", &M::open)
-      .field("get", &M::get)
-      .field("push1", &M::push1)
-      .field("push2", &M::push2)
-      .field("lastunlock", &M::lastunlock)
-      .field("tetugousi_Oto", &M::tetugousi_Oto)
-      .field("book_Oto", &M::book_Oto)
-      .field("Gi_Oto", &M::Gi_Oto)
-      .field("Kusa_Oto", &M::Kusa_Oto)
-      .field("Kan_Oto", &M::Kan_Oto)
-      .field("Kami_Oto", &M::Kami_Oto)
-      .field("Ki_Oto", &M::Ki_Oto)
-      .field("Zabuton_Oto", &M::Zabuton_Oto)
-      .field("Husuma_Oto", &M::Husuma_Oto)
-      .field("Kisimi_Oto", &M::Kisimi_Oto)
-      .field("Hineri_Oto", &M::Hineri_Oto)
-      .field("Door_Oto", &M::Door_Oto)
-      .field("Kai_Oto", &M::Kai_Oto);
+      .field("KouryakuPageButton1_Go", &R::menu, &MenuHints::pageBackControl)
+      .input()
+      .field("KouryakuPageButton2_Go", &R::menu, &MenuHints::pageForwardControl)
+      .input()
+      .field("BGM", &R::menu, &MenuHints::music)
+      .input()
+      .ignore("BGM2")
+      .field("Kouryaku_Sp", &R::menu, &MenuHints::pages)
+      .state("BGMOFF_In", &R::menu, &MenuHints::musicOff)
+      .input()
+      .ignore("BGM_In")
+      .state("KouryakuPage_In", &R::menu, &MenuHints::page)
+      .input();
+  b.handler("AAAAMenu_open", [](R& r) { r.menu.openMenu(r); })
+      .handler("AAAAMenu_close", [](R& r) { r.menu.closeMenu(r); })
+      .handler("AAAABGM_ONOFF", [](R& r) { r.menu.switchMusic(); })
+      .input()
+      // An older menu's second music control, which switched a flag nothing
+      // read: kept so that data naming it still loads; it does nothing.
+      .handler("AABgmOnOff", [](R&) {})
+      .input()
+      .handler("AAAAKouryaku_Check", [](R& r) { r.menu.askForHints(r); })
+      .handler("AAAAKouryaku_Miru", [](R& r) { r.menu.acceptAdvert(r); })
+      .handler("AAAAKouryaku_Minai", [](R& r) { r.menu.declineAdvert(r); })
+      .handler("AAAAKouryaku_Open", [](R& r) { r.menu.openViewer(r); })
+      .handler("AAAAKouryaku_Close", [](R& r) { r.menu.closeViewer(r); })
+      .handler("AAAAKouryakuPage1", [](R& r) { r.menu.turnPage(r, -1); })
+      .input()
+      .handler("AAAAKouryakuPage2", [](R& r) { r.menu.turnPage(r, +1); })
+      .input();
+
+  // Shortcut and bonus entry.
+  b.field("Short_Go", &R::shortcut, &Shortcut::offer)
+      .field("ShortTapCount", &R::shortcut, &Shortcut::tapsPerControl)
+      .stateFamily<int>("Short_In%d", 1, 4, [](R& r, int i) -> int& { return r.shortcut.taps[static_cast<std::size_t>(i - 1)]; })
+      .input();
+  b.handlerFamily("AAAAShort%d", 1, 4, [](R& r, int n) { r.shortcut.tap(r, n - 1); })
+      .input()
+      .handler("AAAAShortCheck", [](R& r) { r.shortcut.offerIfComplete(r); })
+      .handler("AAAAShortOk", [](R& r) { r.shortcut.accept(r); })
+      .handler("AAAAShortModori", [](R& r) { r.shortcut.dismiss(); })
+      .field("OmkCheck_Go", &R::bonus, &BonusEntry::offer)
+      .field("OmkFade_Go", &R::bonus, &BonusEntry::overlay)
+      .handler("AAAAOmkCheck", [](R& r) { r.bonus.ask(r); })
+      .handler("AAAAOmkPlay", [](R& r) { r.bonus.start(r); })
+      .handler("AAAAOmkMiss", [](R& r) { r.bonus.decline(r); })
+      .scheduled("GAMESCENE", &R::reloadScene);
+
+  // Fades.
+  b.field("Fade_Go", &R::fades, &Fades::passageOverlay)
+      .field("Fade2_Go", &R::fades, &Fades::redrawOverlay)
+      .field("Fade_Sp", &R::fades, &Fades::passageFrames)
+      .field("Fade2_Sp", &R::fades, &Fades::redrawFrames)
+      .state("NoBack2_In", &R::fades, &Fades::running)
+      .handler("AAAFADE_0", [](R& r) { r.fades.start(r, Fades::kPassage); })
+      .handler("AAAFADE2_0", [](R& r) { r.fades.start(r, Fades::kRedraw); });
+  scheduledFamily(b, Fades::kStepFamilies[Fades::kPassage], [](R& r, int n) { r.fades.step(r, Fades::kPassage, n); });
+  scheduledFamily(b, Fades::kStepFamilies[Fades::kRedraw], [](R& r, int n) { r.fades.step(r, Fades::kRedraw, n); });
+
+  // The book.
+  b.field("Book1_Go", &R::book, &Book::picture)
+      .field("Book1_Sp", &R::book, &Book::pages)
+      .handler("AAPush_Book1_1", [](R& r) { r.book.turn(r, +1); })
+      .handler("AAPush_Book1_2", [](R& r) { r.book.turn(r, -1); });
+
+  // Timed mechanisms: the light, the moving door, the orb and the tree.
+  b.field("Light_Go", &R::mechanisms, &TimedMechanisms::light)
+      .field("Light_Sp", &R::mechanisms, &TimedMechanisms::lightFrames)
+      .field("DoorMove_Go", &R::mechanisms, &TimedMechanisms::movingDoor)
+      .field("DoorMove_Sp", &R::mechanisms, &TimedMechanisms::movingDoorFrames)
+      .field("Tree_Go", &R::mechanisms, &TimedMechanisms::tree)
+      .field("Tree_Sp", &R::mechanisms, &TimedMechanisms::treeFrames)
+      .handler("AALight_ON", [](R& r) { r.mechanisms.switchLightOn(r); })
+      .handler("AButton_Move", [](R& r) { r.mechanisms.moveDoor(r); })
+      .handler("AAAAOrb", [](R& r) { r.mechanisms.setOffOrb(r); });
+  scheduledFamily(b, TimedMechanisms::kLightFamily, [](R& r, int n) { r.mechanisms.lightStep(r, n); });
+  scheduledFamily(b, TimedMechanisms::kMoveFamily, [](R& r, int n) { r.mechanisms.moveStep(r, n); });
+  for (int n = 1; n <= 2; ++n)
+    b.scheduled(TimedMechanisms::kOrbStepNames[static_cast<std::size_t>(n)], [n](R& r) { r.mechanisms.orbStep(r, n); });
+  scheduledFamily(b, TimedMechanisms::kTreeFamily, [](R& r, int n) { r.mechanisms.treeStep(r, n); });
+
+  // Final doors, the ending and the end screen.
+  b.field("Clear_fadeout", &R::ending, &Ending::darkening)
+      .field("Clear_fadein", &R::ending, &Ending::brightening)
+      .field("Title_Clear", &R::ending, &Ending::clearPicture)
+      .field("Title_Clear2", &R::ending, &Ending::bonusClearPicture)
+      .field("OPENURL_Gamen", &R::ending, &Ending::endScreen)
+      .field("OPENURL_Gamen2", &R::ending, &Ending::bonusEndScreen)
+      .field("Congratulation", &R::ending, &Ending::congratulation)
+      .handler("AApushButton_Door", [](R& r) { r.ending.tapFinalDoor(r, 0); })
+      .handler("AAAApushButton_Door2", [](R& r) { r.ending.tapFinalDoor(r, 1); })
+      .handler(Ending::kStepNames[0], [](R& r) { r.ending.showClearPicture(r); })
+      .handler(Ending::kStepNames[1], [](R& r) { r.ending.showCongratulation(r); })
+      .handler(Ending::kStepNames[2], [](R& r) { r.ending.showEndScreen(r); })
+      .handler("AAPush_Another", &Ending::backToTitle)
+      .handler("AAPush_Review", &Ending::openReviewPage);
 
   // Views, turning and going back.
-  b.handler("All", &M::All)
-      .scheduled("GAMESCENE", &M::GAMESCENE)
-      .handler("Display", &M::Display)
-      .handler("PushButtonRight", &M::PushButtonRight)
-      .handler("PushButtonLeft", &M::PushButtonLeft)
-      .handler("PushButtonBack", &M::PushButtonBack)
-      .handler("AAABack2", &M::AAABack2);
+  b.handler("All", &R::clearSaved)
+      .handler("Display", &R::Display)
+      .handler("PushButtonRight", [](R& r) { r.turn(+1); })
+      .handler("PushButtonLeft", [](R& r) { r.turn(-1); })
+      .handler("PushButtonBack", &R::goBack)
+      // An older back control's second handler, which set a flag nothing
+      // read: kept so that data naming it still loads; it does nothing.
+      .handler("AAABack2", [](R&) {})
+      .ignore("Back2_In");
   // The hotspots, one handler per row of their table.
   for (std::size_t i = 0; i < rooms::kHotspots.size(); ++i)
-    b.handler(std::string(rooms::kHotspots[i].name), [i](M& m) { m.tapHotspot(i); });
+    b.handler(std::string(rooms::kHotspots[i].name), [i](R& r) { r.tapHotspot(i); });
 
   bindMechanisms(b);
 }

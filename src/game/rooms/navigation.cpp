@@ -46,17 +46,12 @@ std::size_t backRuleViewCount() { return backIndex().byId.size(); }
 
 namespace er {
 
-void MoveManager::PushButtonRight() {
-  if (auto next = rooms::turnedWall(wallNo, +1); !next.empty()) wallNo = next;
+void Rooms::turn(int direction) {
+  if (auto next = rooms::turnedWall(wallNo, direction); !next.empty()) wallNo = next;
   Display();
 }
 
-void MoveManager::PushButtonLeft() {
-  if (auto next = rooms::turnedWall(wallNo, -1); !next.empty()) wallNo = next;
-  Display();
-}
-
-void MoveManager::PushButtonBack() {
+void Rooms::goBack() {
   // Whatever a lock has entered so far is dropped, even when the view stays.
   if (locks_) locks_->buttonNo = 0;
   if (const rooms::BackRule* rule = rooms::findBackRule(wallNo)) {
@@ -69,14 +64,12 @@ void MoveManager::PushButtonBack() {
         break;
       case rooms::BackRule::Kind::Fade:
         // The fade changes the view at its darkest step; the id stays for now.
-        AAAFADE_0();
+        fades.start(*this, Fades::kPassage);
         playOnce(this->*rule->sound);
         break;
     }
   }
   Display();
 }
-
-void MoveManager::AAABack2() { Back2_In = 1; }
 
 }  // namespace er

@@ -2,9 +2,14 @@
 #include <array>
 #include <string_view>
 
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er::rooms {
+
+// The generated tables (back_rules.inc, hotspot_rows.inc, shown_rows.inc)
+// name the rooms' fields as MoveManager's: inside these tables that is the
+// whole behaviour, Rooms.
+using MoveManager = Rooms;
 
 // The wall one turn from `id` (+1 right, -1 left), or "" when `id` is on no ring.
 std::string_view turnedWall(std::string_view id, int direction);
@@ -18,8 +23,8 @@ struct BackRule {
   Kind kind = Kind::Parent;
   std::string_view to;                    // Parent; ByFlag: when the flag is 1
   std::string_view toElse;                // ByFlag: otherwise
-  int MoveManager::* flag = nullptr;      // ByFlag
-  Clip* MoveManager::* sound = nullptr;   // Fade: played once
+  int Rooms::* flag = nullptr;            // ByFlag
+  Clip* Rooms::* sound = nullptr;   // Fade: played once
   std::array<std::string_view, 9> from{};  // the views this rule covers ("" ends the list)
 };
 

@@ -9,7 +9,7 @@
 
 #include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er {
 
@@ -99,7 +99,7 @@ int MoveManager::openerCoinPuzzle(int number) {
   return 0;
 }
 
-bool MoveManager::openerConditionHolds(int index) const {
+bool Rooms::openerConditionHolds(int index) const {
   const Opener& o = kOpeners[static_cast<std::size_t>(index)];
   switch (o.test) {
     case Test::LockValue:
@@ -119,7 +119,7 @@ bool MoveManager::openerConditionHolds(int index) const {
   return true;
 }
 
-void MoveManager::passOpen(int index) {
+void Rooms::passOpen(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= kOpeners.size()) return;
   if (!openerConditionHolds(index)) return;
   const Opener& o = kOpeners[static_cast<std::size_t>(index)];
@@ -131,7 +131,7 @@ void MoveManager::passOpen(int index) {
   playOnce(unlock);
   if (o.extra == Extra::SlidingDoor) playOnce(Husuma_Oto);
   if (o.extra == Extra::StairDoors) {
-    NoBack_In = 1;
+    backBlocked = 1;
     after(mech().t13open, kStairDoorDelay);
   } else {
     flag = 1;
@@ -140,9 +140,9 @@ void MoveManager::passOpen(int index) {
   if (locks_) locks_->buttonNo = 0;
 }
 
-void MoveManager::T13OPEN() {
+void Rooms::T13OPEN() {
   t13open = 1;
-  NoBack_In = 0;
+  backBlocked = 0;
   playOnce(Husuma_Oto);
 }
 

@@ -1,10 +1,10 @@
 #include "rooms/rooms.hpp"
 
 #include "core/behaviour.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er {
 
-void registerRoomBehaviours(ClassRegistry& registry) { registry.add<MoveManager>(MoveManager::kClassName); }
+void registerRoomBehaviours(ClassRegistry& registry) { registry.add<Rooms>(MoveManager::kClassName); }
 
 }  // namespace er

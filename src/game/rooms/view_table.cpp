@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "core/scene_object.hpp"
-#include "model/move_manager.hpp"
+#include "rooms/move_manager.hpp"
 #include "navigation.hpp"
 
 namespace er::rooms {
@@ -60,10 +60,10 @@ const std::array<ViewInfo, kViewCount>& allViews() { return table().views; }
 
 namespace er {
 
-void MoveManager::Display() {
+void Rooms::Display() {
   const rooms::ViewInfo* v = rooms::findView(wallNo);
-  if (!v || !move) return;  // an unknown id leaves the previous view on screen
-  move->setLocalPosition(rooms::cellPosition(v->column, v->row));
+  if (!v || !canvas) return;  // an unknown id leaves the previous view on screen
+  canvas->setLocalPosition(rooms::cellPosition(v->column, v->row));
 }
 
 }  // namespace er

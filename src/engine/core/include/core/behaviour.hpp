@@ -169,6 +169,25 @@ class ClassBuilder {
     return *this;
   }
 
+  // A field kept by a part the behaviour owns (a member struct): the scene
+  // data and the console name it as one of the behaviour's own fields.
+  //   b.field("Menu_Go", &MoveManager::menu, &MenuPart::panel)
+  template <class P, class M>
+  ClassBuilder& field(const std::string& name, P T::*part, M P::*m) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kindOf<M>();
+    f.address = [part, m](Behaviour& b) -> void* { return &((static_cast<T&>(b).*part).*m); };
+    return addField(std::move(f));
+  }
+  // The same for a part's field that the scene does not set.
+  template <class P, class M>
+  ClassBuilder& state(const std::string& name, P T::*part, M P::*m) {
+    field(name, part, m);
+    info_.fields.back().sceneSet = false;
+    return *this;
+  }
+
   // A family of fields named by a printf pattern with one %d, for
   // i = first..last; `ref(t, i)` gives the field (an array element, say):
   //   b.fieldFamily<int>("haveItem%d", 1, 45, [](ItemManager& t, int i) -> int& { return t.haveItem[i]; });
@@ -196,6 +215,14 @@ class ClassBuilder {
     f.kind = kindOf<M>();
     f.address = [ref, i](Behaviour& b) -> void* { return &ref(static_cast<T&>(b), i); };
     return addField(std::move(f));
+  }
+
+  // The same for a family of fields the scene does not set.
+  template <class M>
+  ClassBuilder& stateFamily(const char* pattern, int first, int last, M& (*ref)(T&, int)) {
+    fieldFamily<M>(pattern, first, last, ref);
+    for (std::size_t i = lastFirst_; i < info_.fields.size(); ++i) info_.fields[i].sceneSet = false;
+    return *this;
   }
 
   // A name older scene data may give a value that nothing reads any more:

@@ -1,4 +1,4 @@
-#include "content/save_notice.hpp"
+#include "shell/save_notice.hpp"
 
 #include <gtest/gtest.h>
 
