@@ -78,13 +78,12 @@ struct FieldSync {
   }
   void operator()(std::string& t) { s.text(t); }
   void operator()(SceneObject*& o) { s.mapped(o, refs); }
+  // Element by element: the arrays are short, and each element is one inlined
+  // copy (cheaper than a call of memcpy).
   template <class T>
   void operator()(std::vector<T>& v) {
-    s.block(v);
-  }
-  void operator()(std::vector<SceneObject*>& v) {
     s.length(v);
-    for (SceneObject*& o : v) s.mapped(o, refs);
+    for (T& x : v) (*this)(x);
   }
 };
 
@@ -113,10 +112,19 @@ class Taking {
   void length(const W& world, K& kept) {
     kept.resize(world.size());
   }
-  // A list with one entry per object or behaviour of the layout.
-  template <class K>
-  void sized(std::size_t n, K& kept) {
-    kept.resize(n);
+  // A list with one entry per entry of the world's list (its objects or
+  // behaviours in snapshot order), each given to `row` with the world's
+  // entry. Each is filled in a local first (where the compiler keeps it in
+  // registers) and appended whole.
+  template <class W, class K, class Row>
+  void rows(const W& world, K& kept, Row&& row) {
+    kept.clear();
+    kept.reserve(world.size());
+    for (const auto& w : world) {
+      typename K::value_type entry;  // every member is set by `row`
+      row(w, entry);
+      kept.push_back(entry);
+    }
   }
   // The field data: written into buffers kept from take to take, then copied
   // at their size, so that a snapshot holds no spare room however long it is
@@ -153,9 +161,12 @@ class Restoring {
   void length(W& world, const K& kept) {
     world.resize(kept.size());
   }
-  template <class K>
-  void sized(std::size_t n, const K& kept) {
-    if (kept.size() != n) throw std::runtime_error("snapshot: the scene has other objects or behaviours than the snapshot");
+  template <class W, class K, class Row>
+  void rows(const W& world, const K& kept, Row&& row) {
+    if (kept.size() != world.size())
+      throw std::runtime_error("snapshot: the scene has other objects or behaviours than the snapshot");
+    auto k = kept.begin();
+    for (const auto& w : world) row(w, *k++);
   }
   template <class F>
   void fields(const std::string& kept, const std::string& keptApart, F&& sync) {
@@ -207,14 +218,12 @@ WorldSnapshot Snapshotter::take() {
 
 template <class Copy, class Snapshot>
 void Snapshotter::sync(Copy& copy, Snapshot& s, const Layout& l) {
-  copy.sized(l.objects.size(), s.objects);
-  for (std::size_t i = 0; i < l.objects.size(); ++i) {
-    SceneObject& o = *l.objects[i];
-    auto& st = s.objects[i];
-    copy.property(o.activeSelf(), st.active, [&](bool on) { o.setActive(on); });
-    copy.property(o.localPosition(), st.pos, [&](const Vec3& p) { o.setLocalPosition(p); });
+  copy.rows(l.objects, s.objects, [&](SceneObject* object, auto& st) {
+    SceneObject& o = *object;
     // An object without an image keeps no picture and the default colour.
     Image* img = o.image();
+    copy.property(o.activeSelf(), st.active, [&](bool on) { o.setActive(on); });
+    copy.property(o.localPosition(), st.pos, [&](const Vec3& p) { o.setLocalPosition(p); });
     const Sprite* shown = img ? img->sprite() : nullptr;
     copy.property(shown, st.sprite, [&](const Sprite* p) {
       if (img) img->setSprite(const_cast<Sprite*>(p));
@@ -222,18 +231,16 @@ void Snapshotter::sync(Copy& copy, Snapshot& s, const Layout& l) {
     copy.property(img ? img->color() : Color{}, st.color, [&](const Color& c) {
       if (img) img->setColor(c);
     });
-  }
+  });
 
   // Per behaviour: 1 awoken, 2 started.
-  copy.sized(l.behaviours.size(), s.started);
-  for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
-    Behaviour& b = *l.behaviours[bi];
-    copy.property(static_cast<std::uint8_t>((b.awoken_ ? 1 : 0) | (b.started_ ? 2 : 0)), s.started[bi],
-                  [&](std::uint8_t bits) {
-                    b.awoken_ = (bits & 1) != 0;
-                    b.started_ = (bits & 2) != 0;
-                  });
-  }
+  copy.rows(l.behaviours, s.started, [&](Behaviour* behaviour, auto& bits) {
+    Behaviour& b = *behaviour;
+    copy.property(static_cast<std::uint8_t>((b.awoken_ ? 1 : 0) | (b.started_ ? 2 : 0)), bits, [&](std::uint8_t v) {
+      b.awoken_ = (v & 1) != 0;
+      b.started_ = (v & 2) != 0;
+    });
+  });
 
   copy.fields(s.fields, s.latentFields, [&](auto& main, auto& apart) {
     const ObjectRefs refs{l.objects, l.objectIndex};
