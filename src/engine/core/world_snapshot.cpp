@@ -78,8 +78,7 @@ struct FieldSync {
   }
   void operator()(std::string& t) { s.text(t); }
   void operator()(SceneObject*& o) { s.mapped(o, refs); }
-  // Element by element: the arrays are short, and each element is one inlined
-  // copy (cheaper than a call of memcpy).
+  // Element by element (an object's entries each through the index map).
   template <class T>
   void operator()(std::vector<T>& v) {
     s.length(v);
