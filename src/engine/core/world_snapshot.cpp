@@ -78,11 +78,15 @@ struct FieldSync {
   }
   void operator()(std::string& t) { s.text(t); }
   void operator()(SceneObject*& o) { s.mapped(o, refs); }
-  // Element by element (an object's entries each through the index map).
+  // An array of numbers or pictures as its bytes; an object's entries each
+  // through the index map.
   template <class T>
   void operator()(std::vector<T>& v) {
+    s.block(v);
+  }
+  void operator()(std::vector<SceneObject*>& v) {
     s.length(v);
-    for (T& x : v) (*this)(x);
+    for (SceneObject*& o : v) s.mapped(o, refs);
   }
 };
 
