@@ -2,10 +2,17 @@
 // fresh one, and play from a restored snapshot goes on exactly as it did.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "model/item_manager.hpp"
+#include "core/scene_object.hpp"
 #include "core/world_snapshot.hpp"
 #include "model/move_manager.hpp"
 #include "support/game_world.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace er::test {
 namespace {
@@ -141,6 +148,126 @@ TEST_F(SnapshotTest, TheSaveDataComesBackWithTheSnapshot) {
   restoreSnapshot(world(), a);
   EXPECT_FALSE(prefs.has(prefs.key("SOME_NEW_KEY")));
   EXPECT_EQ(prefs.get(prefs.key("KEY_T5OPEN"), -1), 0);
+}
+
+// A behaviour with a field of every kind, and a computed one that a snapshot
+// passes over.
+struct KeeperValues {
+  int n = 0;
+  float x = 0;
+  bool on = false;
+  std::string text;
+  std::vector<int> counts;
+  SceneObject* target = nullptr;
+  std::vector<SceneObject*> targets;
+  Sprite* picture = nullptr;
+  std::vector<Sprite*> pictures;
+  Clip* clip = nullptr;
+  friend bool operator==(const KeeperValues&, const KeeperValues&) = default;
+};
+
+class Keeper : public Behaviour, public KeeperValues {
+ public:
+  static constexpr const char* kClassName = "Keeper";
+  KeeperValues& values() { return *this; }
+  static void bind(ClassBuilder<Keeper>& b) {
+    b.field("n", &Keeper::n)
+        .field("x", &Keeper::x)
+        .field("on", &Keeper::on)
+        .computed("shown", [](Keeper& k) { return k.text; })
+        .field("text", &Keeper::text)
+        .field("counts", &Keeper::counts)
+        .field("target", &Keeper::target)
+        .field("targets", &Keeper::targets)
+        .field("picture", &Keeper::picture)
+        .field("pictures", &Keeper::pictures)
+        .field("clip", &Keeper::clip);
+  }
+};
+
+class SnapshotFieldsTest : public SceneFixture {
+ protected:
+  SnapshotFieldsTest() {
+    classes_.add<Keeper>(Keeper::kClassName);
+    writeScene("S", "a.json", R"({
+      "sprites": {"Dot": {"size": [20, 20], "shapes": [{"rect": [-10, -10, 10, 10], "color": "#ff0000"}]},
+                  "Ring": {"size": [20, 20], "shapes": [{"rect": [-10, -10, 10, 10], "color": "#00ff00"}]}},
+      "clips": {"Beep": {"notes": [{"freq": 300}]}},
+      "objects": [{"name": "Lamp", "sprite": "Dot"}, {"name": "Box"},
+                  {"name": "Keep", "behaviours": {"Keeper": {}}}]})");
+    world().loadNow("S");
+    world().step();
+  }
+  Keeper& keeper() { return behaviourOn<Keeper>("Keep"); }
+  SceneObject* obj(const char* name) { return world().find(name); }
+};
+
+TEST_F(SnapshotFieldsTest, EveryKindOfFieldComesBackAsTaken) {
+  Sprite* dot = assets_.sprite("Dot");
+  Sprite* ring = assets_.sprite("Ring");
+  ASSERT_TRUE(dot && ring && assets_.clip("Beep"));
+  // Two states that differ in every field, in the lengths of the texts and
+  // arrays too (-0 against +0 among them: alike as numbers, not as bits).
+  const KeeperValues states[] = {
+      {3, -0.0f, true, "MAE", {1, 2, 3}, obj("Lamp"), {obj("Lamp"), nullptr, obj("Box")}, dot, {dot, ring},
+       assets_.clip("Beep")},
+      {-7, 2.25f, false, "", {9}, nullptr, {}, nullptr, {ring, nullptr, dot}, nullptr},
+  };
+  Keeper& k = keeper();
+  Snapshotter snap(world());
+  std::vector<WorldSnapshot> taken;
+  for (const KeeperValues& v : states) {
+    k.values() = v;
+    taken.push_back(snap.take());
+  }
+  EXPECT_NE(taken[0].fields, taken[1].fields);
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+      snap.restore(taken[i]);
+      EXPECT_TRUE(k.values() == states[i]) << "state " << i << ", round " << round;
+      EXPECT_EQ(std::signbit(k.x), std::signbit(states[i].x)) << "state " << i;
+      EXPECT_EQ(snap.take().fields, taken[i].fields);
+    }
+
+  // A reference to an object that is not the world's (one of an earlier scene
+  // load) keeps, on restoring, what the behaviour holds then.
+  SceneObject stray(world(), "Stray");
+  k.values() = states[0];
+  k.target = &stray;
+  k.targets = {&stray, obj("Box")};
+  WorldSnapshot withStray = snap.take();
+  k.target = obj("Box");
+  k.targets = {nullptr, nullptr};
+  snap.restore(withStray);
+  EXPECT_EQ(k.target, obj("Box"));
+  EXPECT_EQ(k.targets, (std::vector<SceneObject*>{nullptr, obj("Box")}));
+}
+
+TEST_F(SnapshotFieldsTest, FieldDataThatDoesNotFitTheFieldsIsRefused) {
+  keeper().text = "MAE";
+  const WorldSnapshot good = takeSnapshot(world());
+  struct Case {
+    const char* what;
+    std::string fields;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"one byte short", good.fields.substr(0, good.fields.size() - 1), "snapshot: field data ends early"},
+      {"one byte over", good.fields + '\0', "snapshot: field data does not fit the scene's fields"},
+      {"none", "", "snapshot: field data ends early"},
+  };
+  for (const Case& c : cases) {
+    WorldSnapshot bad = good;
+    bad.fields = c.fields;
+    try {
+      restoreSnapshot(world(), bad);
+      ADD_FAILURE() << c.what << ": restored";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.error) << c.what;
+    }
+  }
+  restoreSnapshot(world(), good);
+  EXPECT_EQ(keeper().text, "MAE");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <xxhash.h>
 
 #include "app/behaviours.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
 
@@ -261,9 +262,9 @@ const std::vector<bool>& GameSession::latentObjects() {
         int i = snap_->indexOf(o);
         if (i >= 0) (shows ? inputRefs : otherRefs)[static_cast<std::size_t>(i)] = 1;
       };
-      if (f.kind == FieldKind::Object) mark(*static_cast<SceneObject**>(f.address(*b)));
-      if (f.kind == FieldKind::ObjectArray)
-        for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(f.address(*b))) mark(o);
+      if (SceneObject** o = fieldIf<SceneObject*>(f, *b)) mark(*o);
+      if (auto* v = fieldIf<std::vector<SceneObject*>>(f, *b))
+        for (SceneObject* o : *v) mark(o);
     }
   }
   latentObjects_.assign(objects.size(), false);
@@ -273,15 +274,15 @@ const std::vector<bool>& GameSession::latentObjects() {
     for (const FieldInfo& f : b->classInfo().fields) {
       if (f.kind != FieldKind::Object) continue;
       const bool picture = listed(kMergedPictures, b->classInfo().name, f.name);
-      int i = picture ? snap_->indexOf(*static_cast<SceneObject**>(f.address(*b))) : -1;
+      int i = picture ? snap_->indexOf(*fieldIf<SceneObject*>(f, *b)) : -1;
       if (i >= 0) latentPictures_[static_cast<std::size_t>(i)] = true;
     }
   clueDisplays_.assign(objects.size(), false);
   for (Behaviour* b : snap_->behaviours())
     for (const ClueCycle& cc : kClueCycles)
       if (b->classInfo().name == cc.className)
-        if (const FieldInfo* f = b->classInfo().field(cc.display); f && f->kind == FieldKind::Object) {
-          int i = snap_->indexOf(*static_cast<SceneObject**>(f->address(*b)));
+        if (SceneObject** o = fieldIf<SceneObject*>(b->classInfo().field(cc.display), *b)) {
+          int i = snap_->indexOf(*o);
           if (i >= 0) clueDisplays_[static_cast<std::size_t>(i)] = true;
         }
   latentLoad_ = world_->loads();
@@ -352,9 +353,9 @@ StateKey GameSession::lockInputsKey() {
   for (Behaviour* b : snap_->behaviours()) {
     for (const FieldInfo& f : b->classInfo().fields) {
       if (!inputField(f)) continue;
-      if (f.kind == FieldKind::Int) put(k, *static_cast<int*>(f.address(*b)));
-      else
-        for (int v : *static_cast<std::vector<int>*>(f.address(*b))) put(k, v);
+      if (const int* v = fieldIf<int>(f, *b)) put(k, *v);
+      else if (const auto* ints = fieldIf<std::vector<int>>(f, *b))
+        for (int v2 : *ints) put(k, v2);
     }
   }
   return keyOfBytes(k);
@@ -637,10 +638,8 @@ void GameSession::fillShortcut() {
     shortcutCount_ = nullptr;
     if (Behaviour* m = behaviour("MoveManager")) {
       for (const char* f : {"Short_In1", "Short_In2", "Short_In3", "Short_In4"})
-        if (const FieldInfo* fi = m->classInfo().field(f); fi && fi->kind == FieldKind::Int)
-          shortcutCounters_.push_back(static_cast<int*>(fi->address(*m)));
-      if (const FieldInfo* fi = m->classInfo().field("ShortTapCount"); fi && fi->kind == FieldKind::Int)
-        shortcutCount_ = static_cast<int*>(fi->address(*m));
+        if (int* counter = fieldIf<int>(m->classInfo().field(f), *m)) shortcutCounters_.push_back(counter);
+      shortcutCount_ = fieldIf<int>(m->classInfo().field("ShortTapCount"), *m);
     }
   }
   // The shortcut's four counters are read only by its own four hidden
@@ -796,15 +795,15 @@ Behaviour* GameSession::behaviour(const std::string& className) const {
 SceneObject* GameSession::referencedObject(const std::string& className, const std::string& field) const {
   Behaviour* b = behaviour(className);
   const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
-  if (!f || f->kind != FieldKind::Object) return nullptr;
-  return *static_cast<SceneObject**>(f->address(*b));
+  SceneObject** o = b ? fieldIf<SceneObject*>(f, *b) : nullptr;
+  return o ? *o : nullptr;
 }
 
 int GameSession::intField(const std::string& className, const std::string& field) const {
   Behaviour* b = behaviour(className);
   const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
-  if (!f || f->kind != FieldKind::Int) return 0;
-  return *static_cast<int*>(f->address(*b));
+  int* v = b ? fieldIf<int>(f, *b) : nullptr;
+  return v ? *v : 0;
 }
 
 std::vector<std::string> GameSession::expectLines() {
@@ -816,13 +815,11 @@ std::vector<std::string> GameSession::expectLines() {
     const std::string& on = b->object().name();
     if (on != b->classInfo().name || world_->find(on) != &b->object()) continue;
     for (const FieldInfo& f : b->classInfo().fields) {
-      if (f.kind == FieldKind::Int) {
+      if (const int* v = fieldIf<int>(f, *b)) {
         if (f.name.rfind("Short_In", 0) == 0) continue;  // the search keeps them full
-        int v = *static_cast<int*>(f.address(*b));
-        if (v != 0) out.push_back("expect get " + on + "." + f.name + " = " + std::to_string(v));
-      } else if (f.kind == FieldKind::Text) {
-        const auto& t = *static_cast<std::string*>(f.address(*b));
-        if (!t.empty()) out.push_back("expect get " + on + "." + f.name + " = " + t);
+        if (*v != 0) out.push_back("expect get " + on + "." + f.name + " = " + std::to_string(*v));
+      } else if (const std::string* t = fieldIf<std::string>(f, *b)) {
+        if (!t->empty()) out.push_back("expect get " + on + "." + f.name + " = " + *t);
       }
     }
   }
@@ -835,12 +832,13 @@ namespace er::solver {
 std::string GameSession::debugLine() {
   Behaviour* m = behaviour("MoveManager");
   const FieldInfo* f = m ? m->classInfo().field("wallNo") : nullptr;
-  std::string v = f ? *static_cast<std::string*>(f->address(*m)) : "?";
+  const std::string* wall = m ? fieldIf<std::string>(f, *m) : nullptr;
+  std::string v = wall ? *wall : "?";
   std::string ints;
   for (Behaviour* b : snap_->behaviours())
     for (const FieldInfo& fi : b->classInfo().fields)
-      if (fi.kind == FieldKind::Int && *static_cast<int*>(fi.address(*b)) != 0 && fi.name.rfind("haveItem", 0) != 0)
-        ints += " " + fi.name + "=" + std::to_string(*static_cast<int*>(fi.address(*b)));
+      if (const int* n = fieldIf<int>(fi, *b); n && *n != 0 && fi.name.rfind("haveItem", 0) != 0)
+        ints += " " + fi.name + "=" + std::to_string(*n);
   int items = 0;
   for (int i = 1; i <= 45; ++i) items += intField("ItemManager", "haveItem" + std::to_string(i));
   std::string calls;

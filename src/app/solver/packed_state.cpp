@@ -5,85 +5,48 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/state_stream.hpp"
+
 namespace er::solver {
 
 namespace {
 
-class Out {
- public:
-  template <class T>
-  void put(const T& v) {
-    s.append(reinterpret_cast<const char*>(&v), sizeof v);
-  }
-  template <class T>
-  void vec(const std::vector<T>& v) {
-    put(static_cast<std::uint64_t>(v.size()));
-    if (!v.empty()) s.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
-  }
-  void str(const std::string& v) {
-    put(static_cast<std::uint64_t>(v.size()));
-    s += v;
-  }
-  std::string s;
-};
+// A length as 64 bits; a list of plain values as its bytes.
+using Writer = StateWriter<std::uint64_t>;
+using Reader = StateReader<std::uint64_t>;
 
-class In {
- public:
-  explicit In(const std::string& s) : s_(s) {}
-  template <class T>
-  T get() {
-    need(sizeof(T));
-    T v;
-    std::memcpy(&v, s_.data() + at_, sizeof v);
-    at_ += sizeof v;
-    return v;
-  }
-  template <class T>
-  std::vector<T> vec() {
-    auto n = get<std::uint64_t>();
-    need(n * sizeof(T));
-    std::vector<T> v(n);
-    if (n) std::memcpy(v.data(), s_.data() + at_, n * sizeof(T));
-    at_ += n * sizeof(T);
-    return v;
-  }
-  std::string str() {
-    auto n = get<std::uint64_t>();
-    need(n);
-    std::string v = s_.substr(at_, n);
-    at_ += n;
-    return v;
-  }
-
- private:
-  void need(std::size_t n) const {
-    if (at_ + n > s_.size()) throw std::runtime_error("packed state: ends early");
-  }
-  const std::string& s_;
-  std::size_t at_ = 0;
-};
+// A whole state's bytes, both ways: every member of the world's snapshot and
+// of the advert network's state, but the names of the preference store's
+// keys, which the packed state keeps shared beside them.
+template <class S, class G>
+void sync(S& s, G& g) {
+  auto& w = g.world;
+  s.block(w.objects);
+  s.text(w.fields);
+  s.text(w.latentFields);
+  s.block(w.started);
+  s.block(w.prefValues);
+  s.block(w.calls);
+  s.text(w.scene);
+  s.value(w.load);
+  s.value(w.layout);
+  s.value(w.frame);
+  s.value(w.now);
+  s.value(w.nextSeq);
+  auto& ads = g.ads;
+  s.block(ads.live);
+  s.value(ads.showing);
+  s.value(ads.showingFormat);
+  s.value(ads.shownAt);
+  s.value(ads.rewardEarned);
+}
 
 std::string serialise(const GameState& g) {
-  const WorldSnapshot& w = g.world;
-  Out o;
-  o.vec(w.objects);
-  o.str(w.fields);
-  o.str(w.latentFields);
-  o.vec(w.started);
-  o.vec(w.prefValues);
-  o.vec(w.calls);
-  o.str(w.scene);
-  o.put(w.load);
-  o.put(w.layout);
-  o.put(w.frame);
-  o.put(w.now);
-  o.put(w.nextSeq);
-  o.vec(g.ads.live);
-  o.put(g.ads.showing);
-  o.put(g.ads.showingFormat);
-  o.put(g.ads.shownAt);
-  o.put(g.ads.rewardEarned);
-  return o.s;
+  std::string out;
+  Writer w(out);
+  sync(w, g);
+  w.finish();
+  return out;
 }
 
 void subtract(std::string& s, const std::string& ref) {
@@ -117,27 +80,10 @@ GameState StatePacker::unpack(const Packed& p) const {
   std::size_t n = ZSTD_decompress(raw.data(), raw.size(), p.bytes.data() + sizeof size, p.bytes.size() - sizeof size);
   if (ZSTD_isError(n) || n != size) throw std::runtime_error("packed state: damaged");
   subtract(raw, reference_);
-  In in(raw);
   GameState g;
-  WorldSnapshot& w = g.world;
-  w.objects = in.vec<ObjectState>();
-  w.fields = in.str();
-  w.latentFields = in.str();
-  w.started = in.vec<std::uint8_t>();
-  w.prefValues = in.vec<std::int64_t>();
-  w.calls = in.vec<CallState>();
-  w.scene = in.str();
-  w.load = in.get<std::int64_t>();
-  w.layout = in.get<std::uint64_t>();
-  w.frame = in.get<std::int64_t>();
-  w.now = in.get<Ticks>();
-  w.nextSeq = in.get<std::int64_t>();
-  w.prefNames = p.prefNames;
-  g.ads.live = in.vec<ModelAdNetwork::SlotState>();
-  g.ads.showing = in.get<std::int32_t>();
-  g.ads.showingFormat = in.get<std::uint8_t>();
-  g.ads.shownAt = in.get<Ticks>();
-  g.ads.rewardEarned = in.get<bool>();
+  Reader in(raw, "packed state:");
+  sync(in, g);
+  g.world.prefNames = p.prefNames;
   return g;
 }
 

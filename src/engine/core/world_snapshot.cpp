@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "core/behaviour.hpp"
-#include "save/pref_store.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
+#include "core/state_stream.hpp"
 #include "core/world.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 
@@ -17,66 +19,9 @@ namespace {
 constexpr std::int32_t kNoObject = -1;
 constexpr std::int32_t kGoneObject = -2;  // an object of an earlier scene load
 
-// Appends to a string through a cursor: the string grows in large steps and
-// is cut to what was written by `finish`.
-class Writer {
- public:
-  explicit Writer(std::string& out) : out_(out) {
-    out_.resize(std::max<std::size_t>(out_.capacity(), 256));
-    buf_ = out_.data();
-    end_ = out_.size();
-  }
-  // Inlined: one compare and one fixed-size copy per value.
-  template <class T>
-  [[gnu::always_inline]] void raw(const T& v) {
-    if (at_ + sizeof(T) > end_) grow(sizeof(T));
-    std::memcpy(buf_ + at_, &v, sizeof(T));
-    at_ += sizeof(T);
-  }
-  void size(std::size_t n) { raw(static_cast<std::uint32_t>(n)); }
-  void bytes(const std::string& t) {
-    if (at_ + t.size() > end_) grow(t.size());
-    std::memcpy(buf_ + at_, t.data(), t.size());
-    at_ += t.size();
-  }
-  void finish() { out_.resize(at_); }
-
- private:
-  std::string& out_;
-  char* buf_ = nullptr;
-  std::size_t at_ = 0, end_ = 0;
-  [[gnu::noinline]] void grow(std::size_t n) {
-    out_.resize(std::max(2 * end_, at_ + n));
-    buf_ = out_.data();
-    end_ = out_.size();
-  }
-};
-
-class Reader {
- public:
-  explicit Reader(const std::string& in) : data_(in.data()), end_(in.size()) {}
-  template <class T>
-  [[gnu::always_inline]] T raw() {
-    if (at_ + sizeof(T) > end_) throw std::runtime_error("snapshot: field data ends early");
-    T v;
-    std::memcpy(&v, data_ + at_, sizeof(T));
-    at_ += sizeof(T);
-    return v;
-  }
-  std::size_t size() { return raw<std::uint32_t>(); }
-  // The next n bytes into `out`, in its own buffer.
-  void text(std::size_t n, std::string& out) {
-    if (at_ + n > end_) throw std::runtime_error("snapshot: field data ends early");
-    out.assign(data_ + at_, n);
-    at_ += n;
-  }
-  bool done() const { return at_ == end_; }
-
- private:
-  const char* data_;
-  std::size_t end_;
-  std::size_t at_ = 0;
-};
+// Where the fields are encoded: a length as 32 bits.
+using FieldWriter = StateWriter<std::uint32_t>;
+using FieldReader = StateReader<std::uint32_t>;
 
 // A cheap first look: alike bits are the value already there; any other bits
 // go on to the setter, which compares them as numbers (-0 and +0 are alike).
@@ -89,6 +34,150 @@ std::uint64_t mixName(std::uint64_t h, const std::string& s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
   return (h ^ 0xff) * 1099511628211ull;
 }
+
+// Object references in the field data: an object by its index in drawing
+// order. A reference to an object of an earlier load is read back as
+// whatever the behaviour holds now: its owner checks such references itself.
+struct ObjectRefs {
+  const std::vector<SceneObject*>& objects;
+  const PointerIndex& index;
+  std::int32_t encode(const SceneObject* o) const {
+    if (!o) return kNoObject;
+    int i = index.find(o);
+    return i < 0 ? kGoneObject : i;
+  }
+  void decode(std::int32_t i, SceneObject*& o) const {
+    if (i == kGoneObject) return;
+    o = i >= 0 && static_cast<std::size_t>(i) < objects.size() ? objects[static_cast<std::size_t>(i)] : nullptr;
+  }
+};
+
+// A scheduled call's behaviour: its index in snapshot order.
+struct BehaviourRefs {
+  const std::vector<Behaviour*>& behaviours;
+  const PointerIndex& index;
+  int encode(const Behaviour* b) const {
+    int i = index.find(b);
+    if (i < 0) throw std::logic_error("snapshot: a scheduled call of a behaviour not in the world");
+    return i;
+  }
+  void decode(int i, Behaviour*& b) const { b = behaviours.at(static_cast<std::size_t>(i)); }
+};
+
+// One field's value, of whichever type its kind names, written or read by
+// the field stream S: numbers, pointers to pictures and clips as they are, a
+// bool as a byte, a text and an array as a 32-bit length and the elements,
+// an object as its index.
+template <class S>
+struct FieldSync {
+  S& s;
+  const ObjectRefs& refs;
+  template <class T>
+  void operator()(T& v) {
+    s.value(v);
+  }
+  void operator()(std::string& t) { s.text(t); }
+  void operator()(SceneObject*& o) { s.mapped(o, refs); }
+  // An array of numbers or pictures as its bytes; an object's entries each
+  // through the index map.
+  template <class T>
+  void operator()(std::vector<T>& v) {
+    s.block(v);
+  }
+  void operator()(std::vector<SceneObject*>& v) {
+    s.length(v);
+    for (SceneObject*& o : v) s.mapped(o, refs);
+  }
+};
+
+// The two ways between a world and a snapshot, given each piece of state as
+// (the world's, the snapshot's). Taking copies the world's into the
+// snapshot; restoring copies it back. An object's shown state is a property,
+// read and set through the object: restoring sets only what differs (most
+// objects are as the snapshot has them, and each set marks the world changed).
+class Taking {
+ public:
+  Taking(std::string& fieldScratch, std::string& latentScratch) : main_(fieldScratch), apart_(latentScratch) {}
+  template <class T>
+  void copy(const T& world, T& kept) {
+    kept = world;
+  }
+  template <class T, class Set>
+  void property(const T& now, T& kept, Set&&) {
+    kept = now;
+  }
+  template <class T, class Map>
+  void mapped(const T& world, decltype(std::declval<Map>().encode(T{}))& kept, const Map& map) {
+    kept = map.encode(world);
+  }
+  // A list as long as the world's.
+  template <class W, class K>
+  void length(const W& world, K& kept) {
+    kept.resize(world.size());
+  }
+  // A list with one entry per entry of the world's list (its objects or
+  // behaviours in snapshot order), each given to `row` with the world's
+  // entry. Each is filled in a local first (where the compiler keeps it in
+  // registers) and appended whole.
+  template <class W, class K, class Row>
+  void rows(const W& world, K& kept, Row&& row) {
+    kept.clear();
+    kept.reserve(world.size());
+    for (const auto& w : world) {
+      typename K::value_type entry;  // every member is set by `row`
+      row(w, entry);
+      kept.push_back(entry);
+    }
+  }
+  // The field data: written into buffers kept from take to take, then copied
+  // at their size, so that a snapshot holds no spare room however long it is
+  // kept.
+  template <class F>
+  void fields(std::string& kept, std::string& keptApart, F&& sync) {
+    FieldWriter main(main_), apart(apart_);
+    sync(main, apart);
+    main.finish();
+    apart.finish();
+    kept.assign(main_);
+    keptApart.assign(apart_);
+  }
+
+ private:
+  std::string &main_, &apart_;
+};
+
+class Restoring {
+ public:
+  template <class T>
+  void copy(T& world, const T& kept) {
+    world = kept;
+  }
+  template <class T, class Set>
+  void property(const T& now, const T& kept, Set&& set) {
+    if (!sameBits(now, kept)) set(kept);
+  }
+  template <class T, class Map>
+  void mapped(T& world, const decltype(std::declval<Map>().encode(T{}))& kept, const Map& map) {
+    map.decode(kept, world);
+  }
+  template <class W, class K>
+  void length(W& world, const K& kept) {
+    world.resize(kept.size());
+  }
+  template <class W, class K, class Row>
+  void rows(const W& world, const K& kept, Row&& row) {
+    if (kept.size() != world.size())
+      throw std::runtime_error("snapshot: the scene has other objects or behaviours than the snapshot");
+    auto k = kept.begin();
+    for (const auto& w : world) row(w, *k++);
+  }
+  template <class F>
+  void fields(const std::string& kept, const std::string& keptApart, F&& sync) {
+    FieldReader main(kept, "snapshot: field data"), apart(keptApart, "snapshot: field data");
+    sync(main, apart);
+    if (!main.done() || !apart.done()) throw std::runtime_error("snapshot: field data does not fit the scene's fields");
+  }
+};
 
 }  // namespace
 
@@ -130,85 +219,65 @@ WorldSnapshot Snapshotter::take() {
   return s;
 }
 
+template <class Copy, class Snapshot>
+void Snapshotter::sync(Copy& copy, Snapshot& s, const Layout& l) {
+  copy.rows(l.objects, s.objects, [&](SceneObject* object, auto& st) {
+    SceneObject& o = *object;
+    // An object without an image keeps no picture and the default colour.
+    Image* img = o.image();
+    copy.property(o.activeSelf(), st.active, [&](bool on) { o.setActive(on); });
+    copy.property(o.localPosition(), st.pos, [&](const Vec3& p) { o.setLocalPosition(p); });
+    const Sprite* shown = img ? img->sprite() : nullptr;
+    copy.property(shown, st.sprite, [&](const Sprite* p) {
+      if (img) img->setSprite(const_cast<Sprite*>(p));
+    });
+    copy.property(img ? img->color() : Color{}, st.color, [&](const Color& c) {
+      if (img) img->setColor(c);
+    });
+  });
+
+  // Per behaviour: 1 awoken, 2 started.
+  copy.rows(l.behaviours, s.started, [&](Behaviour* behaviour, auto& bits) {
+    Behaviour& b = *behaviour;
+    copy.property(static_cast<std::uint8_t>((b.awoken_ ? 1 : 0) | (b.started_ ? 2 : 0)), bits, [&](std::uint8_t v) {
+      b.awoken_ = (v & 1) != 0;
+      b.started_ = (v & 2) != 0;
+    });
+  });
+
+  copy.fields(s.fields, s.latentFields, [&](auto& main, auto& apart) {
+    const ObjectRefs refs{l.objects, l.objectIndex};
+    for (const Slot& f : l.slots) {
+      auto& stream = f.latent ? apart : main;
+      withStoredField(f.kind, f.at, FieldSync<std::remove_reference_t<decltype(stream)>>{stream, refs});
+    }
+  });
+
+  const BehaviourRefs behaviourRefs{l.behaviours, l.behaviourIndex};
+  copy.length(world_.calls_, s.calls);
+  for (std::size_t i = 0; i < s.calls.size(); ++i) {
+    World::Call& c = world_.calls_[i];
+    auto& st = s.calls[i];
+    copy.copy(c.due, st.due);
+    copy.copy(c.seq, st.seq);
+    copy.copy(c.firstFrame, st.firstFrame);
+    copy.mapped(c.target, st.behaviour, behaviourRefs);
+    copy.copy(c.handler, st.handler);
+    copy.copy(c.origin, st.origin);
+  }
+  copy.copy(world_.frame_, s.frame);
+  copy.copy(world_.now_, s.now);
+  copy.copy(world_.nextSeq_, s.nextSeq);
+}
+
 void Snapshotter::take(WorldSnapshot& s) {
   const Layout& l = layout();
   s.scene = world_.sceneName();
   s.load = world_.loads();
   s.layout = l.hash;
-  s.frame = world_.frame_;
-  s.now = world_.now_;
-  s.nextSeq = world_.nextSeq_;
+  Taking taking(fieldScratch_, latentScratch_);
+  sync(taking, s, l);
 
-  s.objects.clear();
-  s.objects.reserve(l.objects.size());
-  for (const SceneObject* o : l.objects) {
-    const Image* img = o->image();
-    s.objects.push_back(ObjectState{o->localPosition(), img ? img->color() : Color{}, img ? img->sprite() : nullptr,
-                                    o->activeSelf()});
-  }
-
-  auto ref = [&](const SceneObject* o) -> std::int32_t {
-    if (!o) return kNoObject;
-    int i = l.objectIndex.find(o);
-    return i < 0 ? kGoneObject : i;
-  };
-  // Written into buffers kept from take to take, then copied at their size:
-  // a snapshot holds no spare room however long it is kept.
-  Writer main(fieldScratch_), apart(latentScratch_);
-  s.started.resize(l.behaviours.size());
-  for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
-    const Behaviour& b = *l.behaviours[bi];
-    s.started[bi] = static_cast<std::uint8_t>((b.awoken_ ? 1 : 0) | (b.started_ ? 2 : 0));
-  }
-  for (const Slot& f : l.slots) {
-    Writer& w = f.latent ? apart : main;
-    void* p = f.at;
-    switch (f.kind) {
-      case FieldKind::Int: w.raw(*static_cast<int*>(p)); break;
-      case FieldKind::Float: w.raw(*static_cast<float*>(p)); break;
-      case FieldKind::Bool: w.raw(static_cast<std::uint8_t>(*static_cast<bool*>(p))); break;
-      case FieldKind::Text: {
-        const auto& t = *static_cast<std::string*>(p);
-        w.size(t.size());
-        w.bytes(t);
-        break;
-      }
-      case FieldKind::IntArray: {
-        const auto& v = *static_cast<std::vector<int>*>(p);
-        w.size(v.size());
-        for (int x : v) w.raw(x);
-        break;
-      }
-      case FieldKind::Object: w.raw(ref(*static_cast<SceneObject**>(p))); break;
-      case FieldKind::ObjectArray: {
-        const auto& v = *static_cast<std::vector<SceneObject*>*>(p);
-        w.size(v.size());
-        for (SceneObject* o : v) w.raw(ref(o));
-        break;
-      }
-      case FieldKind::Sprite: w.raw(*static_cast<Sprite**>(p)); break;
-      case FieldKind::SpriteArray: {
-        const auto& v = *static_cast<std::vector<Sprite*>*>(p);
-        w.size(v.size());
-        for (Sprite* x : v) w.raw(x);
-        break;
-      }
-      case FieldKind::Clip: w.raw(*static_cast<Clip**>(p)); break;
-      case FieldKind::Computed: break;
-    }
-  }
-  main.finish();
-  apart.finish();
-  s.fields.assign(fieldScratch_);
-  s.latentFields.assign(latentScratch_);
-
-  s.calls.clear();
-  s.calls.reserve(world_.calls_.size());
-  for (const auto& c : world_.calls_) {
-    int b = l.behaviourIndex.find(c.target);
-    if (b < 0) throw std::logic_error("snapshot: a scheduled call of a behaviour not in the world");
-    s.calls.push_back(CallState{c.due, c.seq, c.firstFrame, b, c.handler, c.origin});
-  }
   const PrefStore& prefs = world_.services().prefs;
   if (!prefNames_ || prefNames_->size() != prefs.names_.size())
     prefNames_ = std::make_shared<const std::vector<std::string>>(prefs.names_);
@@ -228,75 +297,8 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   const Layout& l = layout();
   if (l.hash != s.layout || l.objects.size() != s.objects.size())
     throw std::runtime_error("snapshot: scene " + s.scene + " has other objects than the snapshot");
-
-  // Most objects are as the snapshot has them: only changes are set (and
-  // mark the world changed).
-  for (std::size_t i = 0; i < l.objects.size(); ++i) {
-    SceneObject& o = *l.objects[i];
-    const ObjectState& st = s.objects[i];
-    if (o.activeSelf() != st.active) o.setActive(st.active);
-    if (!sameBits(o.localPosition(), st.pos)) o.setLocalPosition(st.pos);
-    if (Image* img = o.image()) {
-      if (img->sprite() != st.sprite) img->setSprite(const_cast<Sprite*>(st.sprite));
-      if (!sameBits(img->color(), st.color)) img->setColor(st.color);
-    }
-  }
-
-  auto obj = [&](std::int32_t i) -> SceneObject* {
-    return i >= 0 && static_cast<std::size_t>(i) < l.objects.size() ? l.objects[static_cast<std::size_t>(i)] : nullptr;
-  };
-  for (std::size_t bi = 0; bi < l.behaviours.size(); ++bi) {
-    Behaviour& b = *l.behaviours[bi];
-    b.awoken_ = (s.started[bi] & 1) != 0;
-    b.started_ = (s.started[bi] & 2) != 0;
-  }
-  Reader main(s.fields), apart(s.latentFields);
-  for (const Slot& f : l.slots) {
-    Reader& r = f.latent ? apart : main;
-    void* p = f.at;
-    switch (f.kind) {
-      case FieldKind::Int: *static_cast<int*>(p) = r.raw<int>(); break;
-      case FieldKind::Float: *static_cast<float*>(p) = r.raw<float>(); break;
-      case FieldKind::Bool: *static_cast<bool*>(p) = r.raw<std::uint8_t>() != 0; break;
-      case FieldKind::Text: {
-        std::size_t n = r.size();
-        r.text(n, *static_cast<std::string*>(p));
-        break;
-      }
-      case FieldKind::IntArray: {
-        auto& v = *static_cast<std::vector<int>*>(p);
-        v.resize(r.size());
-        for (int& x : v) x = r.raw<int>();
-        break;
-      }
-      case FieldKind::Object: {
-        auto i = r.raw<std::int32_t>();
-        // A reference to an object of an earlier load keeps whatever the
-        // behaviour holds now: its owner checks such references itself.
-        if (i != kGoneObject) *static_cast<SceneObject**>(p) = obj(i);
-        break;
-      }
-      case FieldKind::ObjectArray: {
-        auto& v = *static_cast<std::vector<SceneObject*>*>(p);
-        v.resize(r.size());
-        for (SceneObject*& o : v) {
-          auto i = r.raw<std::int32_t>();
-          if (i != kGoneObject) o = obj(i);
-        }
-        break;
-      }
-      case FieldKind::Sprite: *static_cast<Sprite**>(p) = r.raw<Sprite*>(); break;
-      case FieldKind::SpriteArray: {
-        auto& v = *static_cast<std::vector<Sprite*>*>(p);
-        v.resize(r.size());
-        for (Sprite*& x : v) x = r.raw<Sprite*>();
-        break;
-      }
-      case FieldKind::Clip: *static_cast<Clip**>(p) = r.raw<Clip*>(); break;
-      case FieldKind::Computed: break;
-    }
-  }
-  if (!main.done() || !apart.done()) throw std::runtime_error("snapshot: field data does not fit the scene's fields");
+  Restoring restoring;
+  sync(restoring, s, l);
 
   // Behaviours not started yet wait in creation order, as after a load.
   world_.notStarted_.clear();
@@ -305,14 +307,8 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   std::sort(world_.notStarted_.begin(), world_.notStarted_.end(),
             [](const Behaviour* a, const Behaviour* b) { return a->serial_ < b->serial_; });
 
-  world_.calls_.clear();
-  for (const CallState& c : s.calls)
-    world_.calls_.push_back(World::Call{c.due, c.seq, c.firstFrame, l.behaviours.at(static_cast<std::size_t>(c.behaviour)),
-                                        c.handler, c.origin});
-  world_.frame_ = s.frame;
-  world_.now_ = s.now;
-  world_.nextSeq_ = s.nextSeq;
-
+  // The store: by key name, since another world's store may number its keys
+  // otherwise; keys the snapshot did not know go.
   PrefStore& prefs = world_.services().prefs;
   if (restoredNames_ != s.prefNames) {
     restoredKeys_.clear();

@@ -128,6 +128,11 @@ class Snapshotter {
   std::shared_ptr<const std::vector<std::string>> restoredNames_;  // and of the last one restored,
   std::vector<std::uint32_t> restoredKeys_;                        // with their keys in this store
   const Layout& layout();
+  // Everything a snapshot holds of the world but the scene's name and the
+  // preference store, named once for both ways: `copy` is the taking or the
+  // restoring (world_snapshot.cpp).
+  template <class Copy, class Snapshot>
+  void sync(Copy& copy, Snapshot& s, const Layout& l);
 };
 
 // One-off forms, for tests and tools that take a single snapshot.
