@@ -2,6 +2,8 @@
 // file cut short is refused, and so is one whose drawing would take too long.
 #include "content/svg_check.hpp"
 
+#include "content/scene_loader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,6 +111,38 @@ TEST_F(SvgCheckLoad, AShippedPictureCutShortIsRefusedAtLoad) {
   const std::string what = loadError(world(), "Half");
   EXPECT_NE(what.find("art/half.svg"), std::string::npos) << what;
   EXPECT_NE(what.find("cut short"), std::string::npos) << what;
+}
+
+// A run that draws only on demand (headless) checks its pictures whole only
+// before it draws: the scene loads with the picture cut short, its size read
+// from its root, and every draw then fails with the error a load would give.
+// A picture file that is missing still fails the load itself.
+TEST_F(SvgCheckLoad, PicturesCheckedWhenDrawnFailTheDrawNotTheLoad) {
+  loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_, SceneLoader::PictureChecks::WhenDrawn);
+  writeFile("art/whole.svg", kQuadrants);
+  writeFile("art/half.svg", std::string(kQuadrants).substr(0, std::string(kQuadrants).size() / 2));
+  writeScene("Half", "10_art.json", R"({"sprites": {"whole": {"svg": "art/whole.svg"}, "room": {"svg": "art/half.svg"}},
+    "objects": [{"name": "Room", "sprite": "room"}]})");
+  ASSERT_EQ(loadError(world(), "Half"), "");
+  const SceneObject* room = world().find("Room");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->size().x, 100);
+  EXPECT_EQ(room->size().y, 100);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string what;
+    try {
+      loader().checkPictures();
+    } catch (const std::runtime_error& e) {
+      what = e.what();
+    }
+    EXPECT_NE(what.find("10_art.json: sprite 'room'.svg: art/half.svg: the document is cut short"), std::string::npos)
+        << attempt << ": " << what;
+  }
+  writeFile("art/half.svg", kQuadrants);
+  EXPECT_NO_THROW(loader().checkPictures());
+
+  writeScene("Gone", "10_art.json", R"({"sprites": {"gone": {"svg": "art/gone.svg"}}})");
+  EXPECT_NE(loadError(world(), "Gone").find("no picture file art/gone.svg"), std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 #include "content/assets.hpp"
@@ -105,21 +106,30 @@ SvgBox parseCrop(const json& c, const SvgBox& view, const std::string& w) {
   return crop;
 }
 
+// Where a picture's whole-document check is left for later: null to check it now.
+using UncheckedPictures = std::vector<std::tuple<std::string, std::string, fs::path>>;
+
 // A sprite drawn from an svg file: the file, and the camera on it (its view
 // box or a crop); without a size of its own the sprite takes the camera's.
-void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where) {
+// The whole document is checked now, or listed in `later`.
+void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where,
+                     UncheckedPictures* later) {
   if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
   const json& file = j["svg"];
   if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
   s.svg = contentDir / file.get<std::string>();
-  if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
   SvgBox view;
+  bool missing = false;
   try {
     view = readSvgFileViewBox(s.svg);
-    checkSvgFile(s.svg);
+    if (later) later->emplace_back(where + ".svg", file.get<std::string>(), s.svg);
+    else checkSvgFile(s.svg);
+  } catch (const NoSvgFile&) {
+    missing = true;
   } catch (const std::runtime_error& e) {
     fail(where + ".svg", file.get<std::string>() + ": " + e.what());
   }
+  if (missing) fail(where + ".svg", "no picture file " + file.get<std::string>());
   s.camera = j.contains("crop") ? parseCrop(j["crop"], view, where + ".crop") : view;
   if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
 }
@@ -154,7 +164,8 @@ Shape parseShape(const json& sh, Vec2 spriteSize, const std::string& w) {
 }
 
 // A sprite is drawn from shapes, a png or an svg picture.
-Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where) {
+Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where,
+                   UncheckedPictures* later) {
   Sprite s;
   s.name = name;
   if (!j.is_object()) fail(where, "expected an object");
@@ -163,7 +174,7 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
-  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where);
+  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where, later);
   else if (j.contains("crop")) fail(where + ".crop", "a crop needs an svg picture");
   if (j.contains("shapes")) {
     int i = 0;
@@ -673,8 +684,8 @@ class Builder {
 namespace er {
 
 SceneLoader::SceneLoader(fs::path contentDir, const ClassRegistry& classes, AssetLibrary& assets,
-                         const Settings& settings)
-    : contentDir_(std::move(contentDir)), classes_(classes), assets_(assets), settings_(settings) {}
+                         const Settings& settings, PictureChecks checks)
+    : contentDir_(std::move(contentDir)), classes_(classes), assets_(assets), settings_(settings), checks_(checks) {}
 
 SceneLoader::~SceneLoader() = default;
 
@@ -718,11 +729,13 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     p->files.push_back({rel, std::move(data)});
   }
   // Pictures and sounds are registered once, on the scene's first load.
+  UncheckedPictures later;
+  UncheckedPictures* checkLater = checks_ == PictureChecks::WhenDrawn ? &later : nullptr;
   for (auto& f : p->files) {
     try {
       if (f.data.contains("sprites"))
         for (auto& [name, def] : f.data["sprites"].items())
-          assets_.addSprite(parseSprite(name, def, contentDir_, f.path + ": sprite '" + name + "'"));
+          assets_.addSprite(parseSprite(name, def, contentDir_, f.path + ": sprite '" + name + "'", checkLater));
       if (f.data.contains("clips"))
         for (auto& [name, def] : f.data["clips"].items())
           assets_.addClip(parseClip(name, def, contentDir_, f.path + ": clip '" + name + "'"));
@@ -732,7 +745,23 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
       throw std::runtime_error(f.path + ": " + e.what());
     }
   }
+  for (auto& [where, file, path] : later) unchecked_.push_back({std::move(where), std::move(file), std::move(path)});
   return *cache_.emplace(sceneName, std::move(p)).first->second;
+}
+
+void SceneLoader::checkPictures() {
+  // A picture that fails stays listed: every later call fails the same way.
+  for (std::size_t done = 0; done < unchecked_.size(); ++done) {
+    const UncheckedPicture& u = unchecked_[done];
+    try {
+      checkSvgFile(u.path);
+    } catch (const std::runtime_error& e) {
+      const std::string what = u.where + ": " + u.file + ": " + e.what();
+      unchecked_.erase(unchecked_.begin(), unchecked_.begin() + static_cast<std::ptrdiff_t>(done));
+      throw std::runtime_error(what);
+    }
+  }
+  unchecked_.clear();
 }
 
 void SceneLoader::build(World& world, std::string_view sceneName, SceneBuild& out) {
