@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adsim/ad_network_local.hpp"
@@ -462,7 +463,28 @@ int main(int argc, char** argv) {
   }
   if (!checkSettings(settings, defaults, opt, log)) return 2;
 
-  if (!startSdl(opt.headless)) return 1;
+  // Headless runs read no more of a picture than its size until they draw.
+  SceneLoader loader(content, classes, assets, settings,
+                     opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
+  std::unique_ptr<PrefStore> prefs;
+  // A window's first frame waits on SDL's connection to the display, and on
+  // the save (the title reads it as it starts) and the first scene's files:
+  // those two are read on a thread meanwhile. A fault in the scene's files
+  // is reported once SDL can show it.
+  std::exception_ptr firstSceneFault;
+  std::thread readAhead;
+  if (!opt.headless)
+    readAhead = std::thread([&] {
+      prefs = openPrefs(opt, settings, log);
+      try {
+        loader.prepare(opt.scene);
+      } catch (...) {
+        firstSceneFault = std::current_exception();
+      }
+    });
+  const bool sdlStarted = startSdl(opt.headless);
+  if (readAhead.joinable()) readAhead.join();
+  if (!sdlStarted) return 1;
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
   catchQuitSignals();
 
@@ -472,7 +494,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
+  if (!prefs) prefs = openPrefs(opt, settings, log);
 
   // Opening the audio device takes tens of milliseconds: the window opens it
   // once the first picture is on screen.
@@ -480,9 +502,6 @@ int main(int argc, char** argv) {
   AudioOut* audio = opt.headless ? static_cast<AudioOut*>(&recordedAudio) : &deviceAudio;
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
-  // Headless runs read no more of a picture than its size until they draw.
-  SceneLoader loader(content, classes, assets, settings,
-                     opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
   // The advert network of this build: the local one, configured by the "ads.*"
   // settings, which needs no network access.
   auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
@@ -496,6 +515,15 @@ int main(int argc, char** argv) {
     // In a window the other scenes are checked once the first frame is on
     // screen (before any tap is handled), off the path to it.
     const std::string title = settings.text("app.title", "Escape");
+    if (firstSceneFault) {
+      try {
+        std::rethrow_exception(firstSceneFault);
+      } catch (const std::exception& e) {
+        reportStartupError(e, opt.headless, title);
+      }
+      adNetwork->detach();
+      return 2;
+    }
     if (!loadFirstScene(world, loader, opt.scene, opt.headless, opt.headless, title)) return 2;
 
     if (opt.headless) {
