@@ -145,5 +145,29 @@ TEST_F(SvgCheckLoad, PicturesCheckedWhenDrawnFailTheDrawNotTheLoad) {
   EXPECT_NE(loadError(world(), "Gone").find("no picture file art/gone.svg"), std::string::npos);
 }
 
+// A scene of many pictures has them read ahead on several threads; its
+// error is still that of the first sprite that fails, in the order sprites
+// are read (by name), whichever file a thread read first.
+TEST_F(SvgCheckLoad, ManyPicturesReadAheadFailAtTheFirstBadSprite) {
+  const std::string half = std::string(kQuadrants).substr(0, std::string(kQuadrants).size() / 2);
+  std::string sprites;
+  for (int i = 0; i < 80; ++i) {
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    if (i != 40) writeFile("art/p" + n + ".svg", i == 50 || i == 70 ? half : std::string(kQuadrants));
+    sprites += (i ? ", " : "") + ("\"s" + n + "\": {\"svg\": \"art/p" + n + ".svg\"}");
+  }
+  writeScene("Many", "10_art.json", "{\"sprites\": {" + sprites + "}}");
+  const std::string missing = loadError(world(), "Many");
+  EXPECT_NE(missing.find("sprite 's40'.svg: no picture file art/p40.svg"), std::string::npos) << missing;
+
+  // The loader keeps the sprites it read before the fault: a fresh one reads the scene again.
+  writeFile("art/p40.svg", kQuadrants);
+  world_.reset();
+  loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_);
+  assets_ = AssetLibrary();
+  const std::string cut = loadError(world(), "Many");
+  EXPECT_NE(cut.find("sprite 's50'.svg: art/p50.svg: the document is cut short"), std::string::npos) << cut;
+}
+
 }  // namespace
 }  // namespace er::test

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <exception>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -30,6 +33,11 @@ struct SceneLoader::Parsed {
 };
 
 namespace {
+
+// A scene file's parsed data, for reading its pictures ahead.
+struct SceneLoaderFileRef {
+  const json* data;
+};
 
 // How deep objects may nest: far more than any scene needs, and little
 // enough for the builder and the renderer, which walk the tree by recursion.
@@ -109,27 +117,96 @@ SvgBox parseCrop(const json& c, const SvgBox& view, const std::string& w) {
 // Where a picture's whole-document check is left for later: null to check it now.
 using UncheckedPictures = std::vector<std::tuple<std::string, std::string, fs::path>>;
 
+// What reading an SVG file gave: its view box, or that there is no such file,
+// or the fault; and, when it is checked at once, its whole-document check.
+struct PictureRead {
+  SvgBox box;
+  bool missing = false;
+  std::exception_ptr fault;
+  void read(const fs::path& file, bool checkWhole) {
+    try {
+      box = readSvgFileViewBox(file);
+      if (checkWhole) checkSvgFile(file);
+    } catch (const NoSvgFile&) {
+      missing = true;
+    } catch (const std::runtime_error&) {
+      fault = std::current_exception();
+    }
+  }
+};
+
+// The SVG files a scene's sprites name, read ahead of the sprites on a few
+// threads (a scene names hundreds, and each costs a few system calls).
+class PicturesAhead {
+ public:
+  PicturesAhead(const std::vector<SceneLoaderFileRef>& files, const fs::path& contentDir, bool checkWhole) {
+    std::vector<fs::path> paths;
+    for (const SceneLoaderFileRef& f : files) {
+      if (!f.data->is_object() || !f.data->contains("sprites") || !(*f.data)["sprites"].is_object()) continue;
+      for (const auto& [name, def] : (*f.data)["sprites"].items())
+        if (def.is_object() && def.contains("svg") && def["svg"].is_string()) {
+          fs::path p = contentDir / def["svg"].get<std::string>();
+          if (!reads_.count(p.native())) {
+            reads_[p.native()];
+            paths.push_back(std::move(p));
+          }
+        }
+    }
+    std::vector<PictureRead*> slots;
+    for (const fs::path& p : paths) slots.push_back(&reads_[p.native()]);
+    auto work = [&](std::size_t first, std::size_t step) {
+      for (std::size_t i = first; i < paths.size(); i += step) slots[i]->read(paths[i], checkWhole);
+    };
+    std::size_t threads = 1;
+#ifndef __EMSCRIPTEN__  // the web build has no threads
+    if (paths.size() >= 64) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+    std::vector<std::thread> helpers;
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads what the others would have.
+      for (std::size_t t = helpers.size() + 1; t < threads; ++t) work(t, threads);
+    }
+    work(0, threads);
+    for (std::thread& h : helpers) h.join();
+  }
+  // What the file gave, or null when it was not read ahead.
+  const PictureRead* find(const fs::path& file) const {
+    auto it = reads_.find(file.native());
+    return it == reads_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::unordered_map<fs::path::string_type, PictureRead> reads_;
+};
+
 // A sprite drawn from an svg file: the file, and the camera on it (its view
 // box or a crop); without a size of its own the sprite takes the camera's.
-// The whole document is checked now, or listed in `later`.
+// The whole document is checked now, or listed in `later`. `ahead` may hold
+// what reading the file gave already.
 void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where,
-                     UncheckedPictures* later) {
+                     UncheckedPictures* later, const PicturesAhead* ahead) {
   if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
   const json& file = j["svg"];
   if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
   s.svg = contentDir / file.get<std::string>();
-  SvgBox view;
-  bool missing = false;
-  try {
-    view = readSvgFileViewBox(s.svg);
-    if (later) later->emplace_back(where + ".svg", file.get<std::string>(), s.svg);
-    else checkSvgFile(s.svg);
-  } catch (const NoSvgFile&) {
-    missing = true;
-  } catch (const std::runtime_error& e) {
-    fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+  PictureRead now;
+  const PictureRead* got = ahead ? ahead->find(s.svg) : nullptr;
+  if (!got) {
+    now.read(s.svg, !later);
+    got = &now;
   }
-  if (missing) fail(where + ".svg", "no picture file " + file.get<std::string>());
+  if (got->missing) fail(where + ".svg", "no picture file " + file.get<std::string>());
+  if (got->fault) {
+    try {
+      std::rethrow_exception(got->fault);
+    } catch (const std::runtime_error& e) {
+      fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+    }
+  }
+  const SvgBox view = got->box;
+  if (later) later->emplace_back(where + ".svg", file.get<std::string>(), s.svg);
   s.camera = j.contains("crop") ? parseCrop(j["crop"], view, where + ".crop") : view;
   if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
 }
@@ -165,7 +242,7 @@ Shape parseShape(const json& sh, Vec2 spriteSize, const std::string& w) {
 
 // A sprite is drawn from shapes, a png or an svg picture.
 Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where,
-                   UncheckedPictures* later) {
+                   UncheckedPictures* later, const PicturesAhead* ahead) {
   Sprite s;
   s.name = name;
   if (!j.is_object()) fail(where, "expected an object");
@@ -174,7 +251,7 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
-  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where, later);
+  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where, later, ahead);
   else if (j.contains("crop")) fail(where + ".crop", "a crop needs an svg picture");
   if (j.contains("shapes")) {
     int i = 0;
@@ -731,11 +808,15 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
   // Pictures and sounds are registered once, on the scene's first load.
   UncheckedPictures later;
   UncheckedPictures* checkLater = checks_ == PictureChecks::WhenDrawn ? &later : nullptr;
+  std::vector<SceneLoaderFileRef> refs;
+  for (auto& f : p->files) refs.push_back({&f.data});
+  const PicturesAhead ahead(refs, contentDir_, !checkLater);
   for (auto& f : p->files) {
     try {
       if (f.data.contains("sprites"))
         for (auto& [name, def] : f.data["sprites"].items())
-          assets_.addSprite(parseSprite(name, def, contentDir_, f.path + ": sprite '" + name + "'", checkLater));
+          assets_.addSprite(
+              parseSprite(name, def, contentDir_, f.path + ": sprite '" + name + "'", checkLater, &ahead));
       if (f.data.contains("clips"))
         for (auto& [name, def] : f.data["clips"].items())
           assets_.addClip(parseClip(name, def, contentDir_, f.path + ": clip '" + name + "'"));
