@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -449,41 +450,54 @@ int main(int argc, char** argv) {
   log.setEcho(opt.verbose);
   Settings settings, defaults;
   ClassRegistry classes;
-  registerGameBehaviours(classes);
   AssetLibrary assets;
   RecordingAudio recordedAudio;
   RecordingBrowser recordedUrls;
   SystemBrowser systemBrowser;
+  fs::path content;
+  std::optional<SceneLoader> loader;
+  std::unique_ptr<PrefStore> prefs;
+  std::exception_ptr firstSceneFault;
 
-  fs::path content = findContent(opt, argv[0]);
-  if (!mergeSettings(content, opt, settings, defaults)) return 2;
+  // The behaviours, the settings and the scenes' loader; for a window also
+  // the save (the title reads it as it starts) and the first scene's files.
+  // False, with the problem reported, when the settings stop the game.
+  auto readGame = [&](bool forWindow) {
+    registerGameBehaviours(classes);
+    content = findContent(opt, argv[0]);
+    if (!mergeSettings(content, opt, settings, defaults)) return false;
+    if (opt.help) return true;
+    if (!checkSettings(settings, defaults, opt, log)) return false;
+    // Headless runs read no more of a picture than its size until they draw.
+    loader.emplace(content, classes, assets, settings,
+                   opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
+    if (!forWindow) return true;
+    prefs = openPrefs(opt, settings, log);
+    try {
+      loader->prepare(opt.scene);
+    } catch (...) {
+      firstSceneFault = std::current_exception();  // shown once SDL can show it
+    }
+    return true;
+  };
+  // A window's first frame waits on SDL's connection to the display, which
+  // takes longest: the rest is read on a thread meanwhile.
+  const bool window = !opt.headless && !opt.help;
+  bool readOk = true;
+  std::thread readAhead;
+  if (window) readAhead = std::thread([&] { readOk = readGame(true); });
+  else if (!readGame(false)) return 2;
   if (opt.help) {
     printHelp(content, classes, assets, settings, log);
     return 0;
   }
-  if (!checkSettings(settings, defaults, opt, log)) return 2;
 
-  // Headless runs read no more of a picture than its size until they draw.
-  SceneLoader loader(content, classes, assets, settings,
-                     opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
-  std::unique_ptr<PrefStore> prefs;
-  // A window's first frame waits on SDL's connection to the display, and on
-  // the save (the title reads it as it starts) and the first scene's files:
-  // those two are read on a thread meanwhile. A fault in the scene's files
-  // is reported once SDL can show it.
-  std::exception_ptr firstSceneFault;
-  std::thread readAhead;
-  if (!opt.headless)
-    readAhead = std::thread([&] {
-      prefs = openPrefs(opt, settings, log);
-      try {
-        loader.prepare(opt.scene);
-      } catch (...) {
-        firstSceneFault = std::current_exception();
-      }
-    });
   const bool sdlStarted = startSdl(opt.headless);
   if (readAhead.joinable()) readAhead.join();
+  if (!readOk) {
+    if (sdlStarted) SDL_Quit();
+    return 2;
+  }
   if (!sdlStarted) return 1;
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
   catchQuitSignals();
@@ -506,7 +520,7 @@ int main(int argc, char** argv) {
   // settings, which needs no network access.
   auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
   // The scenes with the advert layer on top, and the save notice over both.
-  SaveNoticeLayer scenes(adNetwork->scenes(loader));
+  SaveNoticeLayer scenes(adNetwork->scenes(*loader));
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
@@ -524,14 +538,14 @@ int main(int argc, char** argv) {
       adNetwork->detach();
       return 2;
     }
-    if (!loadFirstScene(world, loader, opt.scene, opt.headless, opt.headless, title)) return 2;
+    if (!loadFirstScene(world, *loader, opt.scene, opt.headless, opt.headless, title)) return 2;
 
     if (opt.headless) {
-      status = runHeadless(world, loader, opt, recordedAudio, recordedUrls, *adNetwork, log);
+      status = runHeadless(world, *loader, opt, recordedAudio, recordedUrls, *adNetwork, log);
     } else {
       WindowOptions wo = windowOptions(opt, settings);
       wo.afterFirstFrame = [&] { deviceAudio.open(); };
-      wo.checkAfterFirstFrame = [&] { return checkScenes(world, loader, opt.scene, false, title); };
+      wo.checkAfterFirstFrame = [&] { return checkScenes(world, *loader, opt.scene, false, title); };
       status = runWindow(world, log, wo);
     }
     adNetwork->detach();
