@@ -44,8 +44,18 @@ for _ in $(seq 11); do
   runs+=($(( $(date +%s%N) - t0 )))
 done
 median_ns=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 6p)
-awk -v ns="$median_ns" -v g="$game_s" 'BEGIN {
+# The same process with no frame played: the libraries, both scenes read and
+# checked, the title loaded (what a batch of scripts pays once).
+runs=()
+for _ in $(seq 11); do
+  t0=$(date +%s%N)
+  build/escape-room --headless --frames 0 --save-dir :memory: >/dev/null
+  runs+=($(( $(date +%s%N) - t0 )))
+done
+start_ns=$(printf '%s\n' "${runs[@]}" | sort -n | sed -n 6p)
+awk -v ns="$median_ns" -v s="$start_ns" -v g="$game_s" 'BEGIN {
   printf "main playthrough headless: %.1f ms from exec for %.1f s of game time (median of 11)\n", ns / 1e6, g
+  printf "  of which start-up without a frame: %.1f ms (median of 11)\n", s / 1e6
   printf "goal: headless >= 5000x real time: %.0fx\n", g * 1e9 / ns }'
 echo "== idle"
 xvfb-run "${screen[@]}" bash -c '

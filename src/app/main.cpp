@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adsim/ad_network_local.hpp"
@@ -209,12 +211,48 @@ std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& setting
   return openSqlitePrefStore(dir, log, save::savedKeys());
 }
 
+// A headless run's drawing (shot), at the --window size. Most runs draw
+// nothing, so the offscreen renderer is made at the first call that needs
+// it, and the scenes' SVG pictures, which headless runs leave unchecked at
+// load, are checked before the first frame is drawn: a bad one fails the
+// draw with the error a window run stops on.
+class HeadlessRenderer final : public Renderer {
+ public:
+  HeadlessRenderer(int w, int h, Log& log, SceneLoader& loader) : w_(w), h_(h), log_(log), loader_(loader) {}
+  void draw(const World& world) override {
+    loader_.checkPictures();
+    made().draw(world);
+  }
+  bool savePng(const fs::path& file) override { return made().savePng(file); }
+  std::optional<Vec2> toLogical(int px, int py) const override { return made().toLogical(px, py); }
+  void prepare(const std::vector<const SceneObject*>& objects,
+               const std::vector<World::ExpectedSprite>& sprites) override {
+    made().prepare(objects, sprites);
+  }
+  bool idle() override { return made_ && made_->idle(); }
+  void finishPrepared() override {
+    if (made_) made_->finishPrepared();
+  }
+  bool prepared(const SceneObject& o) const override { return made().prepared(o); }
+  PictureCache::Stats pictureStats() const override { return made_ ? made_->pictureStats() : PictureCache::Stats{}; }
+
+ private:
+  Renderer& made() const {
+    if (!made_) made_ = makeOffscreenRenderer(w_, h_, log_);
+    return *made_;
+  }
+  int w_, h_;
+  Log& log_;
+  SceneLoader& loader_;
+  mutable std::unique_ptr<Renderer> made_;
+};
+
 // A headless run: a script, the console on standard input, or a number of
 // frames (and a picture of the last). Returns the exit status.
-int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio, RecordingBrowser& recordedUrls,
-                LocalAdNetwork& adNetwork, Log& log) {
-  // Headless pictures (shot) are drawn at the --window size.
-  auto renderer = makeOffscreenRenderer(opt.width, opt.height, log);
+int runHeadless(World& world, SceneLoader& loader, const Options& opt, RecordingAudio& recordedAudio,
+                RecordingBrowser& recordedUrls, LocalAdNetwork& adNetwork, Log& log) {
+  HeadlessRenderer headlessRenderer(opt.width, opt.height, log, loader);
+  Renderer* renderer = &headlessRenderer;
   Console console({world, recordedAudio, recordedUrls, *renderer});
   extendConsoleWithAds(console, &adNetwork);
   // A quit signal ends the commands after the one that runs.
@@ -235,7 +273,12 @@ int runHeadless(World& world, const Options& opt, RecordingAudio& recordedAudio,
   }
   for (long i = 0; i < (opt.frames < 0 ? 1 : opt.frames) && quitSignal() == 0; ++i) world.step();
   if (!opt.shot.empty()) {
-    renderer->draw(world);
+    try {
+      renderer->draw(world);
+    } catch (const std::exception& e) {
+      std::cerr << "escape-room: " << e.what() << "\n";
+      return 2;
+    }
     if (!renderer->savePng(opt.shot)) return 1;
   }
   return 0;
@@ -337,7 +380,7 @@ int runBatch(const Options& opt, const fs::path& content, const ClassRegistry& c
     std::cerr << "escape-room: a batch of scripts needs --save-dir (a folder for their saves, or :memory:)\n";
     return 2;
   }
-  SceneLoader loader(content, classes, assets, settings);
+  SceneLoader loader(content, classes, assets, settings, SceneLoader::PictureChecks::WhenDrawn);
   int worst = 0;
   for (std::size_t i = 0; i < opt.scripts.size(); ++i) {
     Options one = opt;
@@ -382,7 +425,7 @@ int runBatch(const Options& opt, const fs::path& content, const ClassRegistry& c
         adNetwork->detach();
         return 2;  // bad data: no script can run
       }
-      status = runHeadless(world, one, recordedAudio, recordedUrls, *adNetwork, log);
+      status = runHeadless(world, loader, one, recordedAudio, recordedUrls, *adNetwork, log);
       adNetwork->detach();
     }
     prefs->commit();
@@ -407,21 +450,55 @@ int main(int argc, char** argv) {
   log.setEcho(opt.verbose);
   Settings settings, defaults;
   ClassRegistry classes;
-  registerGameBehaviours(classes);
   AssetLibrary assets;
   RecordingAudio recordedAudio;
   RecordingBrowser recordedUrls;
   SystemBrowser systemBrowser;
+  fs::path content;
+  std::optional<SceneLoader> loader;
+  std::unique_ptr<PrefStore> prefs;
+  std::exception_ptr firstSceneFault;
 
-  fs::path content = findContent(opt, argv[0]);
-  if (!mergeSettings(content, opt, settings, defaults)) return 2;
+  // The behaviours, the settings and the scenes' loader; for a window also
+  // the save (the title reads it as it starts) and the first scene's files.
+  // False, with the problem reported, when the settings stop the game.
+  auto readGame = [&](bool forWindow) {
+    registerGameBehaviours(classes);
+    content = findContent(opt, argv[0]);
+    if (!mergeSettings(content, opt, settings, defaults)) return false;
+    if (opt.help) return true;
+    if (!checkSettings(settings, defaults, opt, log)) return false;
+    // Headless runs read no more of a picture than its size until they draw.
+    loader.emplace(content, classes, assets, settings,
+                   opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
+    if (!forWindow) return true;
+    prefs = openPrefs(opt, settings, log);
+    try {
+      loader->prepare(opt.scene);
+    } catch (...) {
+      firstSceneFault = std::current_exception();  // shown once SDL can show it
+    }
+    return true;
+  };
+  // A window's first frame waits on SDL's connection to the display, which
+  // takes longest: the rest is read on a thread meanwhile.
+  const bool window = !opt.headless && !opt.help;
+  bool readOk = true;
+  std::thread readAhead;
+  if (window) readAhead = std::thread([&] { readOk = readGame(true); });
+  else if (!readGame(false)) return 2;
   if (opt.help) {
     printHelp(content, classes, assets, settings, log);
     return 0;
   }
-  if (!checkSettings(settings, defaults, opt, log)) return 2;
 
-  if (!startSdl(opt.headless)) return 1;
+  const bool sdlStarted = startSdl(opt.headless);
+  if (readAhead.joinable()) readAhead.join();
+  if (!readOk) {
+    if (sdlStarted) SDL_Quit();
+    return 2;
+  }
+  if (!sdlStarted) return 1;
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
   catchQuitSignals();
 
@@ -431,7 +508,7 @@ int main(int argc, char** argv) {
     return status;
   }
 
-  std::unique_ptr<PrefStore> prefs = openPrefs(opt, settings, log);
+  if (!prefs) prefs = openPrefs(opt, settings, log);
 
   // Opening the audio device takes tens of milliseconds: the window opens it
   // once the first picture is on screen.
@@ -439,12 +516,11 @@ int main(int argc, char** argv) {
   AudioOut* audio = opt.headless ? static_cast<AudioOut*>(&recordedAudio) : &deviceAudio;
   Browser& browser = opt.headless ? static_cast<Browser&>(recordedUrls) : systemBrowser;
 
-  SceneLoader loader(content, classes, assets, settings);
   // The advert network of this build: the local one, configured by the "ads.*"
   // settings, which needs no network access.
   auto adNetwork = std::make_unique<LocalAdNetwork>(LocalAdConfig::fromSettings(settings, log));
   // The scenes with the advert layer on top, and the save notice over both.
-  SaveNoticeLayer scenes(adNetwork->scenes(loader));
+  SaveNoticeLayer scenes(adNetwork->scenes(*loader));
   Services services{*prefs, *audio, browser, log, settings, assets, adNetwork.get()};
   int status = 0;
   {
@@ -453,14 +529,23 @@ int main(int argc, char** argv) {
     // In a window the other scenes are checked once the first frame is on
     // screen (before any tap is handled), off the path to it.
     const std::string title = settings.text("app.title", "Escape");
-    if (!loadFirstScene(world, loader, opt.scene, opt.headless, opt.headless, title)) return 2;
+    if (firstSceneFault) {
+      try {
+        std::rethrow_exception(firstSceneFault);
+      } catch (const std::exception& e) {
+        reportStartupError(e, opt.headless, title);
+      }
+      adNetwork->detach();
+      return 2;
+    }
+    if (!loadFirstScene(world, *loader, opt.scene, opt.headless, opt.headless, title)) return 2;
 
     if (opt.headless) {
-      status = runHeadless(world, opt, recordedAudio, recordedUrls, *adNetwork, log);
+      status = runHeadless(world, *loader, opt, recordedAudio, recordedUrls, *adNetwork, log);
     } else {
       WindowOptions wo = windowOptions(opt, settings);
       wo.afterFirstFrame = [&] { deviceAudio.open(); };
-      wo.checkAfterFirstFrame = [&] { return checkScenes(world, loader, opt.scene, false, title); };
+      wo.checkAfterFirstFrame = [&] { return checkScenes(world, *loader, opt.scene, false, title); };
       status = runWindow(world, log, wo);
     }
     adNetwork->detach();

@@ -2,6 +2,8 @@
 // file cut short is refused, and so is one whose drawing would take too long.
 #include "content/svg_check.hpp"
 
+#include "content/scene_loader.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,6 +111,62 @@ TEST_F(SvgCheckLoad, AShippedPictureCutShortIsRefusedAtLoad) {
   const std::string what = loadError(world(), "Half");
   EXPECT_NE(what.find("art/half.svg"), std::string::npos) << what;
   EXPECT_NE(what.find("cut short"), std::string::npos) << what;
+}
+
+// A run that draws only on demand (headless) checks its pictures whole only
+// before it draws: the scene loads with the picture cut short, its size read
+// from its root, and every draw then fails with the error a load would give.
+// A picture file that is missing still fails the load itself.
+TEST_F(SvgCheckLoad, PicturesCheckedWhenDrawnFailTheDrawNotTheLoad) {
+  loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_, SceneLoader::PictureChecks::WhenDrawn);
+  writeFile("art/whole.svg", kQuadrants);
+  writeFile("art/half.svg", std::string(kQuadrants).substr(0, std::string(kQuadrants).size() / 2));
+  writeScene("Half", "10_art.json", R"({"sprites": {"whole": {"svg": "art/whole.svg"}, "room": {"svg": "art/half.svg"}},
+    "objects": [{"name": "Room", "sprite": "room"}]})");
+  ASSERT_EQ(loadError(world(), "Half"), "");
+  const SceneObject* room = world().find("Room");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->size().x, 100);
+  EXPECT_EQ(room->size().y, 100);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::string what;
+    try {
+      loader().checkPictures();
+    } catch (const std::runtime_error& e) {
+      what = e.what();
+    }
+    EXPECT_NE(what.find("10_art.json: sprite 'room'.svg: art/half.svg: the document is cut short"), std::string::npos)
+        << attempt << ": " << what;
+  }
+  writeFile("art/half.svg", kQuadrants);
+  EXPECT_NO_THROW(loader().checkPictures());
+
+  writeScene("Gone", "10_art.json", R"({"sprites": {"gone": {"svg": "art/gone.svg"}}})");
+  EXPECT_NE(loadError(world(), "Gone").find("no picture file art/gone.svg"), std::string::npos);
+}
+
+// A scene of many pictures has them read ahead on several threads; its
+// error is still that of the first sprite that fails, in the order sprites
+// are read (by name), whichever file a thread read first.
+TEST_F(SvgCheckLoad, ManyPicturesReadAheadFailAtTheFirstBadSprite) {
+  const std::string half = std::string(kQuadrants).substr(0, std::string(kQuadrants).size() / 2);
+  std::string sprites;
+  for (int i = 0; i < 80; ++i) {
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    if (i != 40) writeFile("art/p" + n + ".svg", i == 50 || i == 70 ? half : std::string(kQuadrants));
+    sprites += (i ? ", " : "") + ("\"s" + n + "\": {\"svg\": \"art/p" + n + ".svg\"}");
+  }
+  writeScene("Many", "10_art.json", "{\"sprites\": {" + sprites + "}}");
+  const std::string missing = loadError(world(), "Many");
+  EXPECT_NE(missing.find("sprite 's40'.svg: no picture file art/p40.svg"), std::string::npos) << missing;
+
+  // The loader keeps the sprites it read before the fault: a fresh one reads the scene again.
+  writeFile("art/p40.svg", kQuadrants);
+  world_.reset();
+  loader_ = std::make_unique<SceneLoader>(dir_, classes_, assets_, settings_);
+  assets_ = AssetLibrary();
+  const std::string cut = loadError(world(), "Many");
+  EXPECT_NE(cut.find("sprite 's50'.svg: art/p50.svg: the document is cut short"), std::string::npos) << cut;
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <exception>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include "content/assets.hpp"
@@ -29,6 +33,11 @@ struct SceneLoader::Parsed {
 };
 
 namespace {
+
+// A scene file's parsed data, for reading its pictures ahead.
+struct SceneLoaderFileRef {
+  const json* data;
+};
 
 // How deep objects may nest: far more than any scene needs, and little
 // enough for the builder and the renderer, which walk the tree by recursion.
@@ -105,21 +114,99 @@ SvgBox parseCrop(const json& c, const SvgBox& view, const std::string& w) {
   return crop;
 }
 
+// Where a picture's whole-document check is left for later: null to check it now.
+using UncheckedPictures = std::vector<std::tuple<std::string, std::string, fs::path>>;
+
+// What reading an SVG file gave: its view box, or that there is no such file,
+// or the fault; and, when it is checked at once, its whole-document check.
+struct PictureRead {
+  SvgBox box;
+  bool missing = false;
+  std::exception_ptr fault;
+  void read(const fs::path& file, bool checkWhole) {
+    try {
+      box = readSvgFileViewBox(file);
+      if (checkWhole) checkSvgFile(file);
+    } catch (const NoSvgFile&) {
+      missing = true;
+    } catch (const std::runtime_error&) {
+      fault = std::current_exception();
+    }
+  }
+};
+
+// The SVG files a scene's sprites name, read ahead of the sprites on a few
+// threads (a scene names hundreds, and each costs a few system calls).
+class PicturesAhead {
+ public:
+  PicturesAhead(const std::vector<SceneLoaderFileRef>& files, const fs::path& contentDir, bool checkWhole) {
+    std::vector<fs::path> paths;
+    for (const SceneLoaderFileRef& f : files) {
+      if (!f.data->is_object() || !f.data->contains("sprites") || !(*f.data)["sprites"].is_object()) continue;
+      for (const auto& [name, def] : (*f.data)["sprites"].items())
+        if (def.is_object() && def.contains("svg") && def["svg"].is_string()) {
+          fs::path p = contentDir / def["svg"].get<std::string>();
+          if (!reads_.count(p.native())) {
+            reads_[p.native()];
+            paths.push_back(std::move(p));
+          }
+        }
+    }
+    std::vector<PictureRead*> slots;
+    for (const fs::path& p : paths) slots.push_back(&reads_[p.native()]);
+    auto work = [&](std::size_t first, std::size_t step) {
+      for (std::size_t i = first; i < paths.size(); i += step) slots[i]->read(paths[i], checkWhole);
+    };
+    std::size_t threads = 1;
+#ifndef __EMSCRIPTEN__  // the web build has no threads
+    if (paths.size() >= 64) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+    std::vector<std::thread> helpers;
+    try {
+      for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one reads what the others would have.
+      for (std::size_t t = helpers.size() + 1; t < threads; ++t) work(t, threads);
+    }
+    work(0, threads);
+    for (std::thread& h : helpers) h.join();
+  }
+  // What the file gave, or null when it was not read ahead.
+  const PictureRead* find(const fs::path& file) const {
+    auto it = reads_.find(file.native());
+    return it == reads_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::unordered_map<fs::path::string_type, PictureRead> reads_;
+};
+
 // A sprite drawn from an svg file: the file, and the camera on it (its view
 // box or a crop); without a size of its own the sprite takes the camera's.
-void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where) {
+// The whole document is checked now, or listed in `later`. `ahead` may hold
+// what reading the file gave already.
+void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where,
+                     UncheckedPictures* later, const PicturesAhead* ahead) {
   if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
   const json& file = j["svg"];
   if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
   s.svg = contentDir / file.get<std::string>();
-  if (!fs::is_regular_file(s.svg)) fail(where + ".svg", "no picture file " + file.get<std::string>());
-  SvgBox view;
-  try {
-    view = readSvgFileViewBox(s.svg);
-    checkSvgFile(s.svg);
-  } catch (const std::runtime_error& e) {
-    fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+  PictureRead now;
+  const PictureRead* got = ahead ? ahead->find(s.svg) : nullptr;
+  if (!got) {
+    now.read(s.svg, !later);
+    got = &now;
   }
+  if (got->missing) fail(where + ".svg", "no picture file " + file.get<std::string>());
+  if (got->fault) {
+    try {
+      std::rethrow_exception(got->fault);
+    } catch (const std::runtime_error& e) {
+      fail(where + ".svg", file.get<std::string>() + ": " + e.what());
+    }
+  }
+  const SvgBox view = got->box;
+  if (later) later->emplace_back(where + ".svg", file.get<std::string>(), s.svg);
   s.camera = j.contains("crop") ? parseCrop(j["crop"], view, where + ".crop") : view;
   if (!j.contains("size")) s.size = Vec2{s.camera.w, s.camera.h};
 }
@@ -154,7 +241,8 @@ Shape parseShape(const json& sh, Vec2 spriteSize, const std::string& w) {
 }
 
 // A sprite is drawn from shapes, a png or an svg picture.
-Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where) {
+Sprite parseSprite(const std::string& name, const json& j, const fs::path& contentDir, const std::string& where,
+                   UncheckedPictures* later, const PicturesAhead* ahead) {
   Sprite s;
   s.name = name;
   if (!j.is_object()) fail(where, "expected an object");
@@ -163,7 +251,7 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
-  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where);
+  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where, later, ahead);
   else if (j.contains("crop")) fail(where + ".crop", "a crop needs an svg picture");
   if (j.contains("shapes")) {
     int i = 0;
@@ -673,8 +761,8 @@ class Builder {
 namespace er {
 
 SceneLoader::SceneLoader(fs::path contentDir, const ClassRegistry& classes, AssetLibrary& assets,
-                         const Settings& settings)
-    : contentDir_(std::move(contentDir)), classes_(classes), assets_(assets), settings_(settings) {}
+                         const Settings& settings, PictureChecks checks)
+    : contentDir_(std::move(contentDir)), classes_(classes), assets_(assets), settings_(settings), checks_(checks) {}
 
 SceneLoader::~SceneLoader() = default;
 
@@ -718,11 +806,17 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     p->files.push_back({rel, std::move(data)});
   }
   // Pictures and sounds are registered once, on the scene's first load.
+  UncheckedPictures later;
+  UncheckedPictures* checkLater = checks_ == PictureChecks::WhenDrawn ? &later : nullptr;
+  std::vector<SceneLoaderFileRef> refs;
+  for (auto& f : p->files) refs.push_back({&f.data});
+  const PicturesAhead ahead(refs, contentDir_, !checkLater);
   for (auto& f : p->files) {
     try {
       if (f.data.contains("sprites"))
         for (auto& [name, def] : f.data["sprites"].items())
-          assets_.addSprite(parseSprite(name, def, contentDir_, f.path + ": sprite '" + name + "'"));
+          assets_.addSprite(
+              parseSprite(name, def, contentDir_, f.path + ": sprite '" + name + "'", checkLater, &ahead));
       if (f.data.contains("clips"))
         for (auto& [name, def] : f.data["clips"].items())
           assets_.addClip(parseClip(name, def, contentDir_, f.path + ": clip '" + name + "'"));
@@ -732,7 +826,23 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
       throw std::runtime_error(f.path + ": " + e.what());
     }
   }
+  for (auto& [where, file, path] : later) unchecked_.push_back({std::move(where), std::move(file), std::move(path)});
   return *cache_.emplace(sceneName, std::move(p)).first->second;
+}
+
+void SceneLoader::checkPictures() {
+  // A picture that fails stays listed: every later call fails the same way.
+  for (std::size_t done = 0; done < unchecked_.size(); ++done) {
+    const UncheckedPicture& u = unchecked_[done];
+    try {
+      checkSvgFile(u.path);
+    } catch (const std::runtime_error& e) {
+      const std::string what = u.where + ": " + u.file + ": " + e.what();
+      unchecked_.erase(unchecked_.begin(), unchecked_.begin() + static_cast<std::ptrdiff_t>(done));
+      throw std::runtime_error(what);
+    }
+  }
+  unchecked_.clear();
 }
 
 void SceneLoader::build(World& world, std::string_view sceneName, SceneBuild& out) {

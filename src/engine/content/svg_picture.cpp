@@ -3,8 +3,12 @@
 #include "base/number_text.hpp"
 
 #include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -120,12 +124,6 @@ std::optional<float> pixels(std::string_view s) {
   return (*n)[0];
 }
 
-// Appends the rest of the stream to `text`.
-void readRest(std::ifstream& in, std::string& text) {
-  char buf[16384];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) text.append(buf, static_cast<std::size_t>(in.gcount()));
-}
-
 std::string number(float v) { return shortestText(v); }
 
 }  // namespace
@@ -147,19 +145,36 @@ SvgBox readSvgViewBox(std::string_view text) {
 }
 
 SvgBox readSvgFileViewBox(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) bad("cannot read the file");
+  // Plain system calls, one look-up of the path: a scene reads the heads of
+  // hundreds of files.
+  // (Non-blocking, so that a pipe under the name is refused, not waited on.)
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    throw NoSvgFile("no such file");
+  }
+  auto readSome = [fd](char* to, std::size_t n) {
+    for (;;) {
+      const ssize_t got = ::read(fd, to, n);
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  };
   // The root element sits near the start: try the head first, then the whole.
-  std::string text(8192, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (in) {
+  char buf[16384];
+  ssize_t n = readSome(buf, 4096);
+  if (n == 4096) {
     try {
-      return readSvgViewBox(text);
+      const SvgBox box = readSvgViewBox(std::string_view(buf, 4096));
+      ::close(fd);
+      return box;
     } catch (const std::runtime_error&) {
-      readRest(in, text);
     }
   }
+  std::string text(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  while (n > 0 && (n = readSome(buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  if (n < 0) bad("cannot read the file");
   return readSvgViewBox(text);
 }
 

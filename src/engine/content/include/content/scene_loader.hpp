@@ -71,8 +71,16 @@ class Settings;
 // names the file, the object and the field. Objects nest at most 64 deep.
 class SceneLoader final : public SceneSource {
  public:
+  // When the SVG pictures of a scene pass their whole-document check
+  // (content/svg_check.hpp: not cut short, bounded work to draw). Their view
+  // boxes are read with the scene either way, for the sprites' sizes.
+  enum class PictureChecks {
+    AtLoad,    // as the scene's files are first read: a bad picture fails its build
+    WhenDrawn, // in checkPictures(), which whatever draws calls first: a run
+               // that draws nothing (headless) reads no more of its pictures
+  };
   SceneLoader(std::filesystem::path contentDir, const ClassRegistry& classes, AssetLibrary& assets,
-              const Settings& settings);
+              const Settings& settings, PictureChecks checks = PictureChecks::AtLoad);
   ~SceneLoader() override;
   void build(World& world, std::string_view sceneName, SceneBuild& out) override;
   const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -83,6 +91,11 @@ class SceneLoader final : public SceneSource {
   // worlds on several threads may share one loader once every scene they
   // build is prepared.
   void prepare(const std::string& sceneName) { parsed(sceneName); }
+  // Checks every SVG picture of the scenes read so far that is not checked
+  // yet (with PictureChecks::WhenDrawn; nothing is left otherwise). Throws
+  // std::runtime_error as a scene build would, naming the scene file, the
+  // sprite and the picture file.
+  void checkPictures();
 
  private:
   struct Parsed;
@@ -92,6 +105,13 @@ class SceneLoader final : public SceneSource {
   const ClassRegistry& classes_;
   AssetLibrary& assets_;
   const Settings& settings_;
+  PictureChecks checks_;
+  struct UncheckedPicture {
+    std::string where;  // "FILE: sprite 'NAME'.svg"
+    std::string file;   // as the scene data names it
+    std::filesystem::path path;
+  };
+  std::vector<UncheckedPicture> unchecked_;
   std::map<std::string, std::unique_ptr<Parsed>> cache_;
 };
 

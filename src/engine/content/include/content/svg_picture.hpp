@@ -3,6 +3,7 @@
 // the document rewritten to show a camera rectangle on it (render/svg_raster
 // draws it).
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,14 @@ struct SvgBox {
 // width height when it has none). Throws std::runtime_error saying what is
 // wrong when the text has no <svg> root element or the root gives no size.
 SvgBox readSvgViewBox(std::string_view text);
+// No regular file under the path (none at all, a folder, a device).
+class NoSvgFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 // The same for a file; reads only as much of it as the root element needs.
-// Throws std::runtime_error when the file cannot be read or has no root.
+// Throws NoSvgFile when the path names no regular file, std::runtime_error
+// when it cannot be read or has no root.
 SvgBox readSvgFileViewBox(const std::filesystem::path& file);
 
 // The document with its root element rewritten so that `camera` fills
