@@ -28,6 +28,8 @@ class OffscreenRenderer final : public SdlRenderer {
     if (sdl_) startCache();
     layout(surface_->w, surface_->h);
     if (sdl_) useStaticLayer(staticLayer);
+    // A surface keeps its pixels: composed frames redraw only what changed.
+    if (sdl_) drawChangesOnly(staticLayer);
     if (sdl_) {
       SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
       SDL_RenderClear(sdl_);

@@ -62,11 +62,7 @@ void SdlRenderer::render(const World& world) {
   ordinal_ = 0;
   ops_.clear();
   for (SceneObject* root : world.roots()) drawObject(*root, screen, false, false);
-  const std::size_t from = staticLayer_ ? composeStatic() : 0;
-  if (from == 0) clearOutput();
-  for (std::size_t i = from; i < ops_.size(); ++i) execute(ops_[i]);
-  SDL_RenderSetClipRect(sdl_, nullptr);
-  prevOps_.swap(ops_);
+  drawFrame();
   cache_->endFrame();
 }
 

@@ -97,8 +97,25 @@ class SdlRenderer : public Renderer {
     }
   };
 
+  // Frames drawn only where they differ from the last one drawn: for
+  // targets that keep their pixels from frame to frame (SDL's software
+  // renderer, on a surface or the window's own framebuffer). Also what a
+  // frame that changed nothing costs: nothing.
+  void drawChangesOnly(bool on) {
+    changesOnly_ = on;
+    wholeNext_ = true;
+  }
+  // The target lost its pixels (exposed, resized): the next frame is drawn whole.
+  void drawWholeNext() { wholeNext_ = true; }
+  // What the last frame drawn changed, in output pixels (empty: nothing).
+  const SDL_Rect& changed() const { return changed_; }
+
+  // Draws the frame's operations (ops_): over the static layer, and only
+  // where they change the target when drawChangesOnly is on.
+  void drawFrame();
   void clearOutput();
-  void execute(const DrawOp& op);
+  // `within`: only the part of the operation inside it is drawn.
+  void execute(const DrawOp& op, const SDL_Rect* within = nullptr);
   // The static layer: the longest run of this frame's first operations that
   // the last frame drew alike holds what is not moving (a fade, a tween, the
   // falling snow, an advert's countdown are drawn after it, each frame). It
@@ -108,6 +125,12 @@ class SdlRenderer : public Renderer {
   // many operations the layer drew (0: none; the frame is drawn whole).
   std::size_t composeStatic();
   void copyLayer();
+  // Where this frame's operations draw other pixels than the last frame's:
+  // around what differs between the two, past the run both begin with and
+  // the run both end with. A picture drawn stretched that reaches across
+  // its edge is taken in whole (a stretch cut short may sample its texels
+  // otherwise). False when the frames draw alike.
+  bool findChanges(SDL_Rect& area) const;
 
  private:
   float scale_ = 1, originX_ = 0, originY_ = 0;
@@ -125,6 +148,9 @@ class SdlRenderer : public Renderer {
   bool staticLayer_ = false;
   SDL_Texture* layer_ = nullptr;
   std::size_t layerFrames_ = 0;
+  bool changesOnly_ = false, wholeNext_ = true;
+  SDL_Rect drawArea_{};  // the part of the output the frame being drawn redraws
+  SDL_Rect changed_{};
 
   // Logical rectangle to output pixels. Edges are rounded one by one, so
   // rectangles that touch in logical units touch on screen.

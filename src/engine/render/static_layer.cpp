@@ -21,6 +21,86 @@ void SdlRenderer::dropLayer() {
   prevOps_.clear();
 }
 
+namespace {
+
+bool encloses(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+         outer.y + outer.h >= inner.y + inner.h;
+}
+
+}  // namespace
+
+void SdlRenderer::drawFrame() {
+  const SDL_Rect whole{0, 0, outW_, outH_};
+  drawArea_ = whole;
+  if (changesOnly_ && !wholeNext_ && !findChanges(drawArea_)) {
+    // Drawn alike: the target already shows it.
+    changed_ = SDL_Rect{0, 0, 0, 0};
+    prevOps_.swap(ops_);
+    return;
+  }
+  wholeNext_ = false;
+  changed_ = drawArea_;
+  const bool part = !SDL_RectEquals(&drawArea_, &whole);
+  const std::size_t from = staticLayer_ ? composeStatic() : 0;
+  if (from == 0) {
+    if (part) {
+      SDL_RenderSetClipRect(sdl_, nullptr);
+      currentClip_ = SDL_Rect{-1, -1, -1, -1};
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+      SDL_RenderFillRect(sdl_, &drawArea_);
+    } else {
+      clearOutput();
+    }
+  }
+  for (std::size_t i = from; i < ops_.size(); ++i) execute(ops_[i], part ? &drawArea_ : nullptr);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  prevOps_.swap(ops_);
+}
+
+bool SdlRenderer::findChanges(SDL_Rect& area) const {
+  const std::size_t n = ops_.size(), m = prevOps_.size();
+  std::size_t begin = 0, end = 0;  // the runs both frames begin and end with
+  while (begin < n && begin < m && ops_[begin] == prevOps_[begin]) ++begin;
+  while (end < n - begin && end < m - begin && ops_[n - 1 - end] == prevOps_[m - 1 - end]) ++end;
+  if (begin == n && begin == m) return false;
+  SDL_Rect box{0, 0, 0, 0};
+  bool any = false;
+  auto add = [&](const SDL_Rect& r) {
+    if (any) SDL_UnionRect(&box, &r, &box);
+    else box = r;
+    any = true;
+  };
+  for (const auto* list : {&ops_, &prevOps_})
+    for (std::size_t i = begin; i + end < list->size(); ++i) {
+      const DrawOp& op = (*list)[i];
+      SDL_Rect v;
+      if (SDL_IntersectRect(&op.rect, &op.clip, &v)) add(v);
+    }
+  if (!any) return false;
+  auto stretched = [](const DrawOp& op) {
+    if (!op.tex) return false;
+    if (op.partial) return static_cast<float>(op.src.w) != op.part.w || static_cast<float>(op.src.h) != op.part.h;
+    int w = 0, h = 0;
+    SDL_QueryTexture(op.tex, nullptr, nullptr, &w, &h);
+    return w != op.rect.w || h != op.rect.h;
+  };
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const DrawOp& op : ops_) {
+      SDL_Rect v;
+      if (!SDL_IntersectRect(&op.rect, &op.clip, &v) || !SDL_HasIntersection(&v, &box) || encloses(box, v) ||
+          !stretched(op))
+        continue;
+      add(v);
+      grown = true;
+    }
+  }
+  const SDL_Rect whole{0, 0, outW_, outH_};
+  return SDL_IntersectRect(&box, &whole, &area) == SDL_TRUE;
+}
+
 void SdlRenderer::clearOutput() {
   SDL_RenderSetClipRect(sdl_, nullptr);
   currentClip_ = SDL_Rect{-1, -1, -1, -1};
@@ -28,11 +108,15 @@ void SdlRenderer::clearOutput() {
   SDL_RenderClear(sdl_);
 }
 
-void SdlRenderer::execute(const DrawOp& op) {
-  if (op.clip.x != currentClip_.x || op.clip.y != currentClip_.y || op.clip.w != currentClip_.w ||
-      op.clip.h != currentClip_.h) {
-    SDL_RenderSetClipRect(sdl_, &op.clip);
-    currentClip_ = op.clip;
+void SdlRenderer::execute(const DrawOp& op, const SDL_Rect* within) {
+  SDL_Rect clip = op.clip;
+  if (within) {
+    SDL_Rect drawn;
+    if (!SDL_IntersectRect(&op.clip, within, &clip) || !SDL_IntersectRect(&op.rect, &clip, &drawn)) return;
+  }
+  if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+    SDL_RenderSetClipRect(sdl_, &clip);
+    currentClip_ = clip;
   }
   if (!op.tex) {
     SDL_SetRenderDrawBlendMode(sdl_, op.blend);
@@ -85,7 +169,7 @@ void SdlRenderer::copyLayer() {
   ++layerFrames_;
   SDL_RenderSetClipRect(sdl_, nullptr);
   currentClip_ = SDL_Rect{-1, -1, -1, -1};
-  SDL_RenderCopy(sdl_, layer_, nullptr, nullptr);
+  SDL_RenderCopy(sdl_, layer_, &drawArea_, &drawArea_);
 }
 
 }  // namespace er

@@ -21,7 +21,7 @@ namespace {
 class WindowRenderer final : public SdlRenderer {
  public:
   WindowRenderer(SDL_Window* window, Log& log, const WindowDrawing& how)
-      : SdlRenderer(log, how.pictures), keepFrames_(how.keepFrames) {
+      : SdlRenderer(log, how.pictures), window_(window), keepFrames_(how.keepFrames) {
     // Starting the renderer takes longer than anything else before the first
     // frame: its pictures are made meanwhile, at the window's size in pixels.
     if (how.first && how.pictures.threads > 0) {
@@ -48,6 +48,13 @@ class WindowRenderer final : public SdlRenderer {
     }
     startCache();
     useStaticLayer(true);
+    // SDL's software renderer draws into the window's own framebuffer, which
+    // keeps its pixels from frame to frame: a frame redraws and shows only
+    // what changed. (An accelerated renderer's back buffer is undefined after
+    // a present: it draws whole frames.)
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    drawChangesOnly(software_);
     resized();
   }
 
@@ -64,6 +71,7 @@ class WindowRenderer final : public SdlRenderer {
     if (!sdl_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    drawWholeNext();  // the window's pixels may be lost
     if ((frame_ || !keepFrames_) && w == outW_ && h == outH_) return;  // exposed, same size
     dropLayer();
     layout(w, h);
@@ -78,12 +86,32 @@ class WindowRenderer final : public SdlRenderer {
     if (!sdl_) return;
     if (frame_) SDL_SetRenderTarget(sdl_, frame_);
     render(world);
-    if (frame_) {
+    if (frame_ && changed().w > 0) {
       SDL_SetRenderTarget(sdl_, nullptr);
       SDL_RenderClear(sdl_);
       SDL_RenderCopy(sdl_, frame_, nullptr, nullptr);
       hasFrame_ = true;
     }
+  }
+
+  bool present() override {
+    if (!sdl_) return false;
+    if (!software_) {
+      SDL_RenderPresent(sdl_);
+      return true;
+    }
+    const SDL_Rect changed = this->changed();
+    if (changed.w <= 0 || changed.h <= 0) return false;
+    const SDL_Rect whole{0, 0, outW_, outH_};
+    if (frame_ || SDL_RectEquals(&changed, &whole)) {
+      SDL_RenderPresent(sdl_);
+      return true;
+    }
+    // What SDL_RenderPresent does in software, for the changed part only:
+    // the queued drawing, then that part of the framebuffer to the screen.
+    SDL_RenderFlush(sdl_);
+    if (SDL_UpdateWindowSurfaceRects(window_, &changed, 1) != 0) SDL_RenderPresent(sdl_);
+    return true;
   }
 
   bool savePng(const std::filesystem::path& file) override {
@@ -122,7 +150,9 @@ class WindowRenderer final : public SdlRenderer {
 #endif
   }
 
+  SDL_Window* const window_;
   const bool keepFrames_;
+  bool software_ = false;
   SDL_Texture* frame_ = nullptr;
   bool hasFrame_ = false;
 };

@@ -189,8 +189,9 @@ class WindowLoop {
     deferredSince_ = 0;
     renderer_.draw(world_);
     const Uint64 presentStart = SDL_GetPerformanceCounter();
-    SDL_RenderPresent(SDL_GetRenderer(window_));
-    const double presentMs = msSince(presentStart);
+    // A frame drawn as the last one was shows nothing new: not presented.
+    const bool shown = renderer_.present() || !firstDrawLogged_;
+    const double presentMs = shown ? msSince(presentStart) : -1;
     if (!firstDrawLogged_) {
       firstDrawLogged_ = true;
       log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +
