@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -177,7 +178,20 @@ void SdlRenderer::drawPicture(const SceneObject& o, const Sprite* s, Color c, fl
 
 void SdlRenderer::drawTexture(const Picture* pic, Color c, const Rect& at, const SDL_Rect& clip) {
   if (!pic || !pic->texture) return;
-  const SDL_Rect rect = toPixels(at);
+  SDL_Rect rect = toPixels(at);
+  PixelBox box = toPixelBox(at);
+  int texW = 0, texH = 0;
+  SDL_QueryTexture(pic->texture, nullptr, nullptr, &texW, &texH);
+  // A picture is made at its size rounded as a whole, and placed edge by
+  // edge: where the two differ by a pixel, it is drawn at its own size
+  // rather than stretched by one pixel (a stretched copy costs several
+  // plain ones in software).
+  if (texW > 1 && texH > 1 && std::abs(rect.w - texW) <= 1 && std::abs(rect.h - texH) <= 1) {
+    rect.w = texW;
+    rect.h = texH;
+    box = PixelBox{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.x + texW),
+                   static_cast<double>(rect.y + texH)};
+  }
   DrawOp op;
   op.tex = pic->texture;
   op.clip = clip;
@@ -188,34 +202,34 @@ void SdlRenderer::drawTexture(const Picture* pic, Color c, const Rect& at, const
   op.a = toByte(c.a);
   // Opaque pictures drawn fully opaque need no blending (much cheaper in software).
   op.blend = pic->opaque && op.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (staticLayer_ && !pic->bands.empty() && op.a == 255 && rect.w == texW && rect.h == texH) {
+    copyInBands(op, *pic);
+    return;
+  }
   SDL_Rect inside;
   if (SDL_IntersectRect(&rect, &clip, &inside) && SDL_RectEquals(&inside, &rect)) {
-    if (staticLayer_ && !pic->bands.empty() && op.a == 255 && copyInBands(op, *pic)) return;
     ops_.push_back(op);
     return;
   }
   // Reaching past the clip: only the visible part is stretched and drawn.
-  int texW = 0, texH = 0;
-  SDL_QueryTexture(op.tex, nullptr, nullptr, &texW, &texH);
   op.partial = true;
-  if (visiblePart(toPixelBox(at), texW, texH, clip, op.src, op.part)) ops_.push_back(op);
+  if (visiblePart(box, texW, texH, clip, op.src, op.part)) ops_.push_back(op);
 }
 
-bool SdlRenderer::copyInBands(const DrawOp& op, const Picture& pic) {
-  int texW = 0, texH = 0;
-  SDL_QueryTexture(op.tex, nullptr, nullptr, &texW, &texH);
-  if (texW != op.rect.w || texH != op.rect.h) return false;
+void SdlRenderer::copyInBands(const DrawOp& op, const Picture& pic) {
   for (const RowBand& b : pic.bands) {
+    const SDL_Rect rows{op.rect.x, op.rect.y + b.y0, op.rect.w, b.y1 - b.y0};
+    SDL_Rect seen;
+    if (!SDL_IntersectRect(&rows, &op.clip, &seen)) continue;
     DrawOp band = op;
     band.partial = true;
-    band.src = SDL_Rect{0, b.y0, texW, b.y1 - b.y0};
-    band.rect = SDL_Rect{op.rect.x, op.rect.y + b.y0, texW, b.y1 - b.y0};
-    band.part = SDL_FRect{static_cast<float>(band.rect.x), static_cast<float>(band.rect.y),
-                          static_cast<float>(band.rect.w), static_cast<float>(band.rect.h)};
+    band.src = SDL_Rect{seen.x - op.rect.x, seen.y - op.rect.y, seen.w, seen.h};
+    band.rect = seen;
+    band.part = SDL_FRect{static_cast<float>(seen.x), static_cast<float>(seen.y), static_cast<float>(seen.w),
+                          static_cast<float>(seen.h)};
     band.blend = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     ops_.push_back(band);
   }
-  return true;
 }
 
 void SdlRenderer::fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c) {

@@ -175,8 +175,8 @@ class SdlRenderer : public Renderer {
   void drawTexture(const Picture* pic, Color c, const Rect& at, const SDL_Rect& clip);
   // A picture opaque in some of its rows, drawn at its own size: those rows
   // are copied without blending (blending an opaque pixel gives that pixel,
-  // and costs several times a copy in software). False when it is scaled.
-  bool copyInBands(const DrawOp& op, const Picture& pic);
+  // and costs several times a copy in software), each cut to the clip.
+  void copyInBands(const DrawOp& op, const Picture& pic);
   void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c);
   // The ordinal of the last shown object whose picture is opaque, fully
   // opaque in its colour and covers the whole screen (0: none). Numbered as
