@@ -165,8 +165,9 @@ class WindowLoop {
     renderer_.prepare(world_.expectedPictures(), world_.expectedSprites());
   }
 
-  // Returns how long presenting took, or -1 when nothing was drawn (the pass
-  // then does a piece of the preparing instead).
+  // Returns how long presenting took, or -1 when nothing was drawn or the
+  // frame showed nothing new (the pass then does a piece of the preparing
+  // instead).
   double drawIfChanged() {
     if (!world_.takeDirty()) {
       if (renderer_.idle() || renderer_.pictureStats().queued > 0) quietPasses_ = 0;
