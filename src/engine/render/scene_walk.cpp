@@ -217,18 +217,27 @@ void SdlRenderer::drawTexture(const Picture* pic, Color c, const Rect& at, const
 }
 
 void SdlRenderer::copyInBands(const DrawOp& op, const Picture& pic) {
-  for (const RowBand& b : pic.bands) {
-    const SDL_Rect rows{op.rect.x, op.rect.y + b.y0, op.rect.w, b.y1 - b.y0};
+  auto part = [&](int x0, int x1, int y0, int y1, bool opaque) {
+    const SDL_Rect drawn{op.rect.x + x0, op.rect.y + y0, x1 - x0, y1 - y0};
     SDL_Rect seen;
-    if (!SDL_IntersectRect(&rows, &op.clip, &seen)) continue;
+    if (drawn.w <= 0 || drawn.h <= 0 || !SDL_IntersectRect(&drawn, &op.clip, &seen)) return;
     DrawOp band = op;
     band.partial = true;
     band.src = SDL_Rect{seen.x - op.rect.x, seen.y - op.rect.y, seen.w, seen.h};
     band.rect = seen;
     band.part = SDL_FRect{static_cast<float>(seen.x), static_cast<float>(seen.y), static_cast<float>(seen.w),
                           static_cast<float>(seen.h)};
-    band.blend = b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    band.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     ops_.push_back(band);
+  };
+  for (const RowBand& b : pic.bands) {
+    if (!b.opaque) {
+      part(0, op.rect.w, b.y0, b.y1, false);
+      continue;
+    }
+    part(0, b.x0, b.y0, b.y1, false);
+    part(b.x0, b.x1, b.y0, b.y1, true);
+    part(b.x1, op.rect.w, b.y0, b.y1, false);
   }
 }
 

@@ -173,9 +173,10 @@ class SdlRenderer : public Renderer {
   void drawPicture(const SceneObject& o, const Sprite* s, Color c, float alpha, const Rect& at, const SDL_Rect& clip);
   // `at`: where the picture lies, logical units.
   void drawTexture(const Picture* pic, Color c, const Rect& at, const SDL_Rect& clip);
-  // A picture opaque in some of its rows, drawn at its own size: those rows
-  // are copied without blending (blending an opaque pixel gives that pixel,
-  // and costs several times a copy in software), each cut to the clip.
+  // A picture opaque in some of its rows (or the same columns of them),
+  // drawn at its own size: those parts are copied without blending
+  // (blending an opaque pixel gives that pixel, and costs several times a
+  // copy in software), each cut to the clip.
   void copyInBands(const DrawOp& op, const Picture& pic);
   void fillRect(const SDL_Rect& rect, const SDL_Rect& clip, Color c);
   // The ordinal of the last shown object whose picture is opaque, fully
