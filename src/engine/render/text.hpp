@@ -1,11 +1,11 @@
 #pragma once
 // Text in pictures drawn from shapes: SDL_ttf with the game's lettering,
 // each size opened on first use.
+#include <SDL_ttf.h>
+
 #include <map>
 #include <mutex>
 #include <string>
-
-struct _TTF_Font;
 
 namespace er {
 
@@ -30,13 +30,13 @@ class TextFonts {
 
  private:
   // DejaVu Sans at `pixels`, or its bold face (beside it in the same folder).
-  _TTF_Font* font(int pixels, bool bold);
+  TTF_Font* font(int pixels, bool bold);
 
   const LogOnce& log_;
   bool ttfInit_ = false;
   std::string fontFile_;
   bool fontSearched_ = false;
-  std::map<int, _TTF_Font*> fonts_;  // by pixels * 2 + bold
+  std::map<int, TTF_Font*> fonts_;  // by pixels * 2 + bold
   std::mutex mutex_;
 };
 
