@@ -55,5 +55,41 @@ TEST(StaticLayer, FramesOverTheLayerAreTheFramesDrawnWhole) {
   EXPECT_EQ(whole->staticLayerFrames(), 0u);
 }
 
+// Frames that change a small part (a pressed control, a small picture moved,
+// hidden, shown again or tinted) or nothing at all redraw only that part of
+// the surface, which keeps the rest from the frame before.
+TEST(StaticLayer, FramesThatChangeLittleRedrawOnlyThatAndMatchFramesDrawnWhole) {
+  ShippedGame game;
+  World& world = game.world();
+  auto layered = makeOffscreenRenderer(180, 360, world.services().log, {}, true);
+  auto whole = makeOffscreenRenderer(180, 360, world.services().log, {}, false);
+  SceneObject* hotspot = world.find("Hot_AATukue");
+  ASSERT_TRUE(hotspot);
+  // A small picture on screen, drawn over others.
+  SceneObject* small = nullptr;
+  world.forEachInDrawOrder([&](SceneObject& o) {
+    const Rect r = o.worldRect();
+    if (!small && o.activeInHierarchy() && o.image() && o.image()->sprite() && &o != hotspot &&
+        r.left > kScreenRect.left + 40 && r.right < kScreenRect.right - 40 && r.bottom > kScreenRect.bottom &&
+        r.top < kScreenRect.top && (r.right - r.left) * (r.top - r.bottom) < kScreenWidth * kScreenHeight / 20 &&
+        r.right - r.left > 20)
+      small = &o;
+  });
+  ASSERT_TRUE(small);
+  const Vec3 at = small->localPosition();
+  for (int i = 0; i < 30; ++i) {
+    if (i == 3) world.setPressed(hotspot);
+    if (i == 6) world.setPressed(nullptr);
+    if (i >= 8 && i < 16) small->setLocalPosition(Vec3{at.x + static_cast<float>(i - 8) * 7.5f, at.y - 3, at.z});
+    if (i == 18) small->setActive(false);
+    if (i == 20) small->setActive(true);
+    if (i == 22) small->image()->setColor(Color{1, 0.5f, 0.5f, 0.6f});
+    world.step();
+    layered->draw(world);
+    whole->draw(world);
+    ASSERT_TRUE(samePixels(*layered, *whole)) << "frame " << i << " (" << small->name() << ")";
+  }
+}
+
 }  // namespace
 }  // namespace er::test

@@ -311,6 +311,39 @@ TEST(Render, AlphaIsClampedToClearAndOpaque) {
   }
 }
 
+// A window copies the opaque parts of a picture without blending: whole
+// rows, or the columns of rows between soft edges (a panel whose sides fall
+// inside a pixel). Those frames are the pixels of frames drawn blended whole.
+TEST(Render, OpaqueColumnsBetweenSoftEdgesDrawAsBlended) {
+  Stage s;
+  Sprite& backdrop = s.whiteRect("backdrop", {10, 10}, Rect{-5, -5, 5, 5});
+  // Sides 0.3 pixel inside the picture's own; top and bottom on its edges.
+  Sprite& panel = s.whiteRect("panel", {10, 10}, Rect{-4.97f, -5, 4.97f, 5});
+  // Transparent rows above and below a run of opaque ones.
+  Sprite& bar = s.whiteRect("bar", {10, 10}, Rect{-5, -2, 5, 2});
+  s.load([&](World& w, SceneBuild& b) {
+    addImage(w, b, "back", nullptr, {0, 0}, {400, 800}, &backdrop, Color{0.2f, 0.3f, 0.9f, 1});
+    addImage(w, b, "panel", nullptr, {-50, 100}, {200, 200}, &panel, Color{1, 0.5f, 0.1f, 1});
+    addImage(w, b, "bar", nullptr, {60, -150}, {220, 200}, &bar, Color{0.1f, 0.9f, 0.2f, 1});
+  });
+  auto layered = makeOffscreenRenderer(400, 800, s.log, {}, true);
+  auto whole = makeOffscreenRenderer(400, 800, s.log, {}, false);
+  layered->draw(s.world);
+  whole->draw(s.world);
+  Frame a(*layered), b(*whole);
+  int differ = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const Rgb p = a.at(x, y), q = b.at(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b) ++differ;
+    }
+  EXPECT_EQ(differ, 0);
+  // The soft side is a blend of the panel's orange and the blue behind it.
+  const Rgb edge = a.at(50, 300);
+  EXPECT_GT(edge.r, 51 + 5);
+  EXPECT_LT(edge.r, 255 - 5);
+}
+
 TEST(Render, LabelledPanelWithoutSprite) {
   Stage s;
   s.load([&](World& w, SceneBuild& b) {

@@ -12,8 +12,9 @@ namespace er {
 
 namespace {
 
-// Rows in runs: each run opaque throughout or not. Runs shorter than
-// kMinBand rows join the run before them as not opaque.
+// Rows in runs: each run opaque in the same columns of every row (at least
+// half the width, between its edges), or not. Runs shorter than kMinBand
+// rows join the run before them as not opaque.
 constexpr int kMinBand = 16;
 
 std::vector<RowBand> rowBands(SDL_Surface& s) {
@@ -22,24 +23,35 @@ std::vector<RowBand> rowBands(SDL_Surface& s) {
   if (hasAlpha && s.format->BytesPerPixel != 4) return {{0, s.h, false}};
   SDL_LockSurface(&s);
   for (int y = 0; y < s.h; ++y) {
-    bool opaque = true;
+    int x0 = 0, x1 = s.w;
     if (hasAlpha) {
       const auto* row = static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch;
-      for (int x = 0; x < s.w && opaque; ++x) {
+      auto opaqueAt = [&](int x) {
         std::uint32_t p;
         std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-        opaque = (p & s.format->Amask) == s.format->Amask;
-      }
+        return (p & s.format->Amask) == s.format->Amask;
+      };
+      while (x0 < s.w && !opaqueAt(x0)) ++x0;
+      while (x1 > x0 && !opaqueAt(x1 - 1)) --x1;
+      for (int x = x0; x < x1; ++x)
+        if (!opaqueAt(x)) {
+          x1 = x0;
+          break;
+        }
     }
-    if (!bands.empty() && bands.back().opaque == opaque) ++bands.back().y1;
-    else bands.push_back(RowBand{y, y + 1, opaque});
+    const bool opaque = x1 - x0 >= std::max(1, s.w / 2);
+    if (!bands.empty() && bands.back().opaque == opaque &&
+        (!opaque || (bands.back().x0 == x0 && bands.back().x1 == x1)))
+      ++bands.back().y1;
+    else
+      bands.push_back(opaque ? RowBand{y, y + 1, true, x0, x1} : RowBand{y, y + 1, false, 0, s.w});
   }
   SDL_UnlockSurface(&s);
   // Short opaque runs are drawn blended with their neighbours.
   std::vector<RowBand> merged;
   for (RowBand b : bands) {
-    if (b.opaque && b.y1 - b.y0 < kMinBand) b.opaque = false;
-    if (!merged.empty() && merged.back().opaque == b.opaque) merged.back().y1 = b.y1;
+    if (b.opaque && b.y1 - b.y0 < kMinBand) b = RowBand{b.y0, b.y1, false, 0, s.w};
+    if (!merged.empty() && !merged.back().opaque && !b.opaque) merged.back().y1 = b.y1;
     else merged.push_back(b);
   }
   return merged;
@@ -103,7 +115,8 @@ PictureCache::Done PictureCache::run(Job& job) {
     d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (d.surface) {
     d.bands = rowBands(*d.surface);
-    d.opaque = d.bands.size() == 1 && d.bands.front().opaque;
+    d.opaque = d.bands.size() == 1 && d.bands.front().opaque && d.bands.front().x0 == 0 &&
+               d.bands.front().x1 == d.surface->w;
     d.bytes = pictureBytes(d.surface->w, d.surface->h);
   }
   return d;

@@ -165,8 +165,9 @@ class WindowLoop {
     renderer_.prepare(world_.expectedPictures(), world_.expectedSprites());
   }
 
-  // Returns how long presenting took, or -1 when nothing was drawn (the pass
-  // then does a piece of the preparing instead).
+  // Returns how long presenting took, or -1 when nothing was drawn or the
+  // frame showed nothing new (the pass then does a piece of the preparing
+  // instead).
   double drawIfChanged() {
     if (!world_.takeDirty()) {
       if (renderer_.idle() || renderer_.pictureStats().queued > 0) quietPasses_ = 0;
@@ -189,8 +190,9 @@ class WindowLoop {
     deferredSince_ = 0;
     renderer_.draw(world_);
     const Uint64 presentStart = SDL_GetPerformanceCounter();
-    SDL_RenderPresent(SDL_GetRenderer(window_));
-    const double presentMs = msSince(presentStart);
+    // A frame drawn as the last one was shows nothing new: not presented.
+    const bool shown = renderer_.present() || !firstDrawLogged_;
+    const double presentMs = shown ? msSince(presentStart) : -1;
     if (!firstDrawLogged_) {
       firstDrawLogged_ = true;
       log_.line("first frame drawn after " + std::to_string(std::lround(millisecondsSinceProcessStart())) +

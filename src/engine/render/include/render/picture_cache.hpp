@@ -56,17 +56,21 @@ struct PictureKeyHash {
   std::size_t operator()(const PictureKey& k) const;
 };
 
-// Rows [y0, y1) of a picture, every pixel of them opaque or not.
+// Rows [y0, y1) of a picture: opaque in columns [x0, x1) of every row
+// (`opaque`; outside them, the rows may be transparent in part, as at the
+// smoothed edges of a panel), or not.
 struct RowBand {
   int y0 = 0, y1 = 0;
   bool opaque = false;
+  int x0 = 0, x1 = 0;
 };
 
 struct Picture {
   SDL_Texture* texture = nullptr;  // null: nothing to draw (failed, or empty)
   bool opaque = false;             // every pixel opaque: may be drawn without blending
-  // A picture opaque in some rows only: its rows in runs of at least 16, so
-  // that those may be drawn without blending (empty: all alike).
+  // A picture opaque in some rows (or in the same columns of them) only: its
+  // rows in runs of at least 16, so that those parts may be drawn without
+  // blending (empty: all alike).
   std::vector<RowBand> bands;
   std::size_t bytes = 0;
   std::uint64_t lastUse = 0;       // the frame that last drew it

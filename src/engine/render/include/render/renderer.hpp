@@ -32,8 +32,12 @@ class SceneObject;
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  // Draws a frame. In a window the caller then presents it (SDL_RenderPresent).
+  // Draws a frame. In a window the caller then presents it (present()).
   virtual void draw(const World& world) = 0;
+  // Shows the frame drawn last in the window: all of it, or in software
+  // only the part that changed. False when it showed nothing new (the frame
+  // was drawn as the last one was), so there was nothing to present.
+  virtual bool present() { return true; }
   // Whether every picture the next frame of `world` shows is ready. Those
   // that are not are asked for first on the picture threads, and the caller
   // keeps the frame on screen as it is until they are, rather than stall
