@@ -107,8 +107,8 @@ def shown_rows(overlays) -> str:
 
 def files(m: Model, overlays=()) -> dict[str, str]:
     return {
-        "src/game/rooms/shown_rows.inc": shown_rows(list(overlays)),
-        "src/game/rooms/view_grid.inc": view_data(m),
-        "src/game/rooms/back_rules.inc": back_rules(m),
-        "src/game/rooms/hotspot_rows.inc": hotspot_rows(m),
+        "src/game/rooms/generated/shown_rows.inc": shown_rows(list(overlays)),
+        "src/game/rooms/generated/view_grid.inc": view_data(m),
+        "src/game/rooms/generated/back_rules.inc": back_rules(m),
+        "src/game/rooms/generated/hotspot_rows.inc": hotspot_rows(m),
     }

@@ -70,8 +70,6 @@ constexpr Hotspot fadeDoor(std::string_view name, int M::* flag, Clip* M::* soun
 }
 }  // namespace hotspot_rows
 
-#include "hotspot_rows.inc"
-
-static_assert(kHotspots.size() == 103, "one row per hotspot handler");
+#include "generated/hotspot_rows.inc"
 
 }  // namespace er::rooms

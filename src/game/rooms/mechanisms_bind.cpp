@@ -26,6 +26,13 @@ constexpr StepFamily kMoveSteps{"MOVE_%d", 1, 5};
 constexpr StepFamily kTreeSteps{"TREE%d", 0, 11};
 constexpr StepFamily kFadeSteps[2]{{"FADE_%d", 1, 26}, {"FADE2_%d", 1, 26}};
 
+// The openers' handler names (one %d: the opener's number) and their numbers.
+struct OpenerHandlers {
+  const char* pattern;
+  int first, last;
+};
+#include "generated/opener_handlers.inc"
+
 // Binds a family of scheduled steps, each calling fn(m, number).
 void scheduledFamily(Builder& b, const StepFamily& f, void (*fn)(M&, int)) {
   for (int n = f.first; n <= f.last; ++n) b.scheduled(Builder::format(f.pattern, n), [fn, n](M& m) { fn(m, n); });
@@ -80,10 +87,10 @@ void MoveManager::after(int handle, double seconds) {
 void MoveManager::bindMechanisms(Builder& b) {
   b.field("ShortTapCount", &M::ShortTapCount);
 
-  // Openers: 1..17 and 18..23 differ in their names' leading capitals.
-  b.handlerFamily("AButton_Pass_Open%d", 1, 17, [](M& m, int n) { m.passOpen(n - 1); })
-      .handlerFamily("AAAAAButton_Pass_Open%d", 18, 23, [](M& m, int n) { m.passOpen(n - 1); })
-      .scheduled("T13OPEN", &M::T13OPEN);
+  // Openers, under the handler names of the lock descriptions.
+  for (const OpenerHandlers& f : kOpenerHandlers)
+    b.handlerFamily(f.pattern, f.first, f.last, [](M& m, int n) { m.passOpen(n - 1); });
+  b.scheduled("T13OPEN", &M::T13OPEN);
 
   // Timed mechanisms.
   b.handler("AALight_ON", &M::AALight_ON).handler("AButton_Move", &M::AButton_Move).handler("AAAAOrb", &M::AAAAOrb);

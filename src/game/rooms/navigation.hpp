@@ -25,7 +25,7 @@ struct BackRule {
 
 // The wall rings (kWallRings) and the back rules (kBackRules), written by
 // tools/content from the view descriptions.
-#include "back_rules.inc"
+#include "generated/back_rules.inc"
 
 // The rule that covers `id`, or null (walls, grid cells, unknown ids).
 const BackRule* findBackRule(std::string_view id);

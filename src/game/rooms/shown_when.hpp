@@ -19,6 +19,6 @@ struct ShownWhen {
   int index = 0;
 };
 
-#include "shown_rows.inc"
+#include "generated/shown_rows.inc"
 
 }  // namespace er::rooms
