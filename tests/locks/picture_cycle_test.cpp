@@ -1,9 +1,12 @@
 // Dial locks and colour locks: picture cycles, the all-at-once check, guards.
 #include "locks/locks_fixture.hpp"
+#include "support/generated/lock_catalogue.hpp"
 
 namespace er::test {
 namespace {
 
+// The dial and colour locks of the descriptions: dials share one cycle,
+// colour positions have their own.
 struct PictureLock {
   const char* name;     // field prefix: Change1, Iroiro3, ...
   const char* handler;  // handler pattern
@@ -11,22 +14,17 @@ struct PictureLock {
   int cycle;
   const char* guard;
   const char* sound;
-  bool sharedCycle;  // dials share one cycle; colour positions have their own
+  bool sharedCycle;
 };
 
-const PictureLock kLocks[] = {
-    {"Change1", "APush_Change1_%d", 3, 3, "t6open", "push2", true},
-    {"Change2", "AAPush_Change2_%d", 3, 10, "t15open", "push2", true},
-    {"Change3", "Push_Change3_%d", 4, 6, "t1open", "push1", true},
-    {"Change4", "Push_Change4_%d", 4, 6, "t1open", "push1", true},
-    {"Change5", "Push_Change5_%d", 4, 6, "t1open", "push1", true},
-    {"Iroiro1", "APush_Iroiro1_%d", 3, 4, "t1open", "Ki_Oto", false},
-    {"Iroiro2", "APush_Iroiro2_%d", 3, 10, "t2open", "Ki_Oto", false},
-    {"Iroiro3", "APush_Iroiro3_%d", 4, 4, "t9open", "push1", false},
-    {"Iroiro4", "Push_Iroiro4_%d", 4, 6, "t1open", "push1", false},
-    {"Iroiro5", "Push_Iroiro5_%d", 4, 6, "t1open", "push1", false},
-    {"Iroiro6", "Push_Iroiro6_%d", 4, 6, "t1open", "push1", false},
-};
+std::vector<PictureLock> pictureLocks() {
+  std::vector<PictureLock> out;
+  for (const LockEntry& l : kLockCatalogue)
+    if (l.kind == LockKind::Dial || l.kind == LockKind::Colour)
+      out.push_back({l.name, l.inputs[0].pattern, l.positions, l.cycle, l.guard, l.sound, l.kind == LockKind::Dial});
+  return out;
+}
+const std::vector<PictureLock> kLocks = pictureLocks();
 
 class PictureCycleTest : public LocksFixture {
  protected:

@@ -1,9 +1,11 @@
-// The lock-panel openers, one row per opener: what each one reads, which
-// view it opens and which flag it sets; and the delayed flag of opener 13.
+// The lock-panel openers, each as its lock description gives it: what it
+// reads, which view it opens and which flag it sets; and the delayed flag of
+// opener 13.
 #include <string>
 #include <vector>
 
 #include "rooms/mechanisms_fixture.hpp"
+#include "support/generated/lock_catalogue.hpp"
 
 namespace er::test {
 namespace {
@@ -21,31 +23,23 @@ struct OpenerCase {
 
 void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.handler << (c.second ? " (buttonNo2)" : ""); }
 
-const std::vector<OpenerCase> kCases = {
-    {"AButton_Pass_Open1", 1, false, 0, {}, "KOHIPASSOPEN", "t1open", "unlock"},
-    {"AButton_Pass_Open2", 1, false, 0, {}, "RISUPASSOPEN", "t2open", "unlock"},
-    {"AButton_Pass_Open3", 5, false, 0, {"tama_In", "tama2_In"}, "LIGHTPASSOPEN", "t3open", "unlock"},
-    {"AButton_Pass_Open4", 4, false, 0, {}, "BOUPASSOPEN", "t4open", "unlock"},
-    {"AButton_Pass_Open4", 4, true, 0, {}, "BOUPASSOPEN", "t4open", "unlock"},
-    {"AButton_Pass_Open5", 5, false, 0, {"key_In"}, "CAKEPASSOPEN", "t5open", "unlock"},
-    {"AButton_Pass_Open6", 1, false, 0, {"key_In"}, "BOUSIPASSOPEN", "t6open", "unlock"},
-    {"AButton_Pass_Open7", 0, false, 1, {}, "MAE", "t7open", "unlock"},
-    {"AButton_Pass_Open8", 1, false, 0, {}, "DENKIPASSOPEN", "t8open", "unlock"},
-    {"AButton_Pass_Open9", 1, false, 0, {"fire_In"}, "CANDLEPASSOPEN", "t9open", "unlock"},
-    {"AButton_Pass_Open10", 6, false, 0, {"tama4_In"}, "POSTPASSOPEN", "t10open", "unlock"},
-    {"AButton_Pass_Open11", 1, false, 0, {}, "HANAPASSOPEN", "t11open", "unlock"},
-    {"AButton_Pass_Open12", 4, false, 0, {"t13open"}, "CAKEPASSOPEN2", "t12open", "unlock"},
-    {"AButton_Pass_Open14", 1, false, 0, {"tama6_In"}, "IEPASSOPEN", "t14open", "unlock"},
-    {"AButton_Pass_Open15", 1, false, 0, {"haveItem15"}, "SUZIPASSOPEN", "t15open", "unlock"},
-    {"AButton_Pass_Open16", 6, false, 0, {"Panel1_In"}, "LASTPASSOPEN", "t16open", "unlock"},
-    {"AButton_Pass_Open17", 1, false, 0, {}, "OMWINEPASSOPEN", "t17open", "unlock"},
-    {"AAAAAButton_Pass_Open18", 1, false, 0, {}, "OMMADOPASSOPEN", "t18open", "unlock"},
-    {"AAAAAButton_Pass_Open19", 1, false, 0, {}, "OMNIKUPASSOPEN", "t19open", "unlock Husuma_Oto"},
-    {"AAAAAButton_Pass_Open20", 0, false, 4, {}, "NIWADOOR", "t20open", "unlock"},
-    {"AAAAAButton_Pass_Open21", 6, false, 0, {}, "OMKUTUPASSOPEN", "t21open", "unlock"},
-    {"AAAAAButton_Pass_Open22", 5, false, 0, {}, "OMIEPASSOPEN", "t22open", "unlock"},
-    {"AAAAAButton_Pass_Open23", 0, false, 3, {}, "OMHOSIPASSOPEN", "t23open", "unlock"},
-};
+// One case per opener of the lock descriptions (and a second for one that
+// also takes its value from buttonNo2), but the stair doors' opener, whose
+// flag comes later (below).
+std::vector<OpenerCase> openerCases() {
+  std::vector<OpenerCase> out;
+  for (const OpenerEntry& o : kOpenerCatalogue) {
+    if (o.extra && std::string(o.extra) == "stair_doors") continue;
+    std::vector<std::string> needs;
+    for (const char* n : o.needs)
+      if (n) needs.emplace_back(n);
+    const char* sounds = o.extra && std::string(o.extra) == "sliding_door" ? "unlock Husuma_Oto" : "unlock";
+    for (bool second : {false, true})
+      if (!second || o.eitherValue)
+        out.push_back({o.handler, o.value, second, o.coinPuzzle, needs, o.opened, o.flag, sounds});
+  }
+  return out;
+}
 
 constexpr const char* kStartView = "TUKUE";
 constexpr int kStrayValue = 7;   // a lock value no opener reads
@@ -65,7 +59,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
   }
   void setNeed(const std::string& need, int v) {
     if (need == "Panel1_In") items().Panel1_In[0] = items().Panel1_In[1] = v;
-    else if (need == "t13open") room("t13open") = v;
+    else if (need.front() == 't' && need.ends_with("open")) room(need) = v;
     else item(need) = v;
   }
 
@@ -144,7 +138,7 @@ TEST_P(OpenerTest, AnOpenPanelStaysAsItIsAndKeepsTheLockValue) {
   expectInert(c, 1, locks().buttonNo);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOpeners, OpenerTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(AllOpeners, OpenerTest, ::testing::ValuesIn(openerCases()));
 
 TEST_F(MechanismsFixture, TheStairDoorsSlideOpenTwoSecondsAfterTheCoinsFit) {
   begin();

@@ -451,6 +451,28 @@ def catalogue(locks: list[Lock]) -> str:
             _q(r.get("sound")), ", ".join(answers), lk.full_value, _q(r.get("reset") or r.get("returns")),
             _q(o.handler if o else None), _q(o.flag if o else None), _q(lk.panel_view), _q(lk.controls),
             r.get("puzzle", 0)))
+    lines += ["}};", "",
+              "// Every opener: what it reads, what it opens and what it does besides.",
+              "struct OpenerEntry {",
+              "  const char* lock;      // the description it is part of",
+              "  const char* handler;   // MoveManager handler",
+              "  int value;             // the lock value it opens at (0: a coin puzzle)",
+              "  bool eitherValue;      // the value may also come in buttonNo2",
+              "  int coinPuzzle;        // the coin puzzle it reads (0: none)",
+              "  std::array<const char*, 3> needs;  // ItemManager integers at 1, \"Panel1_In\" (both pieces) or an open flag",
+              "  const char* opened;    // the view it shows",
+              "  const char* flag;      // the open flag it sets",
+              "  const char* extra;     // \"sliding_door\", \"stair_doors\" or nullptr",
+              "};", "",
+              "inline constexpr std::array<OpenerEntry, %d> kOpenerCatalogue{{" % len(openers_in_order(locks))]
+    extras = {v: k for k, v in EXTRAS.items()}
+    for lk, o in openers_in_order(locks):
+        needs = [*o.needs, *(["Panel1_In"] if o.panel_pieces else []), *([o.needs_open] if o.needs_open else [])]
+        lines.append("    {%s, %s, %d, %s, %d, {%s}, %s, %s, %s}," % (
+            _q(lk.name), _q(o.handler), 0 if o.test == "Coins" else o.value,
+            "true" if o.test == "EitherValue" else "false", lk.rec.get("puzzle", 0),
+            ", ".join([_q(n) for n in needs] + ["nullptr"] * (3 - len(needs))), _q(o.opened), _q(o.flag),
+            _q(extras.get(o.extra))))
     lines += ["}};", "", "}  // namespace er::test"]
     return "\n".join(lines) + "\n"
 

@@ -66,4 +66,43 @@ inline constexpr std::array<LockEntry, 31> kLockCatalogue{{
     {"Coins4", LockKind::Coins, {{{}}}, 0, 0, nullptr, nullptr, {nullptr, nullptr}, 0, nullptr, "AAAAAButton_Pass_Open20", "t20open", "OMCOINPASS", nullptr, 4},
 }};
 
+// Every opener: what it reads, what it opens and what it does besides.
+struct OpenerEntry {
+  const char* lock;      // the description it is part of
+  const char* handler;   // MoveManager handler
+  int value;             // the lock value it opens at (0: a coin puzzle)
+  bool eitherValue;      // the value may also come in buttonNo2
+  int coinPuzzle;        // the coin puzzle it reads (0: none)
+  std::array<const char*, 3> needs;  // ItemManager integers at 1, "Panel1_In" (both pieces) or an open flag
+  const char* opened;    // the view it shows
+  const char* flag;      // the open flag it sets
+  const char* extra;     // "sliding_door", "stair_doors" or nullptr
+};
+
+inline constexpr std::array<OpenerEntry, 23> kOpenerCatalogue{{
+    {"Change3", "AButton_Pass_Open1", 1, false, 0, {nullptr, nullptr, nullptr}, "KOHIPASSOPEN", "t1open", nullptr},
+    {"Iroiro2", "AButton_Pass_Open2", 1, false, 0, {nullptr, nullptr, nullptr}, "RISUPASSOPEN", "t2open", nullptr},
+    {"Button1", "AButton_Pass_Open3", 5, false, 0, {"tama_In", "tama2_In", nullptr}, "LIGHTPASSOPEN", "t3open", nullptr},
+    {"Osikomi1", "AButton_Pass_Open4", 4, true, 0, {nullptr, nullptr, nullptr}, "BOUPASSOPEN", "t4open", nullptr},
+    {"Button2", "AButton_Pass_Open5", 5, false, 0, {"key_In", nullptr, nullptr}, "CAKEPASSOPEN", "t5open", nullptr},
+    {"Change1", "AButton_Pass_Open6", 1, false, 0, {"key_In", nullptr, nullptr}, "BOUSIPASSOPEN", "t6open", nullptr},
+    {"Coins1", "AButton_Pass_Open7", 0, false, 1, {nullptr, nullptr, nullptr}, "MAE", "t7open", nullptr},
+    {"Tentou1", "AButton_Pass_Open8", 1, false, 0, {nullptr, nullptr, nullptr}, "DENKIPASSOPEN", "t8open", nullptr},
+    {"Iroiro3", "AButton_Pass_Open9", 1, false, 0, {"fire_In", nullptr, nullptr}, "CANDLEPASSOPEN", "t9open", nullptr},
+    {"Tika1", "AButton_Pass_Open10", 6, false, 0, {"tama4_In", nullptr, nullptr}, "POSTPASSOPEN", "t10open", nullptr},
+    {"Tentou2", "AButton_Pass_Open11", 1, false, 0, {nullptr, nullptr, nullptr}, "HANAPASSOPEN", "t11open", nullptr},
+    {"Osikomi2", "AButton_Pass_Open12", 4, false, 0, {"t13open", nullptr, nullptr}, "CAKEPASSOPEN2", "t12open", nullptr},
+    {"Coins2", "AButton_Pass_Open13", 0, false, 2, {nullptr, nullptr, nullptr}, "KAIDAN", "t13open", "stair_doors"},
+    {"Tentou3", "AButton_Pass_Open14", 1, false, 0, {"tama6_In", nullptr, nullptr}, "IEPASSOPEN", "t14open", nullptr},
+    {"Change2", "AButton_Pass_Open15", 1, false, 0, {"haveItem15", nullptr, nullptr}, "SUZIPASSOPEN", "t15open", nullptr},
+    {"Tika2", "AButton_Pass_Open16", 6, false, 0, {"Panel1_In", nullptr, nullptr}, "LASTPASSOPEN", "t16open", nullptr},
+    {"Tentou4", "AButton_Pass_Open17", 1, false, 0, {nullptr, nullptr, nullptr}, "OMWINEPASSOPEN", "t17open", nullptr},
+    {"Tentou5", "AAAAAButton_Pass_Open18", 1, false, 0, {nullptr, nullptr, nullptr}, "OMMADOPASSOPEN", "t18open", nullptr},
+    {"Tentou6", "AAAAAButton_Pass_Open19", 1, false, 0, {nullptr, nullptr, nullptr}, "OMNIKUPASSOPEN", "t19open", "sliding_door"},
+    {"Coins4", "AAAAAButton_Pass_Open20", 0, false, 4, {nullptr, nullptr, nullptr}, "NIWADOOR", "t20open", nullptr},
+    {"Button3", "AAAAAButton_Pass_Open21", 6, false, 0, {nullptr, nullptr, nullptr}, "OMKUTUPASSOPEN", "t21open", nullptr},
+    {"Tika3", "AAAAAButton_Pass_Open22", 5, false, 0, {nullptr, nullptr, nullptr}, "OMIEPASSOPEN", "t22open", nullptr},
+    {"Coins3", "AAAAAButton_Pass_Open23", 0, false, 3, {nullptr, nullptr, nullptr}, "OMHOSIPASSOPEN", "t23open", nullptr},
+}};
+
 }  // namespace er::test
