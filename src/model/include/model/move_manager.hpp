@@ -28,7 +28,7 @@ struct Clip;
 //   move_manager.cpp     scene start, per-frame step, All, GAMESCENE, bind
 //   view_table.*         the 188 views and where each lies on the canvas; Display
 //   navigation.*         turning, going back, AAABack2
-//   hotspots.*           the 103 hotspots into close-ups and lock panels
+//   hotspots.*           the hotspots into close-ups and lock panels
 //   (mechanisms)         openers, timed sequences, fades, book, doors, ending,
 //                        menu, hints, shortcut, bonus: the files of the
 //                        mechanisms section below.
