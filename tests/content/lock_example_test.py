@@ -81,12 +81,12 @@ class WorkedExampleTest(unittest.TestCase):
         [row] = [line for line in rows.splitlines() if line.endswith("// Change6")]
         self.assertIn('{"Push_Change6_%d", 1, 4}', row)
         self.assertIn("4, 10, &Self::Change6_Go", row)
-        self.assertIn("&Self::Change6_Answer, &MoveManager::t24open, &Self::push1", row)
+        self.assertIn("&Self::Change6_Answer, RoomInt::open(24), &Self::push1", row)
         openers = self.read("src/game/rooms/generated/opener_rows.inc")
-        self.assertIn('Opener{24, Test::LockValue, 1, {nullptr, nullptr}, false, nullptr, "FUDAPASSOPEN", '
-                      '&M::t24open, Extra::None},  // Change6', openers)
+        self.assertIn('Opener{24, Test::LockValue, 1, {nullptr, nullptr}, false, RoomInt{}, "FUDAPASSOPEN", '
+                      'RoomInt::open(24), Extra::None},  // Change6', openers)
         self.assertIn('{"AAAAAButton_Pass_Open%d", 18, 24}', self.read("src/game/rooms/generated/opener_handlers.inc"))
-        self.assertIn('{"AAFudapass", &M::t24open, "FUDAPASSOPEN", "FUDAPASS"',
+        self.assertIn('{"AAFudapass", RoomInt::open(24), "FUDAPASSOPEN", "FUDAPASS"',
                       self.read("src/game/rooms/generated/hotspot_rows.inc").replace("panel(", "{"))
         self.assertRegex(self.read("tests/support/generated/lock_catalogue.hpp"),
                          r'\{"Change6", LockKind::Dial, \{\{\{"Push_Change6_%d", 1, 4\}\}\}, 4, 10, "t24open"')

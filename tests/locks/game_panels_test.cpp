@@ -61,7 +61,7 @@ class GamePanelsTest : public ::testing::Test, protected ShippedGame {
 };
 
 TEST_F(GamePanelsTest, EveryPlacedLockOpensWithTheAnswerOfItsData) {
-  moves().t13open = 1;  // the second push-in panel takes its last step only then
+  moves().openFlags[13] = 1;  // the second push-in panel takes its last step only then
   for (const PlacedLock& l : kPlaced) {
     SCOPED_TRACE(std::string(l.name) + " on " + l.view);
     moves().wallNo = l.view;

@@ -82,9 +82,9 @@ TEST_F(CandleTest, ATapOnTheLitFirstCandleRunsTheTrackerAgain) {
 }
 
 TEST_F(CandleTest, RefusedWhileAnItemIsSelectedOrTheFirstPanelIsOpen) {
-  moves().t1open = 1;
+  moves().openFlags[1] = 1;
   light(3);
-  moves().t1open = 0;
+  moves().openFlags[1] = 0;
   if (ItemManager* im = items()) {
     im->item_Flame_Set = 4;
     light(3);
@@ -163,11 +163,11 @@ TEST_F(PushInTest, APushedButtonIgnoresTapsAndAnOpenPanelStillKnocks) {
   EXPECT_EQ(sounds(), "-");
   EXPECT_EQ(locks().buttonNo, 0);
 
-  moves().t4open = 1;
+  moves().openFlags[4] = 1;
   push1(4);
   EXPECT_EQ(sounds(), "Ki_Oto");
   EXPECT_EQ(pushed("Osikomi1"), 11);
-  moves().t12open = 1;
+  moves().openFlags[12] = 1;
   push2(4);
   EXPECT_EQ(sounds(), "Ki_Oto");
   EXPECT_EQ(pushed("Osikomi2"), 0);
@@ -177,14 +177,14 @@ TEST_F(PushInTest, APushedButtonIgnoresTapsAndAnOpenPanelStillKnocks) {
 TEST_F(PushInTest, TheSecondPanelOpensOnlyOnceTheStairsAreOpen) {
   for (int t13 : {0, 1}) {
     SCOPED_TRACE(t13);
-    moves().t13open = t13;
+    moves().openFlags[13] = t13;
     for (int b : locks().Osikomi2_Answer) push2(b);
     run(0.5);
     EXPECT_EQ(locks().buttonNo, t13 ? 4 : 0);
     EXPECT_EQ(pushed("Osikomi2"), t13 ? 44 : 0);
   }
   // Stage three reached with the stairs shut: 3 until the reset.
-  moves().t13open = 0;
+  moves().openFlags[13] = 0;
   locks().Osikomi2_Miss();
   for (int b : {4, 2, 3}) push2(b);
   EXPECT_EQ(locks().buttonNo, 3);
@@ -219,7 +219,7 @@ TEST_F(PushInTest, AResetDueAfterTheOpeningStillClearsTheLock) {
   for (int b : locks().Osikomi1_AnswerB) push1(b);
   EXPECT_EQ(locks().buttonNo2, 4);
   // The opener on the same tap: flag set, buttonNo cleared, buttonNo2 left.
-  moves().t4open = 1;
+  moves().openFlags[4] = 1;
   locks().buttonNo = 6;  // whatever the value is when the reset falls due
   run(0.2);
   EXPECT_EQ(pushed("Osikomi1"), 0);

@@ -116,7 +116,7 @@ TEST_F(SinkTest, TheSixButtonPanelGivesThreeAfterTwoAndOtherwiseZero) {
     run(0.2);
     EXPECT_FALSE(shown(obj("Tika4_Go", b - 1)));
   }
-  moves().t1open = 1;
+  moves().openFlags[1] = 1;
   locks().buttonNo = 2;
   press("Push_Tika4_%d", 1);
   EXPECT_EQ(locks().buttonNo, 3);

@@ -120,7 +120,7 @@ TEST_F(NavigationTest, BackLeadsEveryNamedViewToItsParentAndDropsTheLockValue) {
 TEST_F(NavigationTest, BackFromTheCandleShelfDependsOnTheSlidingDoors) {
   begin();
   for (int t13 : {0, 1, 2}) {
-    moves().t13open = t13;
+    moves().openFlags[13] = t13;
     goTo("CANDLE");
     tap("PushButtonBack");
     EXPECT_EQ(moves().wallNo, t13 == 1 ? "NIWA2" : "KABE") << t13;

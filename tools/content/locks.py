@@ -321,7 +321,7 @@ def _self(name):
 
 
 def _flag(name):
-    return "&MoveManager::" + names.move_field(name) if name else "nullptr"
+    return names.move_int(name)
 
 
 def _handlers(lk):
@@ -395,10 +395,9 @@ def opener_rows(locks: list[Lock]) -> str:
     for lk, o in openers_in_order(locks):
         items = ["&I::" + names.item_field(n) for n in o.needs] + ["nullptr"] * (2 - len(o.needs))
         value = lk.rec["puzzle"] if o.test == "Coins" else o.value
-        lines.append("    Opener{%d, Test::%s, %d, {%s}, %s, %s, %s, &M::%s, Extra::%s},  // %s" % (
+        lines.append("    Opener{%d, Test::%s, %d, {%s}, %s, %s, %s, %s, Extra::%s},  // %s" % (
             o.number, o.test, value, ", ".join(items), "true" if o.panel_pieces else "false",
-            "&M::" + names.move_field(o.needs_open) if o.needs_open else "nullptr", _q(o.opened),
-            names.move_field(o.flag), o.extra, lk.name))
+            names.move_int(o.needs_open), _q(o.opened), names.move_int(o.flag), o.extra, lk.name))
     lines.append("});")
     return "\n".join(lines) + "\n"
 

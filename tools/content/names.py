@@ -10,8 +10,17 @@ OPEN_FLAG = re.compile(r"^t(\d+)open$")
 
 
 def move_field(name: str) -> str:
-    """MoveManager's member for the data's field `name` (an open flag, kakure_In, a sound)."""
-    return name
+    """The C++ expression, on a MoveManager, of the data's field `name` (an open flag, kakure_In, a sound)."""
+    n = open_flag_number(name)
+    return "openFlags[%d]" % n if n is not None else name
+
+
+def move_int(name: str | None) -> str:
+    """A rule table's RoomInt for the data's MoveManager integer `name` (none: empty)."""
+    if not name:
+        return "RoomInt{}"
+    n = open_flag_number(name)
+    return "RoomInt::open(%d)" % n if n is not None else "RoomInt::of(&MoveManager::%s)" % move_field(name)
 
 
 def item_field(name: str) -> str:

@@ -11,6 +11,7 @@
 #include "core/checked_index.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::items {
 
@@ -21,7 +22,7 @@ using IntArrayField = std::vector<int> M::*;
 using ObjectArrayField = std::vector<SceneObject*> M::*;
 using SpriteArrayField = std::vector<Sprite*> M::*;
 using ClipField = Clip* M::*;
-using RoomField = int MoveManager::*;
+using RoomField = RoomInt;
 
 // Item state n at index n-1.
 inline constexpr std::array<IntField, M::kItems> kHaveItem = {
@@ -93,7 +94,7 @@ struct Cover {
   IntField flag2 = nullptr;       // BothFlags
   int puzzle = 0;                 // CoinHolds: coin puzzle 1..4 ...
   int value = 0;                  // ... holds this value, or ...
-  RoomField room = nullptr;       // ... this open flag is 1; RoomFlag: this flag is 1
+  RoomField room{};              // ... this open flag is 1; RoomFlag: this flag is 1
   IntArrayField panel = nullptr;  // PanelElement: element `value` of this holder is 1
 };
 
@@ -104,7 +105,7 @@ constexpr Cover coin(int puzzle, int value, RoomField open) {
   return {Cover::Kind::CoinHolds, nullptr, nullptr, puzzle, value, open};
 }
 constexpr Cover panel(IntArrayField holder, int element) {
-  return {Cover::Kind::PanelElement, nullptr, nullptr, 0, element, nullptr, holder};
+  return {Cover::Kind::PanelElement, nullptr, nullptr, 0, element, {}, holder};
 }
 constexpr Cover room(RoomField f) { return {Cover::Kind::RoomFlag, nullptr, nullptr, 0, 0, f}; }
 
@@ -115,30 +116,30 @@ struct CoverRow {
 };
 
 inline constexpr std::array<CoverRow, M::kSlots> kMainCovers = {{
-    {flag(&M::fire_In), coin(2, 1, &MoveManager::t13open)},
-    {flag(&M::tama_In), coin(2, 2, &MoveManager::t13open)},
-    {flag(&M::tama2_In), coin(2, 3, &MoveManager::t13open)},
+    {flag(&M::fire_In), coin(2, 1, RoomInt::open(13))},
+    {flag(&M::tama_In), coin(2, 2, RoomInt::open(13))},
+    {flag(&M::tama2_In), coin(2, 3, RoomInt::open(13))},
     {flag(&M::key_In), flag(&M::tama5_In)},
     {flag(&M::tama3_In), flag(&M::tama6_In)},
-    {coin(1, 1, &MoveManager::t7open), panel(&M::Panel1_In, 0)},
-    {coin(1, 2, &MoveManager::t7open), panel(&M::Panel1_In, 1)},
-    {coin(1, 3, &MoveManager::t7open), room(&MoveManager::door)},
+    {coin(1, 1, RoomInt::open(7)), panel(&M::Panel1_In, 0)},
+    {coin(1, 2, RoomInt::open(7)), panel(&M::Panel1_In, 1)},
+    {coin(1, 3, RoomInt::open(7)), room(RoomInt::of(&MoveManager::door))},
     {flag(&M::tama4_In), never()},
     {both(&M::nezi_In, &M::nezi2_In), never()},
 }};
 
 // Bonus area: slots 6 to 10 have a single stage, so only the first column applies.
 inline constexpr std::array<CoverRow, M::kSlots> kBonusCovers = {{
-    {panel(&M::Panel2_In, 0), coin(3, 3, &MoveManager::t23open)},
+    {panel(&M::Panel2_In, 0), coin(3, 3, RoomInt::open(23))},
     {panel(&M::Panel2_In, 1), never()},
-    {coin(4, 1, &MoveManager::t20open), room(&MoveManager::t24open)},
-    {coin(4, 2, &MoveManager::t20open), never()},
-    {coin(4, 3, &MoveManager::t20open), never()},
-    {coin(4, 4, &MoveManager::t20open), never()},
+    {coin(4, 1, RoomInt::open(20)), room(RoomInt::open(24))},
+    {coin(4, 2, RoomInt::open(20)), never()},
+    {coin(4, 3, RoomInt::open(20)), never()},
+    {coin(4, 4, RoomInt::open(20)), never()},
     {flag(&M::tama8_In), never()},
     {flag(&M::key2_In), never()},
-    {coin(3, 1, &MoveManager::t23open), never()},
-    {coin(3, 2, &MoveManager::t23open), never()},
+    {coin(3, 1, RoomInt::open(23)), never()},
+    {coin(3, 2, RoomInt::open(23)), never()},
 }};
 
 // ---- Flag-driven objects ---------------------------------------------------
@@ -242,28 +243,28 @@ inline constexpr std::array<CoinPuzzle, 4> kCoinPuzzles = {{
      3,
      {{{6, 1, 0}, {7, 2, 0}, {8, 3, 0}}},
      &M::Ki_Oto,
-     &MoveManager::t7open},
+     RoomInt::open(7)},
     {&M::Coin_In2,
      &M::Coin_Go2,
      {&M::Coin2_Sp1, &M::Coin2_Sp2, &M::Coin2_Sp3},
      3,
      {{{1, 1, 11}, {2, 2, 12}, {3, 3, 13}}},
      &M::push1,
-     &MoveManager::t13open},
+     RoomInt::open(13)},
     {&M::Coin_In3,
      &M::Coin_Go3,
      {&M::Coin3_Sp1, &M::Coin3_Sp2, &M::Coin3_Sp3},
      3,
      {{{9, 1, 39}, {10, 2, 40}, {1, 3, 41}}},
      &M::push1,
-     &MoveManager::t23open},
+     RoomInt::open(23)},
     {&M::Coin_In4,
      &M::Coin_Go4,
      {&M::Coin4_Sp1, &M::Coin4_Sp2, &M::Coin4_Sp3, &M::Coin4_Sp4},
      4,
      {{{3, 1, 0}, {4, 2, 0}, {5, 3, 0}, {6, 4, 0}}},
      &M::push1,
-     &MoveManager::t20open},
+     RoomInt::open(20)},
 }};
 
 // ---- Item uses ---------------------------------------------------------------
@@ -347,6 +348,6 @@ inline bool held(const M& m, int item) {
   return item >= 1 && item <= M::kItems && m.*kHaveItem[static_cast<std::size_t>(item - 1)] == 1;
 }
 // An open flag of MoveManager, 0 without one.
-inline int roomFlag(const MoveManager* move, RoomField f) { return move && f ? move->*f : 0; }
+inline int roomFlag(const MoveManager* move, RoomField f) { return move && f ? f.in(*move) : 0; }
 
 }  // namespace er::items

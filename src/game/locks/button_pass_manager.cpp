@@ -60,7 +60,7 @@ void ButtonPassManager::start() {
   passReturnOps_ = resolve(info, kButtonPassPanels, &ButtonPassPanel::returnOp);
 }
 
-int ButtonPassManager::guardOf(int MoveManager::*flag) const { return moves_ && flag ? moves_->*flag : 0; }
+int ButtonPassManager::guardOf(const RoomInt& flag) const { return moves_ && flag ? flag.in(*moves_) : 0; }
 
 void ButtonPassManager::play(Clip* ButtonPassManager::*clip) { playOnce(this->*clip); }
 

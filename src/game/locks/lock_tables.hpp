@@ -13,6 +13,7 @@
 #include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::locks {
 
@@ -23,7 +24,7 @@ using Ints = std::vector<int> Self::*;
 using Value = int Self::*;
 using Sound = Clip* Self::*;
 using DisplayImage = SceneObject* Self::*;
-using OpenFlag = int MoveManager::*;
+using OpenFlag = RoomInt;  // an open flag of MoveManager, by its lock number
 
 // Handler names "pattern % n" for n = first..last act on position n - 1.
 struct HandlerRange {
@@ -95,7 +96,7 @@ struct LatchLock {
   Objects overlays;
   std::array<LatchOrder, 2> orders;
   OpenFlag guard;
-  OpenFlag lastStepNeeds;  // the last step also needs this flag at 1 (null: no such condition)
+  OpenFlag lastStepNeeds;  // the last step also needs this flag at 1 (empty: no such condition)
   const char* reset;       // scheduled reset, once all counted positions latched off the order
   double resetDelay;
   Sound sound;

@@ -7,6 +7,7 @@
 #include "content/assets.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er {
 
@@ -18,11 +19,11 @@ using I = ItemManager;
 struct FinalDoor {
   int I::* item;    // the item that unlocks it (1 = held)
   int slot;         // the slot that item must be selected in
-  int M::* unlocked;  // 1 once unlocked
+  RoomInt unlocked;  // 1 once unlocked
 };
 constexpr std::array<FinalDoor, 2> kFinalDoors{{
-    {&I::haveItem18, 8, &M::door},      // the house; unlocked only for this load of the scene
-    {&I::haveItem43, 3, &M::t24open},  // the bonus area; saved with the open flags
+    {&I::haveItem18, 8, RoomInt::of(&M::door)},      // the house; unlocked only for this load of the scene
+    {&I::haveItem43, 3, RoomInt::open(24)},  // the bonus area; saved with the open flags
 }};
 
 }  // namespace
@@ -52,7 +53,7 @@ void MoveManager::AAAApushButton_Door2() { tapFinalDoor(1); }
 void MoveManager::tapFinalDoor(int which) {
   if (which < 0 || which >= static_cast<int>(kFinalDoors.size())) return;
   const FinalDoor& d = kFinalDoors[static_cast<std::size_t>(which)];
-  int& unlocked = this->*d.unlocked;
+  int& unlocked = d.unlocked.in(*this);
   if (items_ && items_->*d.item == 1 && items_->item_Flame_Set == d.slot && unlocked == 0) {
     unlocked = 1;
     playOnce(lastunlock);

@@ -54,7 +54,7 @@ const MoveManager::MechanismHandles& MoveManager::mech() {
     const ClassInfo& info = classInfo();
     h.display = info.handler("Display");
     h.gameScene = info.handler("GAMESCENE");
-    h.t13open = info.handler("T13OPEN");
+    h.openStairDoors = info.handler("T13OPEN");
     h.orb1 = info.handler("ORB_1");
     h.orb2 = info.handler("ORB_2");
     h.clearDisplay = info.handler("CLEAR_Display");
@@ -90,7 +90,7 @@ void MoveManager::bindMechanisms(Builder& b) {
   // Openers, under the handler names of the lock descriptions.
   for (const OpenerHandlers& f : kOpenerHandlers)
     b.handlerFamily(f.pattern, f.first, f.last, [](M& m, int n) { m.passOpen(n - 1); });
-  b.scheduled("T13OPEN", &M::T13OPEN);
+  b.scheduled("T13OPEN", &M::openStairDoors);
 
   // Timed mechanisms.
   b.handler("AALight_ON", &M::AALight_ON).handler("AButton_Move", &M::AButton_Move).handler("AAAAOrb", &M::AAAAOrb);

@@ -24,13 +24,6 @@ using M = MoveManager;
 using mechanisms::kFirstHintPage;
 using mechanisms::kLastHintPage;
 
-// The open flags by number (entry n-1 is t<n>open).
-constexpr std::array<int M::*, save::kOpenFlags> kOpenFlagFields{
-    &M::t1open,  &M::t2open,  &M::t3open,  &M::t4open,  &M::t5open,  &M::t6open,  &M::t7open,
-    &M::t8open,  &M::t9open,  &M::t10open, &M::t11open, &M::t12open, &M::t13open, &M::t14open,
-    &M::t15open, &M::t16open, &M::t17open, &M::t18open, &M::t19open, &M::t20open, &M::t21open,
-    &M::t22open, &M::t23open, &M::t24open, &M::t25open};
-
 // Where the per-frame step puts the objects it places.
 constexpr Vec3 kPMoveAt{2000, 312, 0};
 constexpr Vec3 kPyukiShown{0, 0, 0};
@@ -53,7 +46,7 @@ std::optional<bool> showsPage(const SceneObject* picture, const std::vector<Spri
 
 int* MoveManager::openFlag(int n) {
   if (n < 1 || n > save::kOpenFlags) return nullptr;
-  return &(this->*kOpenFlagFields[static_cast<std::size_t>(n - 1)]);
+  return &openFlags[static_cast<std::size_t>(n)];
 }
 
 void MoveManager::start() {
@@ -105,15 +98,15 @@ void MoveManager::update() {
   if (auto first = showsPage(Kouryaku_Go, Kouryaku_Sp, kFirstHintPage)) show(KouryakuPageButton1_Go, !*first);
   if (auto last = showsPage(Kouryaku_Go, Kouryaku_Sp, kLastHintPage)) show(KouryakuPageButton2_Go, !*last);
 
-  show(T13OPEN_Go, t13open == 1);
-  show(T13OPEN_Go2, t13open == 1);
+  show(T13OPEN_Go, openFlags[13] == 1);
+  show(T13OPEN_Go2, openFlags[13] == 1);
 
   // The opened things of the pictures.
   const std::size_t shown = std::min(Shown_Go.size(), rooms::kShownWhen.size());
   for (std::size_t i = 0; i < shown; ++i) {
     const rooms::ShownWhen& w = rooms::kShownWhen[i];
     const int* flag = nullptr;
-    if (w.room) flag = &(this->*w.room);
+    if (w.room) flag = &w.room.in(*this);
     else if (w.item && items_) flag = &(items_->*w.item);
     else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
     show(Shown_Go[i], flag && *flag == 1);
@@ -147,8 +140,8 @@ void MoveManager::bind(ClassBuilder<MoveManager>& b) {
       .state("Short_In3", &M::Short_In3)
       .state("Short_In4", &M::Short_In4)
       .field("Short_Go", &M::Short_Go);
-  for (int n = 1; n <= save::kOpenFlags; ++n)
-    b.state("t" + std::to_string(n) + "open", kOpenFlagFields[static_cast<std::size_t>(n - 1)]);
+  b.stateFamily("t%dopen", 1, save::kOpenFlags,
+                 +[](M& m, int n) -> int& { return m.openFlags[static_cast<std::size_t>(n)]; });
   b.state("kakure_In", &M::kakure_In)
       .state("BGM_In", &M::BGM_In)
       .state("NoBack_In", &M::NoBack_In)

@@ -65,7 +65,7 @@ void MoveManager::PushButtonBack() {
         wallNo = rule->to;
         break;
       case rooms::BackRule::Kind::ByFlag:
-        wallNo = this->*rule->flag == 1 ? rule->to : rule->toElse;
+        wallNo = rule->flag.in(*this) == 1 ? rule->to : rule->toElse;
         break;
       case rooms::BackRule::Kind::Fade:
         // The fade changes the view at its darkest step; the id stays for now.

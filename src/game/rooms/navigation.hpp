@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::rooms {
 
@@ -18,7 +19,7 @@ struct BackRule {
   Kind kind = Kind::Parent;
   std::string_view to;                    // Parent; ByFlag: when the flag is 1
   std::string_view toElse;                // ByFlag: otherwise
-  int MoveManager::* flag = nullptr;      // ByFlag
+  RoomInt flag;                           // ByFlag
   Clip* MoveManager::* sound = nullptr;   // Fade: played once
   std::array<std::string_view, 9> from{};  // the views this rule covers ("" ends the list)
 };

@@ -10,6 +10,7 @@
 #include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er {
 
@@ -44,9 +45,9 @@ struct Opener {
   int value;
   std::array<int I::*, 2> items;  // progress flags or item states that must be 1 (null: none)
   bool panelPieces;               // Panel1_In positions 0 and 1 must both be 1
-  int M::* roomFlag;              // an open flag that must be 1 (null: none)
+  RoomInt roomFlag;               // an open flag that must be 1 (empty: none)
   std::string_view opened;        // the opened view
-  int M::* flag;                  // the panel's open flag
+  RoomInt flag;                   // the panel's open flag
   Extra extra;
 };
 
@@ -83,7 +84,7 @@ bool MoveManager::openerConditionHolds(int index) const {
   for (int I::* item : o.items)
     if (item && (!items_ || items_->*item != 1)) return false;
   if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->Panel1_In))) return false;
-  if (o.roomFlag && this->*o.roomFlag != 1) return false;
+  if (o.roomFlag && o.roomFlag.in(*this) != 1) return false;
   return true;
 }
 
@@ -91,7 +92,7 @@ void MoveManager::passOpen(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= kOpeners.size()) return;
   if (!openerConditionHolds(index)) return;
   const Opener& o = kOpeners[static_cast<std::size_t>(index)];
-  int& flag = this->*o.flag;
+  int& flag = o.flag.in(*this);
   if (flag == 1) return;  // already open: nothing changes, the lock value stays
 
   wallNo = o.opened;
@@ -100,7 +101,7 @@ void MoveManager::passOpen(int index) {
   if (o.extra == Extra::SlidingDoor) playOnce(Husuma_Oto);
   if (o.extra == Extra::StairDoors) {
     NoBack_In = 1;
-    after(mech().t13open, kStairDoorDelay);
+    after(mech().openStairDoors, kStairDoorDelay);
   } else {
     flag = 1;
   }
@@ -108,8 +109,8 @@ void MoveManager::passOpen(int index) {
   if (locks_) locks_->buttonNo = 0;
 }
 
-void MoveManager::T13OPEN() {
-  t13open = 1;
+void MoveManager::openStairDoors() {
+  openFlags[13] = 1;
   NoBack_In = 0;
   playOnce(Husuma_Oto);
 }

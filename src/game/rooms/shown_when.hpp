@@ -5,6 +5,7 @@
 #include "model/button_pass_manager.hpp"
 #include "model/item_manager.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::rooms {
 
@@ -13,7 +14,7 @@ namespace er::rooms {
 // `index` of a ButtonPassManager array (a lamp of a lamp panel, seen from the
 // room). The overlay is shown exactly while that integer is 1.
 struct ShownWhen {
-  int MoveManager::* room = nullptr;
+  RoomInt room;
   int ItemManager::* item = nullptr;
   std::vector<int> ButtonPassManager::* lamps = nullptr;
   int index = 0;

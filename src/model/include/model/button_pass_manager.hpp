@@ -8,6 +8,7 @@ namespace er {
 class SceneObject;
 class MoveManager;
 class ItemManager;
+struct RoomInt;
 struct Sprite;
 struct Clip;
 
@@ -177,7 +178,7 @@ class ButtonPassManager : public Behaviour {
   void buttonPassTap(int panel, int button);
   void buttonPassReturn(int panel);
 
-  int guardOf(int MoveManager::*flag) const;  // the open flag, 0 without a MoveManager
+  int guardOf(const RoomInt& flag) const;  // the open flag, 0 without a MoveManager (or flag)
   void play(Clip* ButtonPassManager::*clip);
 
   // Found at scene start.

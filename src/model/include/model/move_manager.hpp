@@ -58,31 +58,8 @@ class MoveManager : public Behaviour {
   SceneObject* Short_Go = nullptr;  // shortcut confirmation panel
   // The open flags: 1 once the lock or mechanism with that number is open.
   // Saved, with kakure_In, every frame.
-  int t1open = 0;
-  int t2open = 0;
-  int t3open = 0;
-  int t4open = 0;
-  int t5open = 0;
-  int t6open = 0;
-  int t7open = 0;
-  int t8open = 0;
-  int t9open = 0;
-  int t10open = 0;
-  int t11open = 0;
-  int t12open = 0;
-  int t13open = 0;
-  int t14open = 0;
-  int t15open = 0;
-  int t16open = 0;
-  int t17open = 0;
-  int t18open = 0;
-  int t19open = 0;
-  int t20open = 0;
-  int t21open = 0;
-  int t22open = 0;
-  int t23open = 0;
-  int t24open = 0;
-  int t25open = 0;
+  // openFlags[n] is the flag of lock n (1..25; the data's "t<n>open"), entry 0 unused.
+  std::array<int, 26> openFlags{};
   int kakure_In = 0;   // 1 once the orb mechanism went off (tree runs, HEKOMI closed). Saved
   int BGM_In = 0;      // flipped by AABgmOnOff; nothing reads it
   int NoBack_In = 0;   // 1 while a timed sequence runs; shows No_Back
@@ -254,7 +231,7 @@ class MoveManager : public Behaviour {
   // that needs them; and the advert behaviours with the banner's handle.
   struct MechanismHandles {
     bool resolved = false;
-    int display = -1, gameScene = -1, t13open = -1, orb1 = -1, orb2 = -1;
+    int display = -1, gameScene = -1, openStairDoors = -1, orb1 = -1, orb2 = -1;
     int clearDisplay = -1, congratulation = -1, openUrl = -1;
     std::array<int, 11> light{};                // LIGHT1..10 at [1..10]
     std::array<int, 6> move{};                  // MOVE_1..5 at [1..5]
@@ -273,7 +250,7 @@ class MoveManager : public Behaviour {
 
   void passOpen(int index);  // opener index 0..22
   bool openerConditionHolds(int index) const;
-  void T13OPEN();
+  void openStairDoors();  // scheduled as "T13OPEN"
   void lightStep(int n);  // LIGHT1..10
   void moveStep(int n);   // MOVE_1..5
   void ORB_1();

@@ -186,6 +186,15 @@ class ClassBuilder {
     return *this;
   }
 
+  // A family of fields the scene may not set (as `state`), named and reached
+  // as fieldFamily's.
+  template <class M>
+  ClassBuilder& stateFamily(const char* pattern, int first, int last, M& (*ref)(T&, int)) {
+    fieldFamily(pattern, first, last, ref);
+    for (std::size_t i = lastFirst_; i < info_.fields.size(); ++i) info_.fields[i].sceneSet = false;
+    return *this;
+  }
+
   // A name older scene data may give a value that nothing reads any more:
   // the loader drops it instead of failing.
   ClassBuilder& ignore(const std::string& name) {
