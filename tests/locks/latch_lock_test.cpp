@@ -185,7 +185,7 @@ TEST_F(PushInTest, TheSecondPanelOpensOnlyOnceTheStairsAreOpen) {
   }
   // Stage three reached with the stairs shut: 3 until the reset.
   moves().openFlags[13] = 0;
-  locks().Osikomi2_Miss();
+  press("Osikomi2_Miss");  // the reset, as its scheduled call runs it
   for (int b : {4, 2, 3}) push2(b);
   EXPECT_EQ(locks().buttonNo, 3);
 }
@@ -198,7 +198,7 @@ TEST_F(PushInTest, BackingOutKeepsTheButtonsAndOnlyTheSecondOrderSurvives) {
   push1(1);
   EXPECT_EQ(locks().buttonNo, 0);
   EXPECT_EQ(pushed("Osikomi1"), 33);
-  locks().Osikomi1_Miss();
+  press("Osikomi1_Miss");
 
   push1(3);
   push1(1);

@@ -64,29 +64,6 @@ int ButtonPassManager::guardOf(const RoomInt& flag) const { return moves_ && fla
 
 void ButtonPassManager::play(Clip* ButtonPassManager::*clip) { playOnce(this->*clip); }
 
-namespace {
-// The row of the latch lock whose reset has this name.
-constexpr int latchRow(std::string_view reset) {
-  for (std::size_t i = 0; i < kLatchLocks.size(); ++i)
-    if (reset == kLatchLocks[i].reset) return static_cast<int>(i);
-  throw "no latch lock with this reset";
-}
-}  // namespace
-
-// The rows are found when compiling: a name missing from the table does not build.
-void ButtonPassManager::Candle_Miss() {
-  constexpr int row = latchRow("Candle_Miss");
-  latchReset(row);
-}
-void ButtonPassManager::Osikomi1_Miss() {
-  constexpr int row = latchRow("Osikomi1_Miss");
-  latchReset(row);
-}
-void ButtonPassManager::Osikomi2_Miss() {
-  constexpr int row = latchRow("Osikomi2_Miss");
-  latchReset(row);
-}
-
 void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
   using T = ButtonPassManager;
   b.field("buttonNo", &T::buttonNo)
@@ -101,7 +78,7 @@ void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
       .state("Osikomi2_In", &T::Osikomi2_In)
       .state("conect", &T::conect)
       .state("conect2", &T::conect2)
-      .field("conect3", &T::conect3)
+      .ignore("conect3")
       .field("Candle_Go", &T::Candle_Go)
       .state("Candle_In", &T::Candle_In)
       .field("Button1_Go", &T::Button1_Go)
@@ -151,13 +128,13 @@ void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
     for (std::size_t pos = 0; pos < 4; ++pos)
       b.field("Iroiro" + std::to_string(lock + 1) + "_" + std::to_string(pos + 1) + "_Sp", kColourCycles[lock][pos]);
   b.field("push1", &T::push1)
-      .field("unlock", &T::unlock)
-      .field("open", &T::open)
-      .field("get", &T::get)
+      .ignore("unlock")
+      .ignore("open")
+      .ignore("get")
       .field("push2", &T::push2)
       .field("fire", &T::fire)
       .field("Ki_Oto", &T::Ki_Oto)
-      .field("Hineri_Oto", &T::Hineri_Oto)
+      .ignore("Hineri_Oto")
       .field("Suzu_Oto", &T::Suzu_Oto)
       .state("audioSource", &T::audioSource);
   // Answers, set by the scene data beside the clues.

@@ -38,7 +38,6 @@ class ButtonPassManager : public Behaviour {
   std::vector<int> Osikomi2_In = std::vector<int>(6, 0);
   SceneObject* conect = nullptr;   // the object "MoveManager", found at scene start
   SceneObject* conect2 = nullptr;  // the object "ItemManager", found at scene start
-  SceneObject* conect3 = nullptr;  // unused
   std::vector<SceneObject*> Candle_Go = std::vector<SceneObject*>(6, nullptr);  // flames; shown = lit
   std::vector<int> Candle_In = std::vector<int>(6, 0);                          // 1 = lit
   // Display images of Button1, ButtonPass2, ButtonPass3.
@@ -108,15 +107,12 @@ class ButtonPassManager : public Behaviour {
   std::vector<Sprite*> Iroiro6_2_Sp = std::vector<Sprite*>(6, nullptr);
   std::vector<Sprite*> Iroiro6_3_Sp = std::vector<Sprite*>(6, nullptr);
   std::vector<Sprite*> Iroiro6_4_Sp = std::vector<Sprite*>(6, nullptr);
-  // Sounds. The locks play push1, push2, fire, Ki_Oto and Suzu_Oto.
+  // Sounds of the taps (the scene data's clips "unlock", "open", "get" and
+  // "Hineri_Oto" are accepted and dropped: no lock plays them).
   Clip* push1 = nullptr;
-  Clip* unlock = nullptr;
-  Clip* open = nullptr;
-  Clip* get = nullptr;
   Clip* push2 = nullptr;
   Clip* fire = nullptr;
   Clip* Ki_Oto = nullptr;
-  Clip* Hineri_Oto = nullptr;
   Clip* Suzu_Oto = nullptr;
   SceneObject* audioSource = nullptr;  // the own object's audio player, taken at scene start
 
@@ -157,11 +153,6 @@ class ButtonPassManager : public Behaviour {
   std::vector<int> Button3_Answer = std::vector<int>(6, 0);    // press sequence of buttons 1..2 (ButtonPass3)
 
   void start() override;
-
-  // Reset operations, reached through scheduled calls by these names.
-  void Candle_Miss();
-  void Osikomi1_Miss();
-  void Osikomi2_Miss();
 
   static void bind(ClassBuilder<ButtonPassManager>& b);
 
