@@ -146,6 +146,20 @@ class LockFaultsTest(unittest.TestCase):
                 shutil.rmtree(tmp)
 
 
+class LockCluesTest(unittest.TestCase):
+    def test_a_clue_named_by_a_description_is_an_object_of_the_scene_data(self):
+        import locks
+        import model
+        m = model.load()
+        scene = [json.loads(p.read_text()) for p in sorted((ROOT / SCENE).glob("*.json"))]
+        locks.check_clues(m.locks, scene)  # the shipped clues are all there
+        without = [{k: v for k, v in d.items() if k != "objects"} if "41_" in p.name else d
+                   for p, d in zip(sorted((ROOT / SCENE).glob("*.json")), scene)]
+        with self.assertRaises(model.ModelError) as e:
+            locks.check_clues(m.locks, without)
+        self.assertIn("locks/Change1.json: clue: no object 'Clue_Change1_Hat1' in the scene data", str(e.exception))
+
+
 def add_views(vdir: pathlib.Path):
     views = json.loads((EXAMPLE / "views.json").read_text())
     unused = json.loads((vdir / "unused.json").read_text())

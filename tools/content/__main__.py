@@ -55,6 +55,7 @@ def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
     written = {pathlib.PurePosixPath(p).name for p in out} | set(mechanisms.FILES)
     hand_kept = [json.loads(p.read_text(encoding="utf-8")) for p in sorted((root / SCENE).glob("*.json"))
                  if p.name not in written]
+    locks.check_clues(m.locks, hand_kept)
     mech_files, ui_svgs = mechanisms.scene_files(m, pics, drawing, [*panels.values(), *hand_kept])
     for name, data in mech_files.items():
         out[SCENE + "/" + name] = json_text(data)

@@ -310,6 +310,25 @@ def panel_files(locks: list[Lock], views: dict) -> dict[str, dict]:
     return out
 
 
+def check_clues(locks: list[Lock], scene_files) -> None:
+    """Every clue object a description names is an object of the scene data."""
+    names_found = set()
+
+    def walk(o):
+        names_found.add(o.get("name"))
+        for c in o.get("children", []):
+            walk(c)
+
+    for data in scene_files:
+        for o in data.get("objects", []):
+            walk(o)
+    for lk in locks:
+        clue = lk.rec.get("clue")
+        for name in clue if isinstance(clue, list) else []:
+            if name not in names_found:
+                _fail("locks/%s.json" % lk.name, "clue: no object %r in the scene data" % name)
+
+
 # ---- C++ -----------------------------------------------------------------------
 
 def _q(s):
