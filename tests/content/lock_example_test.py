@@ -66,7 +66,8 @@ class WorkedExampleTest(unittest.TestCase):
 
     def test_check_finds_every_output_of_the_example_stale_and_then_none(self):
         self.assertEqual(self.stale.returncode, 1, self.stale.stderr)
-        for rel in ("src/game/locks/generated/lock_rows.inc", "src/game/rooms/generated/opener_rows.inc",
+        for rel in ("src/game/locks/generated/lock_rows.inc", "src/game/locks/generated/lock_fields.inc",
+                    "src/game/rooms/generated/opener_rows.inc",
                     "src/game/rooms/generated/opener_handlers.inc", "src/game/rooms/generated/hotspot_rows.inc",
                     "src/game/rooms/generated/view_grid.inc", "tests/support/generated/lock_catalogue.hpp",
                     SCENE + "/42_lock_panels_house.json", SCENE + "/50_openers.json"):
@@ -82,6 +83,9 @@ class WorkedExampleTest(unittest.TestCase):
         self.assertIn('{"Push_Change6_%d", 1, 4}', row)
         self.assertIn("4, 10, &Self::Change6_Go", row)
         self.assertIn("&Self::Change6_Answer, RoomInt::open(24), &Self::push1", row)
+        self.assertIn('b.field("Change6_Go", &T::Change6_Go).field("Change6_Sp", &T::Change6_Sp)'
+                      '.field("Change6_Answer", &T::Change6_Answer);  // Change6',
+                      self.read("src/game/locks/generated/lock_fields.inc"))
         openers = self.read("src/game/rooms/generated/opener_rows.inc")
         self.assertIn('Opener{24, Test::LockValue, 1, {nullptr, nullptr}, false, RoomInt{}, "FUDAPASSOPEN", '
                       'RoomInt::open(24), Extra::None},  // Change6', openers)

@@ -10,7 +10,7 @@ Run from anywhere; paths are relative to the repository root. Outputs:
   content/scenes/GameScene/50_openers.json .. 56_bonus.json      the room mechanisms
   content/art/views/*.svg                                        the views' pictures
   src/game/rooms/generated/*.inc                                 the C++ view tables and openers
-  src/game/locks/generated/lock_rows.inc                         the C++ lock rows
+  src/game/locks/generated/lock_rows.inc, lock_fields.inc        the C++ lock rows and the locks' field bindings
   tests/support/generated/lock_catalogue.hpp                     the locks by their data names, for tests
   tests/scripts/rooms_walk.txt                                   a tap-only walk of every view
 """

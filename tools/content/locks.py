@@ -408,6 +408,28 @@ def lock_rows(locks: list[Lock]) -> str:
     return "\n".join(lines) + "\n"
 
 
+def lock_fields(locks: list[Lock]) -> str:
+    """ButtonPassManager's binding of every lock's own fields, by the names of the data."""
+    lines = [BANNER, "// Each lock's fields in its kind's order: state the scene may not set, then",
+             "// controls and pictures, then the answer."]
+    for lk in locks:
+        if lk.kind == "coins":
+            continue
+        n = lk.name
+        bound = []
+        if lk.kind in ("lamps", "candles", "push_in"):
+            bound.append(("state", n + "_In"))
+        bound.append(("field", n + "_Go"))
+        if lk.kind in ("dial", "keypad"):
+            bound.append(("field", n + "_Sp"))
+        if lk.kind == "colour":
+            bound += [("field", "%s_%d_Sp" % (n, p)) for p in range(1, 5)]
+        bound += [("field", f) for f in lk.answers]
+        lines.append("b" + "".join('.%s("%s", &T::%s)' % (how, f, names.lock_field(f)) for how, f in bound)
+                     + ";  // " + n)
+    return "\n".join(lines) + "\n"
+
+
 def opener_rows(locks: list[Lock]) -> str:
     lines = [BANNER, "// One row per opener, in the order of their numbers.",
              "inline constexpr auto kOpeners = std::to_array<Opener>({"]
@@ -498,6 +520,7 @@ def catalogue(locks: list[Lock]) -> str:
 def files(locks: list[Lock]) -> dict[str, str]:
     return {
         "src/game/locks/generated/lock_rows.inc": lock_rows(locks),
+        "src/game/locks/generated/lock_fields.inc": lock_fields(locks),
         "src/game/rooms/generated/opener_rows.inc": opener_rows(locks),
         "src/game/rooms/generated/opener_handlers.inc": opener_handlers(locks),
         "tests/support/generated/lock_catalogue.hpp": catalogue(locks),
