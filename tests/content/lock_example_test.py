@@ -81,10 +81,10 @@ class WorkedExampleTest(unittest.TestCase):
         self.assertIn("std::array<PictureCycleLock, 12> kPictureCycleLocks", rows)
         [row] = [line for line in rows.splitlines() if line.endswith("// Change6")]
         self.assertIn('{"Push_Change6_%d", 1, 4}', row)
-        self.assertIn("4, 10, &Self::Change6_Go", row)
-        self.assertIn("&Self::Change6_Answer, RoomInt::open(24), &Self::push1", row)
-        self.assertIn('b.field("Change6_Go", &T::Change6_Go).field("Change6_Sp", &T::Change6_Sp)'
-                      '.field("Change6_Answer", &T::Change6_Answer);  // Change6',
+        self.assertIn("4, 10, &Self::dial6Images", row)
+        self.assertIn("&Self::dial6Answer, RoomInt::open(24), &Self::pushSound", row)
+        self.assertIn('b.field("Change6_Go", &T::dial6Images).field("Change6_Sp", &T::dial6Cycle)'
+                      '.field("Change6_Answer", &T::dial6Answer);  // Change6',
                       self.read("src/game/locks/generated/lock_fields.inc"))
         openers = self.read("src/game/rooms/generated/opener_rows.inc")
         self.assertIn('Opener{24, Test::LockValue, 1, {nullptr, nullptr}, false, RoomInt{}, "FUDAPASSOPEN", '

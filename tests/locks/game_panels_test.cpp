@@ -93,7 +93,7 @@ TEST_F(GamePanelsTest, EveryPlacedLockOpensWithTheAnswerOfItsData) {
         break;
     }
     bool opened = field<int>(moves(), l.openFlag) == 1;
-    EXPECT_TRUE(locks().buttonNo == l.value || opened) << "value " << locks().buttonNo;
+    EXPECT_TRUE(locks().lockValue == l.value || opened) << "value " << locks().lockValue;
     run(0.5);
     call(moves(), "PushButtonBack");
   }
@@ -103,18 +103,18 @@ TEST_F(GamePanelsTest, TheOtherOrderOfThePolePanelGivesFourInTheSecondValue) {
   moves().wallNo = "BOUPASS";
   call(moves(), "Display");
   const PlacedLock& l = placed("Osikomi1");
-  for (int b : locks().Osikomi1_AnswerB) tap(l, b);
-  EXPECT_EQ(locks().buttonNo2, 4);
-  EXPECT_NE(locks().Osikomi1_AnswerA[0], locks().Osikomi1_AnswerB[0]);
+  for (int b : locks().pushIn1AnswerB) tap(l, b);
+  EXPECT_EQ(locks().secondLockValue, 4);
+  EXPECT_NE(locks().pushIn1AnswerA[0], locks().pushIn1AnswerB[0]);
 }
 
 TEST_F(GamePanelsTest, TheCluedSequencesUseTheSymbolsTheCluesCanShow) {
   // The light shows frames 2 and 3 for buttons 1 and 2; the tree frames 1 to 3
   // for buttons 1 to 3.
-  EXPECT_EQ(locks().Button1_Answer.size(), 5u);
-  for (int b : locks().Button1_Answer) EXPECT_TRUE(b == 1 || b == 2) << b;
-  EXPECT_EQ(locks().Tika2_Answer.size(), 6u);
-  for (int b : locks().Tika2_Answer) EXPECT_TRUE(b >= 1 && b <= 3) << b;
+  EXPECT_EQ(locks().keypad1Answer.size(), 5u);
+  for (int b : locks().keypad1Answer) EXPECT_TRUE(b == 1 || b == 2) << b;
+  EXPECT_EQ(locks().sink2Answer.size(), 6u);
+  for (int b : locks().sink2Answer) EXPECT_TRUE(b >= 1 && b <= 3) << b;
 }
 
 }  // namespace

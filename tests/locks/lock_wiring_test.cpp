@@ -54,7 +54,7 @@ TEST_F(BareLocksTest, EveryOperationRunsWithoutAnyReference) {
   world().loadNow("G");
   world().step();
   auto& b = *world().find("ButtonPassManager")->behaviour<ButtonPassManager>();
-  EXPECT_EQ(b.conect, nullptr);
+  EXPECT_EQ(b.moveManagerObject, nullptr);
   for (int round = 0; round < 2; ++round)
     for (int h = 0; h < static_cast<int>(b.classInfo().handlers.size()); ++h) {
       world().callHandler(b, h);
@@ -63,7 +63,7 @@ TEST_F(BareLocksTest, EveryOperationRunsWithoutAnyReference) {
   for (int i = 0; i < 30; ++i) world().step();
   EXPECT_EQ(world().pendingCalls(), 0u);
   // The lamps still switch: their state is the behaviour's own.
-  EXPECT_EQ(b.Tentou1_In, (std::vector<int>(6, 0)));  // every lamp toggled twice
+  EXPECT_EQ(b.lamps1On, (std::vector<int>(6, 0)));  // every lamp toggled twice
 }
 
 }  // namespace

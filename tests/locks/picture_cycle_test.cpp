@@ -38,7 +38,7 @@ class PictureCycleTest : public LocksFixture {
 TEST_F(PictureCycleTest, EveryPositionStepsThroughItsCycleAndTheLockOpensOnTheTargets) {
   for (const PictureLock& l : kLocks) {
     SCOPED_TRACE(l.name);
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     // Targets: position p at entry 1 + p (mod the cycle, never 0).
     for (int p = 0; p < l.positions; ++p) answer(l)[static_cast<std::size_t>(p)] = 1 + p % (l.cycle - 1);
 
@@ -53,19 +53,19 @@ TEST_F(PictureCycleTest, EveryPositionStepsThroughItsCycleAndTheLockOpensOnTheTa
     // Turning each position to its target: the value appears on the last tap only.
     for (int p = 0; p < l.positions; ++p)
       for (int k = 0; k < 1 + p % (l.cycle - 1); ++k) {
-        EXPECT_EQ(locks().buttonNo, 0);
+        EXPECT_EQ(locks().lockValue, 0);
         press(l.handler, p + 1);
       }
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
 
     // Turning away keeps the value; once it was cleared (backing out), it
     // comes back only when a full turn reaches the target again.
     press(l.handler, 1);
-    EXPECT_EQ(locks().buttonNo, 1);
-    locks().buttonNo = 0;
+    EXPECT_EQ(locks().lockValue, 1);
+    locks().lockValue = 0;
     for (int k = 1; k < l.cycle; ++k) {
       press(l.handler, 1);
-      EXPECT_EQ(locks().buttonNo, k == l.cycle - 1 ? 1 : 0) << "tap " << k;
+      EXPECT_EQ(locks().lockValue, k == l.cycle - 1 ? 1 : 0) << "tap " << k;
     }
     sounds();
   }
@@ -77,10 +77,10 @@ TEST_F(PictureCycleTest, AGuardedLockIgnoresTapsEntirely) {
     // The targets are the initial pictures, so any check that ran would match.
     for (int p = 0; p < l.positions; ++p) answer(l)[static_cast<std::size_t>(p)] = 0;
     *flag(l.guard) = 1;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     for (int p = 0; p < l.positions; ++p) press(l.handler, p + 1);
     for (int p = 0; p < l.positions; ++p) EXPECT_EQ(pictureOf(image(l, p)), sprite(spr(cycleOf(l, p), 0)));
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     EXPECT_EQ(sounds(), "-");
     *flag(l.guard) = 0;
     // A guard value other than 0 and 1 guards too.
@@ -101,11 +101,11 @@ TEST_F(PictureCycleTest, APictureOutsideTheCycleStaysAndTheTapStillSounds) {
     if (std::string(l.name) == "Change1") outside.push_back(sprite(spr("Change1_Sp", 4)));
     for (Sprite* s : outside) {
       setPicture(image(l, 0), s);
-      locks().buttonNo = 0;
+      locks().lockValue = 0;
       press(l.handler, 1);
       EXPECT_EQ(pictureOf(image(l, 0)), s);
       EXPECT_EQ(sounds(), l.sound);
-      EXPECT_EQ(locks().buttonNo, 0);
+      EXPECT_EQ(locks().lockValue, 0);
     }
     sounds();
   }

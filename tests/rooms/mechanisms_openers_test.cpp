@@ -70,8 +70,8 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
     moves().Display();
     room(c.flag) = 0;
     for (std::size_t i = 0; i < c.needs.size(); ++i) setNeed(c.needs[i], static_cast<int>(i) == drop ? 0 : 1);
-    locks().buttonNo = c.coins ? kStrayValue : 0;
-    locks().buttonNo2 = kOtherValue2;
+    locks().lockValue = c.coins ? kStrayValue : 0;
+    locks().secondLockValue = kOtherValue2;
     if (c.coins) {
       std::vector<int>& pos = coinPositions(c.coins);
       std::vector<int> answer;
@@ -81,7 +81,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
       if (wrongInput) std::swap(pos.front(), pos.back());
     } else {
       int v = wrongInput ? c.value + 1 : c.value;
-      (c.second ? locks().buttonNo2 : locks().buttonNo) = v;
+      (c.second ? locks().secondLockValue : locks().lockValue) = v;
     }
     audio_.drain();
   }
@@ -93,7 +93,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
     EXPECT_EQ(moves().wallNo, kStartView);
     EXPECT_EQ(sounds(), "-");
     EXPECT_EQ(room(c.flag), flagBefore);
-    EXPECT_EQ(locks().buttonNo, buttonNoBefore);
+    EXPECT_EQ(locks().lockValue, buttonNoBefore);
     EXPECT_EQ(world().pendingCalls(), calls);
   }
 };
@@ -101,14 +101,14 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
 TEST_P(OpenerTest, OpensItsPanelOnceItsConditionHolds) {
   const OpenerCase& c = GetParam();
   arrange(c, -1, false);
-  const int buttonNo2 = locks().buttonNo2;
+  const int buttonNo2 = locks().secondLockValue;
   const Ticks start = world().now();
   tap(c.handler);
   EXPECT_EQ(moves().wallNo, c.opened);
   EXPECT_EQ(sounds(), c.sounds);
   EXPECT_EQ(room(c.flag), 1);
-  EXPECT_EQ(locks().buttonNo, 0) << "the next lock starts from 0";
-  EXPECT_EQ(locks().buttonNo2, buttonNo2) << "buttonNo2 is never reset";
+  EXPECT_EQ(locks().lockValue, 0) << "the next lock starts from 0";
+  EXPECT_EQ(locks().secondLockValue, buttonNo2) << "buttonNo2 is never reset";
   // The picture follows 0.18 s later.
   runBefore(start, 0.18);
   EXPECT_EQ(canvas(), cellOf(kStartView));
@@ -119,11 +119,11 @@ TEST_P(OpenerTest, OpensItsPanelOnceItsConditionHolds) {
 TEST_P(OpenerTest, DoesNothingWhileAnyPartOfItsConditionFails) {
   const OpenerCase& c = GetParam();
   arrange(c, -1, true);
-  expectInert(c, 0, locks().buttonNo);
+  expectInert(c, 0, locks().lockValue);
   for (int drop = 0; drop < static_cast<int>(c.needs.size()); ++drop) {
     SCOPED_TRACE("without " + c.needs[static_cast<std::size_t>(drop)]);
     arrange(c, drop, false);
-    expectInert(c, 0, locks().buttonNo);
+    expectInert(c, 0, locks().lockValue);
   }
   // The same input opens the panel once the condition is complete.
   arrange(c, -1, false);
@@ -135,7 +135,7 @@ TEST_P(OpenerTest, AnOpenPanelStaysAsItIsAndKeepsTheLockValue) {
   const OpenerCase& c = GetParam();
   arrange(c, -1, false);
   room(c.flag) = 1;
-  expectInert(c, 1, locks().buttonNo);
+  expectInert(c, 1, locks().lockValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOpeners, OpenerTest, ::testing::ValuesIn(openerCases()));
@@ -144,14 +144,14 @@ TEST_F(MechanismsFixture, TheStairDoorsSlideOpenTwoSecondsAfterTheCoinsFit) {
   begin();
   items().CoinAnswer2 = {2, 3, 1};
   items().Coin_In2 = {2, 3, 1};
-  locks().buttonNo = kStrayValue;
+  locks().lockValue = kStrayValue;
   moves().wallNo = "COINPASS";
   const Ticks start = world().now();
   tap("AButton_Pass_Open13");
   EXPECT_EQ(moves().wallNo, "KAIDAN");
   EXPECT_EQ(room("NoBack_In"), 1);
   EXPECT_EQ(room("t13open"), 0);
-  EXPECT_EQ(locks().buttonNo, 0);
+  EXPECT_EQ(locks().lockValue, 0);
   EXPECT_EQ(sounds(), "unlock");
 
   // Within the window the flag is still 0: a second success repeats its steps.

@@ -97,7 +97,7 @@ def shown_rows(overlays) -> str:
     for o in overlays:
         c = o.when
         if c.owner == "ButtonPassManager":
-            lines.append("    {{}, nullptr, &ButtonPassManager::%s, %d},  // %s" % (c.field, c.index, o.name))
+            lines.append("    {{}, nullptr, &ButtonPassManager::%s, %d},  // %s" % (names.lock_field(c.field), c.index, o.name))
         elif c.owner == "ItemManager":
             lines.append("    {{}, &ItemManager::%s},  // %s" % (c.field, o.name))
         else:

@@ -28,9 +28,32 @@ def item_field(name: str) -> str:
     return name
 
 
+# ButtonPassManager: a lock's fields are named <Kind><n>_<What> in the data.
+LOCK_KINDS = {"Change": "dial", "Iroiro": "colour", "Tentou": "lamps", "Osikomi": "pushIn", "Tika": "sink",
+              "Button": "keypad", "Candle": "candle"}
+LOCK_PARTS = {  # (kind, part) -> member suffix; kind None: any
+    ("dial", "Go"): "Images", ("colour", "Go"): "Images", ("lamps", "Go"): "Lit", ("pushIn", "Go"): "Pushed",
+    ("sink", "Go"): "Sunk", ("keypad", "Go"): "Display", ("candle", "Go"): "Flames",
+    ("dial", "Sp"): "Cycle", ("colour", "Sp"): "Cycle", ("keypad", "Sp"): "Pictures",
+    ("lamps", "In"): "On", ("pushIn", "In"): "Down", ("candle", "In"): "Lit",
+    (None, "Answer"): "Answer", (None, "AnswerA"): "AnswerA", (None, "AnswerB"): "AnswerB",
+}
+LOCK_FIELD = re.compile(r"^(%s)(\d*)_(?:(\d)_)?(Go|Sp|In|Answer|AnswerA|AnswerB)$" % "|".join(LOCK_KINDS))
+LOCK_OTHERS = {"buttonNo": "lockValue", "buttonNo2": "secondLockValue", "conect": "moveManagerObject",
+               "conect2": "itemManagerObject", "push1": "pushSound", "push2": "push2Sound", "fire": "fireSound",
+               "Ki_Oto": "woodSound", "Suzu_Oto": "bellSound"}
+
+
 def lock_field(name: str) -> str:
-    """ButtonPassManager's member for the data's field `name`."""
-    return name
+    """ButtonPassManager's member for the data's field `name` (Change3_Go is dial3Images)."""
+    if name in LOCK_OTHERS:
+        return LOCK_OTHERS[name]
+    m = LOCK_FIELD.match(name)
+    if not m:
+        return name
+    kind = LOCK_KINDS[m.group(1)]
+    part = LOCK_PARTS.get((kind, m.group(4))) or LOCK_PARTS[(None, m.group(4))]
+    return kind + m.group(2) + part + (m.group(3) or "")
 
 
 def open_flag_number(name: str) -> int | None:

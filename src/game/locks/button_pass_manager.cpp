@@ -50,10 +50,10 @@ std::vector<int> resolve(const ClassInfo& info, const std::array<Row, N>& rows, 
 
 void ButtonPassManager::start() {
   audioSource = &object();
-  conect = world().find("MoveManager");
-  conect2 = world().find("ItemManager");
-  moves_ = conect ? conect->behaviour<MoveManager>() : nullptr;
-  items_ = conect2 ? conect2->behaviour<ItemManager>() : nullptr;
+  moveManagerObject = world().find("MoveManager");
+  itemManagerObject = world().find("ItemManager");
+  moves_ = moveManagerObject ? moveManagerObject->behaviour<MoveManager>() : nullptr;
+  items_ = itemManagerObject ? itemManagerObject->behaviour<ItemManager>() : nullptr;
   const ClassInfo& info = classInfo();
   resetOps_ = resolve(info, kLatchLocks, &LatchLock::reset);
   sinkReturnOps_ = resolve(info, kSinkPanels, &SinkPanel::returnOp);
@@ -66,20 +66,20 @@ void ButtonPassManager::play(Clip* ButtonPassManager::*clip) { playOnce(this->*c
 
 void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
   using T = ButtonPassManager;
-  b.field("buttonNo", &T::buttonNo)
-      .field("buttonNo2", &T::buttonNo2)
-      .state("conect", &T::conect)
-      .state("conect2", &T::conect2)
+  b.field("buttonNo", &T::lockValue)
+      .field("buttonNo2", &T::secondLockValue)
+      .state("conect", &T::moveManagerObject)
+      .state("conect2", &T::itemManagerObject)
       .ignore("conect3")
-      .field("push1", &T::push1)
+      .field("push1", &T::pushSound)
       .ignore("unlock")
       .ignore("open")
       .ignore("get")
-      .field("push2", &T::push2)
-      .field("fire", &T::fire)
-      .field("Ki_Oto", &T::Ki_Oto)
+      .field("push2", &T::push2Sound)
+      .field("fire", &T::fireSound)
+      .field("Ki_Oto", &T::woodSound)
       .ignore("Hineri_Oto")
-      .field("Suzu_Oto", &T::Suzu_Oto)
+      .field("Suzu_Oto", &T::bellSound)
       .state("audioSource", &T::audioSource);
   // Every lock's states, controls, pictures and answer, from its description.
 #include "generated/lock_fields.inc"

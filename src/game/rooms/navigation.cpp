@@ -58,7 +58,7 @@ void MoveManager::PushButtonLeft() {
 
 void MoveManager::PushButtonBack() {
   // Whatever a lock has entered so far is dropped, even when the view stays.
-  if (locks_) locks_->buttonNo = 0;
+  if (locks_) locks_->lockValue = 0;
   if (const rooms::BackRule* rule = rooms::findBackRule(wallNo)) {
     switch (rule->kind) {
       case rooms::BackRule::Kind::Parent:

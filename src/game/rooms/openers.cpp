@@ -72,10 +72,10 @@ bool MoveManager::openerConditionHolds(int index) const {
   const Opener& o = kOpeners[static_cast<std::size_t>(index)];
   switch (o.test) {
     case Test::LockValue:
-      if (!locks_ || locks_->buttonNo != o.value) return false;
+      if (!locks_ || locks_->lockValue != o.value) return false;
       break;
     case Test::EitherValue:
-      if (!locks_ || (locks_->buttonNo != o.value && locks_->buttonNo2 != o.value)) return false;
+      if (!locks_ || (locks_->lockValue != o.value && locks_->secondLockValue != o.value)) return false;
       break;
     case Test::Coins:
       if (!items_ || !items_->coinAnswerMatches(o.value)) return false;
@@ -106,7 +106,7 @@ void MoveManager::passOpen(int index) {
     flag = 1;
   }
   // The next lock starts from 0; buttonNo2 is left as it is.
-  if (locks_) locks_->buttonNo = 0;
+  if (locks_) locks_->lockValue = 0;
 }
 
 void MoveManager::openStairDoors() {

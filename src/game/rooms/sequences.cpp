@@ -68,7 +68,7 @@ void MoveManager::lightStep(int n) {
   }
   if (n % 2 == 1) {
     // LIGHT1, 3, 5, 7, 9 spell the five presses of the light lock.
-    int button = locks_ ? answerAt(locks_->Button1_Answer, (n - 1) / 2) : 0;
+    int button = locks_ ? answerAt(locks_->keypad1Answer, (n - 1) / 2) : 0;
     setFrame(Light_Go, Light_Sp, litFrame(button, kLightButtons, kLightFirstLit));
   } else {
     setFrame(Light_Go, Light_Sp, kLightDark);
@@ -111,7 +111,7 @@ void MoveManager::treeStep(int n) {
   if (n < 0 || n > kTreeLastStep) return;
   if (n % 2 == 0) {
     // TREE0, 2, 4, 6, 8, 10 spell the six presses of the house's last lock.
-    int button = locks_ ? answerAt(locks_->Tika2_Answer, n / 2) : 0;
+    int button = locks_ ? answerAt(locks_->sink2Answer, n / 2) : 0;
     setFrame(Tree_Go, Tree_Sp, litFrame(button, kTreeButtons, 1));
   } else {
     setFrame(Tree_Go, Tree_Sp, kTreeDark);
