@@ -24,7 +24,7 @@ class SequenceTest : public MechanismsFixture {
 };
 
 TEST_F(SequenceTest, TheLightFlashesTheAnswerOfItsLockOverNinePointTwoSeconds) {
-  items().tama_In = items().tama2_In = 1;
+  items().lampItem1In = items().lampItem2In = 1;
   locks().keypad1Answer = {2, 1, 1, 2, 1};  // buttons 1 and 2 light frames 2 and 3
   const Ticks start = world().now();
   tap("AALight_ON");
@@ -40,7 +40,7 @@ TEST_F(SequenceTest, TheLightFlashesTheAnswerOfItsLockOverNinePointTwoSeconds) {
 }
 
 TEST_F(SequenceTest, TheLightReadsItsLocksAnswerWhenEachFrameIsShown) {
-  items().tama_In = items().tama2_In = 1;
+  items().lampItem1In = items().lampItem2In = 1;
   locks().keypad1Answer = {1, 1, 1, 1, 1};
   tap("AALight_ON");
   run(1.0);
@@ -52,8 +52,8 @@ TEST_F(SequenceTest, TheLightReadsItsLocksAnswerWhenEachFrameIsShown) {
 
 TEST_F(SequenceTest, TheLightNeedsBothBalls) {
   for (auto [a, b] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
-    items().tama_In = a;
-    items().tama2_In = b;
+    items().lampItem1In = a;
+    items().lampItem2In = b;
     tap("AALight_ON");
     EXPECT_EQ(pictureOf("Light_Go"), "Light_Sp/0");
     EXPECT_EQ(room("NoBack_In"), 0);
@@ -63,7 +63,7 @@ TEST_F(SequenceTest, TheLightNeedsBothBalls) {
 }
 
 TEST_F(SequenceTest, TheLightStartedTwiceRunsTwoChainsAndTheFirstEndFreesTheBack) {
-  items().tama_In = items().tama2_In = 1;
+  items().lampItem1In = items().lampItem2In = 1;
   locks().keypad1Answer = {1, 1, 1, 1, 1};
   const Ticks start = world().now();
   tap("AALight_ON");

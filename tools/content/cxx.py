@@ -65,7 +65,8 @@ def hotspot_row(h) -> str:
         return "Hotspot{%s, S::OrbPanels, {}, nullptr, 1, {A::Go, %s, %s}, {}, true}" % (q(h.handler), q(h.go), sound)
     if c.owner == "ItemManager":
         before = "{A::Go, %s, nullptr}" % q(h.otherwise) if h.otherwise else "{}"
-        return "item(%s, &I::%s, {A::Go, %s, %s}, %s)" % (q(h.handler), c.field, q(h.go), sound, before)
+        return "item(%s, &I::%s, {A::Go, %s, %s}, %s)" % (q(h.handler), names.item_field(c.field), q(h.go), sound,
+                                                         before)
     if c.want == 0:
         return "untilOpen(%s, %s, %s)" % (q(h.handler), names.move_int(c.field), q(h.go))
     if h.fade:
@@ -99,7 +100,7 @@ def shown_rows(overlays) -> str:
         if c.owner == "ButtonPassManager":
             lines.append("    {{}, nullptr, &ButtonPassManager::%s, %d},  // %s" % (names.lock_field(c.field), c.index, o.name))
         elif c.owner == "ItemManager":
-            lines.append("    {{}, &ItemManager::%s},  // %s" % (c.field, o.name))
+            lines.append("    {{}, &ItemManager::%s},  // %s" % (names.item_field(c.field), o.name))
         else:
             lines.append("    {%s, nullptr},  // %s" % (names.move_int(c.field), o.name))
     lines.append("}};")

@@ -23,9 +23,15 @@ def move_int(name: str | None) -> str:
     return "RoomInt::open(%d)" % n if n is not None else "RoomInt::of(&MoveManager::%s)" % move_field(name)
 
 
+# ItemManager's flags of item uses that the rooms' and the locks' tables read.
+ITEM_MEMBERS = {"fire_In": "fireLit", "tama_In": "lampItem1In", "tama2_In": "lampItem2In", "key_In": "keyUsed",
+                "key2_In": "bonusKeyUsed", "tama6_In": "candleUsed", "tama4_In": "paperUsed",
+                "nezi_In": "screw1Used", "nezi2_In": "screw2Used"}
+
+
 def item_field(name: str) -> str:
     """ItemManager's member for the data's field `name` (a progress flag, an item state)."""
-    return name
+    return ITEM_MEMBERS.get(name, name)
 
 
 # ButtonPassManager: a lock's fields are named <Kind><n>_<What> in the data.

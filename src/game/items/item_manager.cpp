@@ -150,24 +150,24 @@ void ItemManager::bind(ClassBuilder<ItemManager>& b) {
                      [](T& t, int n) -> int& { return t.*kHaveItem[static_cast<std::size_t>(n - 1)]; });
   b.field("tanaopen_In", &T::tanaopen_In)
       .field("tanaopen2_In", &T::tanaopen2_In)
-      .field("key_In", &T::key_In)
-      .field("key2_In", &T::key2_In)
+      .field("key_In", &T::keyUsed)
+      .field("key2_In", &T::bonusKeyUsed)
       .field("candle_In", &T::candle_In)
-      .field("fire_In", &T::fire_In)
+      .field("fire_In", &T::fireLit)
       .field("fire2_In", &T::fire2_In)
       .field("water_In", &T::water_In)
       .field("water2_In", &T::water2_In)
       .field("yogore_In", &T::yogore_In)
       .field("totte_In", &T::totte_In)
       .field("totte2_In", &T::totte2_In)
-      .field("tama_In", &T::tama_In);
+      .field("tama_In", &T::lampItem1In);
   b.fieldFamily<int>("tama%d_In", 2, 20,
                      [](T& t, int n) -> int& { return t.*kSavedFlags[kTamaFlag1 + static_cast<std::size_t>(n - 1)]; });
   b.field("Panel1_In", &T::Panel1_In)
       .field("Panel2_In", &T::Panel2_In)
       .field("rakugaki_In", &T::rakugaki_In)
-      .field("nezi_In", &T::nezi_In)
-      .field("nezi2_In", &T::nezi2_In)
+      .field("nezi_In", &T::screw1Used)
+      .field("nezi2_In", &T::screw2Used)
       .field("wine_In", &T::wine_In)
       .field("penti_In", &T::penti_In)
       .field("kami_In", &T::kami_In)

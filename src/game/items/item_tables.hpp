@@ -116,16 +116,16 @@ struct CoverRow {
 };
 
 inline constexpr std::array<CoverRow, M::kSlots> kMainCovers = {{
-    {flag(&M::fire_In), coin(2, 1, RoomInt::open(13))},
-    {flag(&M::tama_In), coin(2, 2, RoomInt::open(13))},
-    {flag(&M::tama2_In), coin(2, 3, RoomInt::open(13))},
-    {flag(&M::key_In), flag(&M::tama5_In)},
-    {flag(&M::tama3_In), flag(&M::tama6_In)},
+    {flag(&M::fireLit), coin(2, 1, RoomInt::open(13))},
+    {flag(&M::lampItem1In), coin(2, 2, RoomInt::open(13))},
+    {flag(&M::lampItem2In), coin(2, 3, RoomInt::open(13))},
+    {flag(&M::keyUsed), flag(&M::tama5_In)},
+    {flag(&M::tama3_In), flag(&M::candleUsed)},
     {coin(1, 1, RoomInt::open(7)), panel(&M::Panel1_In, 0)},
     {coin(1, 2, RoomInt::open(7)), panel(&M::Panel1_In, 1)},
     {coin(1, 3, RoomInt::open(7)), room(RoomInt::of(&MoveManager::door))},
-    {flag(&M::tama4_In), never()},
-    {both(&M::nezi_In, &M::nezi2_In), never()},
+    {flag(&M::paperUsed), never()},
+    {both(&M::screw1Used, &M::screw2Used), never()},
 }};
 
 // Bonus area: slots 6 to 10 have a single stage, so only the first column applies.
@@ -137,7 +137,7 @@ inline constexpr std::array<CoverRow, M::kSlots> kBonusCovers = {{
     {coin(4, 3, RoomInt::open(20)), never()},
     {coin(4, 4, RoomInt::open(20)), never()},
     {flag(&M::tama8_In), never()},
-    {flag(&M::key2_In), never()},
+    {flag(&M::bonusKeyUsed), never()},
     {coin(3, 1, RoomInt::open(23)), never()},
     {coin(3, 2, RoomInt::open(23)), never()},
 }};
@@ -157,15 +157,15 @@ inline constexpr std::array<FlagObjects, 28> kFlagObjects = {{
     {&M::totte2_In, {&M::Totte2_Go, &M::Totte2Hiki_Go}, {"Totte2_Go", "Totte2Hiki_Go"}},
     {&M::wine_In, {&M::Wine_Go, &M::WineHiki_Go}, {"Wine_Go", "WineHiki_Go"}},
     {&M::penti_In, {&M::Penti_Go, &M::PentiHiki_Go}, {"Penti_Go", "PentiHiki_Go"}},
-    {&M::fire_In, {&M::Fire_Go, &M::FireHiki_Go}, {"Fire_Go", "FireHiki_Go"}},
+    {&M::fireLit, {&M::Fire_Go, &M::FireHiki_Go}, {"Fire_Go", "FireHiki_Go"}},
     {&M::fire2_In, {&M::Fire2_Go, &M::Fire2Hiki_Go}, {"Fire2_Go", "Fire2Hiki_Go"}},
     {&M::yogore_In, {&M::Yogore_Go, &M::YogoreHiki_Go}, {"Yogore_Go", "YogoreHiki_Go"}},
-    {&M::tama_In, {&M::Tama_Go, &M::TamaHiki_Go}, {"Tama_Go", "TamaHiki_Go"}},
-    {&M::tama2_In, {&M::Tama2_Go, &M::Tama2Hiki_Go}, {"Tama2_Go", "Tama2Hiki_Go"}},
+    {&M::lampItem1In, {&M::Tama_Go, &M::TamaHiki_Go}, {"Tama_Go", "TamaHiki_Go"}},
+    {&M::lampItem2In, {&M::Tama2_Go, &M::Tama2Hiki_Go}, {"Tama2_Go", "Tama2Hiki_Go"}},
     {&M::tama3_In, {&M::Tama3_Go, &M::Tama3Hiki_Go}, {"Tama3_Go", "Tama3Hiki_Go"}},
-    {&M::tama4_In, {&M::Tama4_Go, &M::Tama4Hiki_Go}, {"Tama4_Go", "Tama4Hiki_Go"}},
+    {&M::paperUsed, {&M::Tama4_Go, &M::Tama4Hiki_Go}, {"Tama4_Go", "Tama4Hiki_Go"}},
     {&M::tama5_In, {&M::Tama5_Go, &M::Tama5Hiki_Go}, {"Tama5_Go", "Tama5Hiki_Go"}},
-    {&M::tama6_In, {&M::Tama6_Go, &M::Tama6Hiki_Go, &M::Tama6Hiki_Go2}, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
+    {&M::candleUsed, {&M::Tama6_Go, &M::Tama6Hiki_Go, &M::Tama6Hiki_Go2}, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
     {&M::tama7_In, {&M::Tama7_Go, &M::Tama7Hiki_Go}, {"Tama7_Go", "Tama7Hiki_Go"}},  // Tama7_Go2 is shown by AAKugi
     {&M::tama8_In, {&M::Tama8_Go, &M::Tama8Hiki_Go}, {"Tama8_Go", "Tama8Hiki_Go"}},
     {&M::tama9_In, {&M::Tama9_Go, &M::Tama9Hiki_Go}, {"Tama9_Go", "Tama9Hiki_Go"}},
@@ -194,8 +194,8 @@ inline constexpr std::array<HolderObjects, 2> kHolderObjects = {{
 
 // ... and the screws, last.
 inline constexpr std::array<FlagObjects, 2> kScrewObjects = {{
-    {&M::nezi_In, {&M::Nezi_Go, &M::NeziHiki_Go}, {"Nezi_Go", "NeziHiki_Go"}},
-    {&M::nezi2_In, {&M::Nezi2_Go, &M::Nezi2Hiki_Go}, {"Nezi2_Go", "Nezi2Hiki_Go"}},
+    {&M::screw1Used, {&M::Nezi_Go, &M::NeziHiki_Go}, {"Nezi_Go", "NeziHiki_Go"}},
+    {&M::screw2Used, {&M::Nezi2_Go, &M::Nezi2Hiki_Go}, {"Nezi2_Go", "Nezi2Hiki_Go"}},
 }};
 
 // ---- Saved progress ----------------------------------------------------------
@@ -204,18 +204,18 @@ inline constexpr std::array<FlagObjects, 2> kScrewObjects = {{
 // (the panel holders' six elements follow, then kSavedTail). The same fields
 // are the ones All clears.
 inline constexpr std::array<IntField, 32> kSavedFlags = {
-    &M::tanaopen_In, &M::tanaopen2_In, &M::key_In,    &M::key2_In,   &M::fire_In,   &M::fire2_In,  &M::water_In,
-    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In, &M::candle_In, &M::tama_In,   &M::tama2_In,
-    &M::tama3_In,    &M::tama4_In,     &M::tama5_In,  &M::tama6_In,  &M::tama7_In,  &M::tama8_In,  &M::tama9_In,
+    &M::tanaopen_In, &M::tanaopen2_In, &M::keyUsed,    &M::bonusKeyUsed,   &M::fireLit,   &M::fire2_In,  &M::water_In,
+    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In, &M::candle_In, &M::lampItem1In,   &M::lampItem2In,
+    &M::tama3_In,    &M::paperUsed,     &M::tama5_In,  &M::candleUsed,  &M::tama7_In,  &M::tama8_In,  &M::tama9_In,
     &M::tama10_In,   &M::tama11_In,    &M::tama12_In, &M::tama13_In, &M::tama14_In, &M::tama15_In, &M::tama16_In,
     &M::tama17_In,   &M::tama18_In,    &M::tama19_In, &M::tama20_In,
 };
-inline constexpr std::size_t kTamaFlag1 = 12;  // tama_In; tama<n>_In follows at kTamaFlag1 + n - 1
-static_assert(kSavedFlags[kTamaFlag1] == &M::tama_In && kSavedFlags[kTamaFlag1 + 19] == &M::tama20_In);
+inline constexpr std::size_t kTamaFlag1 = 12;  // lampItem1In; tama<n>_In follows at kTamaFlag1 + n - 1
+static_assert(kSavedFlags[kTamaFlag1] == &M::lampItem1In && kSavedFlags[kTamaFlag1 + 19] == &M::tama20_In);
 inline constexpr std::array<IntArrayField, 2> kSavedHolders = {&M::Panel1_In, &M::Panel2_In};
 inline constexpr int kHolderSize = 3;
 inline constexpr std::array<IntField, 7> kSavedTail = {
-    &M::rakugaki_In, &M::nezi_In, &M::nezi2_In, &M::wine_In, &M::penti_In, &M::kami_In, &M::omk_In,
+    &M::rakugaki_In, &M::screw1Used, &M::screw2Used, &M::wine_In, &M::penti_In, &M::kami_In, &M::omk_In,
 };
 
 // ---- Coin puzzles ------------------------------------------------------------
@@ -291,14 +291,14 @@ struct ItemUse {
 };
 
 inline constexpr std::array kItemUses = {
-    ItemUse{"AFire", {{{{&M::fire_In}, 1}}}, &M::fire_Oto},
-    ItemUse{"ALight_ari", {{{{&M::tama_In}, 2}, {{&M::tama2_In}, 3}}}, &M::push1},
-    ItemUse{"AKey", {{{{&M::key_In}, 4, &M::tama3_In}}}, &M::unlock},
-    ItemUse{"AKey2", {{{{&M::key2_In}, 8}}}, &M::unlock},
-    ItemUse{"ACandle", {{{{&M::tama6_In}, 5, &M::haveItem15}}}, &M::Ki_Oto},
-    ItemUse{"AKami", {{{{&M::tama4_In}, 9}}}, &M::Enpitu_Oto},
-    ItemUse{"ANezi", {{{{&M::nezi_In}, 10, &M::tama5_In}}}, &M::push1},
-    ItemUse{"ANezi2", {{{{&M::nezi2_In}, 10, &M::tama5_In}}}, &M::push1},
+    ItemUse{"AFire", {{{{&M::fireLit}, 1}}}, &M::fire_Oto},
+    ItemUse{"ALight_ari", {{{{&M::lampItem1In}, 2}, {{&M::lampItem2In}, 3}}}, &M::push1},
+    ItemUse{"AKey", {{{{&M::keyUsed}, 4, &M::tama3_In}}}, &M::unlock},
+    ItemUse{"AKey2", {{{{&M::bonusKeyUsed}, 8}}}, &M::unlock},
+    ItemUse{"ACandle", {{{{&M::candleUsed}, 5, &M::haveItem15}}}, &M::Ki_Oto},
+    ItemUse{"AKami", {{{{&M::paperUsed}, 9}}}, &M::Enpitu_Oto},
+    ItemUse{"ANezi", {{{{&M::screw1Used}, 10, &M::tama5_In}}}, &M::push1},
+    ItemUse{"ANezi2", {{{{&M::screw2Used}, 10, &M::tama5_In}}}, &M::push1},
     ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::push1},
     ItemUse{"AAPanel_ari",
             {{{{nullptr, &M::Panel1_In, 0}, 6, &M::haveItem16}, {{nullptr, &M::Panel1_In, 1}, 7, &M::haveItem17}}},

@@ -52,7 +52,7 @@ constexpr int litFrame(int button, int buttons, int firstFrame) {
 }  // namespace
 
 void MoveManager::AALight_ON() {
-  if (!items_ || items_->tama_In != 1 || items_->tama2_In != 1) return;
+  if (!items_ || items_->lampItem1In != 1 || items_->lampItem2In != 1) return;
   NoBack_In = 1;
   setFrame(Light_Go, Light_Sp, kLightOn);
   playOnce(push1);
