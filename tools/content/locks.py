@@ -434,7 +434,8 @@ def opener_rows(locks: list[Lock]) -> str:
     lines = [BANNER, "// One row per opener, in the order of their numbers.",
              "inline constexpr auto kOpeners = std::to_array<Opener>({"]
     for lk, o in openers_in_order(locks):
-        items = ["&I::" + names.item_field(n) for n in o.needs] + ["nullptr"] * (2 - len(o.needs))
+        items = ["+[](const I& i) { return i.%s; }" % names.item_field(n) for n in o.needs]
+        items += ["nullptr"] * (2 - len(o.needs))
         value = lk.rec["puzzle"] if o.test == "Coins" else o.value
         lines.append("    Opener{%d, Test::%s, %d, {%s}, %s, %s, %s, %s, Extra::%s},  // %s" % (
             o.number, o.test, value, ", ".join(items), "true" if o.panel_pieces else "false",

@@ -29,8 +29,14 @@ ITEM_MEMBERS = {"fire_In": "fireLit", "tama_In": "lampItem1In", "tama2_In": "lam
                 "nezi_In": "screw1Used", "nezi2_In": "screw2Used"}
 
 
+ITEM_STATE = re.compile(r"^haveItem(\d+)$")
+
+
 def item_field(name: str) -> str:
-    """ItemManager's member for the data's field `name` (a progress flag, an item state)."""
+    """The C++ expression, on an ItemManager, of the data's field `name` (a progress flag, an item state)."""
+    m = ITEM_STATE.match(name)
+    if m:
+        return "pickedUp[%s]" % m.group(1)
     return ITEM_MEMBERS.get(name, name)
 
 

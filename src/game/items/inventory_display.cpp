@@ -90,7 +90,7 @@ void ItemManager::drawIcons() {
 
 void ItemManager::drawPickups() {
   for (int n = 1; n <= kItems; ++n) {
-    const bool lying = this->*kHaveItem[static_cast<std::size_t>(n - 1)] != 1;
+    const bool lying = pickedUp[static_cast<std::size_t>(n)] != 1;
     show(this->*kPickup[static_cast<std::size_t>(n - 1)], lying);
     if (n == 38) show(Item38_Ari2, lying);
   }

@@ -15,7 +15,7 @@ namespace er {
 
 using namespace items;
 
-static_assert(kHaveItem.size() + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
+static_assert(static_cast<std::size_t>(ItemManager::kItems) + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
               "ItemManager saves 90 keys");
 
 void ItemManager::start() {
@@ -25,7 +25,7 @@ void ItemManager::start() {
   const std::vector<std::string> keys = save::itemKeys();
   std::vector<int*> fields;
   fields.reserve(keys.size());
-  for (IntField f : kHaveItem) fields.push_back(&(this->*f));
+  for (int n = 1; n <= kItems; ++n) fields.push_back(&pickedUp[static_cast<std::size_t>(n)]);
   for (IntField f : kSavedFlags) fields.push_back(&(this->*f));
   for (IntArrayField h : kSavedHolders)  // integer arrays keep their length: the scene only fills them
     for (int i = 0; i < kHolderSize; ++i) fields.push_back(entry(this->*h, i));
@@ -79,7 +79,7 @@ void ItemManager::expectZoomPictures() {
 }
 
 void ItemManager::All() {
-  for (IntField f : kHaveItem) this->*f = 0;
+  pickedUp.fill(0);
   for (IntField f : kSavedFlags) this->*f = 0;
   for (IntArrayField h : kSavedHolders)
     for (int i = 0; i < kHolderSize; ++i)
@@ -89,7 +89,7 @@ void ItemManager::All() {
 
 void ItemManager::pickUp(int n) {
   if (n < 1 || n > kItems) return;
-  int& state = this->*kHaveItem[static_cast<std::size_t>(n - 1)];
+  int& state = pickedUp[static_cast<std::size_t>(n)];
   if (state != 0) return;
   state = 1;
   playOnce(ItemGet);
@@ -147,7 +147,7 @@ void ItemManager::bind(ClassBuilder<ItemManager>& b) {
 
   // Item states and progress flags.
   b.fieldFamily<int>("haveItem%d", 1, kItems,
-                     [](T& t, int n) -> int& { return t.*kHaveItem[static_cast<std::size_t>(n - 1)]; });
+                     [](T& t, int n) -> int& { return t.pickedUp[static_cast<std::size_t>(n)]; });
   b.field("tanaopen_In", &T::tanaopen_In)
       .field("tanaopen2_In", &T::tanaopen2_In)
       .field("key_In", &T::keyUsed)

@@ -24,16 +24,6 @@ using SpriteArrayField = std::vector<Sprite*> M::*;
 using ClipField = Clip* M::*;
 using RoomField = RoomInt;
 
-// Item state n at index n-1.
-inline constexpr std::array<IntField, M::kItems> kHaveItem = {
-    &M::haveItem1,  &M::haveItem2,  &M::haveItem3,  &M::haveItem4,  &M::haveItem5,  &M::haveItem6,  &M::haveItem7,
-    &M::haveItem8,  &M::haveItem9,  &M::haveItem10, &M::haveItem11, &M::haveItem12, &M::haveItem13, &M::haveItem14,
-    &M::haveItem15, &M::haveItem16, &M::haveItem17, &M::haveItem18, &M::haveItem19, &M::haveItem20, &M::haveItem21,
-    &M::haveItem22, &M::haveItem23, &M::haveItem24, &M::haveItem25, &M::haveItem26, &M::haveItem27, &M::haveItem28,
-    &M::haveItem29, &M::haveItem30, &M::haveItem31, &M::haveItem32, &M::haveItem33, &M::haveItem34, &M::haveItem35,
-    &M::haveItem36, &M::haveItem37, &M::haveItem38, &M::haveItem39, &M::haveItem40, &M::haveItem41, &M::haveItem42,
-    &M::haveItem43, &M::haveItem44, &M::haveItem45,
-};
 
 // Pickup object of item n at index n-1 (Item38_Ari2 follows item 38 too).
 inline constexpr std::array<ObjectField, M::kItems> kPickup = {
@@ -282,6 +272,7 @@ struct UseBranch {
   UseFlag flag;
   int slot = 0;
   IntField needs = nullptr;
+  int needsItem = 0;  // and (where given) this item picked up
 };
 
 struct ItemUse {
@@ -295,13 +286,13 @@ inline constexpr std::array kItemUses = {
     ItemUse{"ALight_ari", {{{{&M::lampItem1In}, 2}, {{&M::lampItem2In}, 3}}}, &M::push1},
     ItemUse{"AKey", {{{{&M::keyUsed}, 4, &M::tama3_In}}}, &M::unlock},
     ItemUse{"AKey2", {{{{&M::bonusKeyUsed}, 8}}}, &M::unlock},
-    ItemUse{"ACandle", {{{{&M::candleUsed}, 5, &M::haveItem15}}}, &M::Ki_Oto},
+    ItemUse{"ACandle", {{{{&M::candleUsed}, 5, nullptr, 15}}}, &M::Ki_Oto},
     ItemUse{"AKami", {{{{&M::paperUsed}, 9}}}, &M::Enpitu_Oto},
     ItemUse{"ANezi", {{{{&M::screw1Used}, 10, &M::tama5_In}}}, &M::push1},
     ItemUse{"ANezi2", {{{{&M::screw2Used}, 10, &M::tama5_In}}}, &M::push1},
     ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::push1},
     ItemUse{"AAPanel_ari",
-            {{{{nullptr, &M::Panel1_In, 0}, 6, &M::haveItem16}, {{nullptr, &M::Panel1_In, 1}, 7, &M::haveItem17}}},
+            {{{{nullptr, &M::Panel1_In, 0}, 6, nullptr, 16}, {{nullptr, &M::Panel1_In, 1}, 7, nullptr, 17}}},
             &M::push1},
     ItemUse{"AAPanel2_ari", {{{{nullptr, &M::Panel2_In, 0}, 1}, {{nullptr, &M::Panel2_In, 1}, 2}}}, &M::push1},
 };
@@ -321,7 +312,7 @@ struct ZoomRule {
   enum class Need : std::int8_t { None, Held, NotHeld };
   int shown;     // element of about_Item shown
   int slot = 0;  // selected slot required (0: any)
-  IntField item = nullptr;
+  int item = 0;             // an item number (0: none)
   Need need = Need::None;   // state of `item`
   IntField sets = nullptr;  // flag set to 1
   int picture = 0;          // element shown afterwards
@@ -330,22 +321,22 @@ struct ZoomRule {
 };
 
 inline constexpr std::array<ZoomRule, 9> kZoomRules = {{
-    {4, 5, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::ItemGet},
-    {5, 4, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::ItemGet},
-    {10, 4, &M::haveItem14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::ItemGet},
-    {14, 10, &M::haveItem10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::ItemGet},
-    {1, 0, &M::haveItem4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::Zabuton_Oto},
-    {1, 0, &M::haveItem4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::Zabuton_Oto},
-    {kZoomItem1Opened, 0, nullptr, ZoomRule::Need::None, nullptr, kZoomItem1Emptied, nullptr, 4},
-    {42, 0, &M::haveItem43, ZoomRule::Need::NotHeld, nullptr, kZoomItem42Opened, &M::Zabuton_Oto},
-    {kZoomItem42Opened, 0, nullptr, ZoomRule::Need::None, nullptr, 43, nullptr, 43},
+    {4, 5, 0, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::ItemGet},
+    {5, 4, 0, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::ItemGet},
+    {10, 4, 14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::ItemGet},
+    {14, 10, 10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::ItemGet},
+    {1, 0, 4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::Zabuton_Oto},
+    {1, 0, 4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::Zabuton_Oto},
+    {kZoomItem1Opened, 0, 0, ZoomRule::Need::None, nullptr, kZoomItem1Emptied, nullptr, 4},
+    {42, 0, 43, ZoomRule::Need::NotHeld, nullptr, kZoomItem42Opened, &M::Zabuton_Oto},
+    {kZoomItem42Opened, 0, 0, ZoomRule::Need::None, nullptr, 43, nullptr, 43},
 }};
 
 // ---- Helpers -----------------------------------------------------------------
 
 // Item n (1..45) has been picked up.
 inline bool held(const M& m, int item) {
-  return item >= 1 && item <= M::kItems && m.*kHaveItem[static_cast<std::size_t>(item - 1)] == 1;
+  return item >= 1 && item <= M::kItems && m.pickedUp[static_cast<std::size_t>(item)] == 1;
 }
 // An open flag of MoveManager, 0 without one.
 inline int roomFlag(const MoveManager* move, RoomField f) { return move && f ? f.in(*move) : 0; }

@@ -23,6 +23,7 @@ void ItemManager::useItem(std::size_t use) {
     int* flag = b.flag.field ? &(this->*b.flag.field) : entry(this->*b.flag.holder, b.flag.element);
     if (!flag || *flag != 0 || item_Flame_Set != b.slot) continue;
     if (b.needs && this->*b.needs != 1) continue;
+    if (b.needsItem && !held(*this, b.needsItem)) continue;
     *flag = 1;
     playOnce(this->*u.sound);
     deselect();

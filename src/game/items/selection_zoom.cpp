@@ -66,8 +66,8 @@ void ItemManager::Push_About_Item_Change() {
   for (const ZoomRule& r : kZoomRules) {
     if (entryOr(about_Item, r.shown) != picture->sprite()) continue;
     if (r.slot != 0 && item_Flame_Set != r.slot) continue;
-    if (r.need == ZoomRule::Need::Held && this->*r.item != 1) continue;
-    if (r.need == ZoomRule::Need::NotHeld && this->*r.item == 1) continue;
+    if (r.need == ZoomRule::Need::Held && !held(*this, r.item)) continue;
+    if (r.need == ZoomRule::Need::NotHeld && held(*this, r.item)) continue;
     if (r.sets) this->*r.sets = 1;
     picture->setSprite(entryOr(about_Item, r.picture));
     if (r.sound) playOnce(this->*r.sound);

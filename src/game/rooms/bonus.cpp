@@ -45,7 +45,7 @@ void MoveManager::AAAAShortCheck() {
   if (n < 1) return;
   for (int M::* counter : kShortCounters)
     if (this->*counter != n) return;
-  if (!items_ || items_->haveItem1 != 0 || openFlags[1] != 0) return;
+  if (!items_ || items_->pickedUp[1] != 0 || openFlags[1] != 0) return;
   show(Short_Go, true);
 }
 
@@ -58,8 +58,8 @@ void MoveManager::AAAAShortOk() {
   if (AdmobReward* reward = mech().reward) reward->LoadMiss = 1;
   openFlags[7] = 1;
   if (items_) {
-    items_->haveItem18 = 1;
-    if (items_->omk_In == 1) items_->haveItem43 = 1;
+    items_->pickedUp[18] = 1;
+    if (items_->omk_In == 1) items_->pickedUp[43] = 1;
   }
 }
 

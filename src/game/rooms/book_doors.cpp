@@ -17,13 +17,13 @@ using M = MoveManager;
 using I = ItemManager;
 
 struct FinalDoor {
-  int I::* item;    // the item that unlocks it (1 = held)
+  int item;         // the item that unlocks it (picked up)
   int slot;         // the slot that item must be selected in
   RoomInt unlocked;  // 1 once unlocked
 };
 constexpr std::array<FinalDoor, 2> kFinalDoors{{
-    {&I::haveItem18, 8, RoomInt::of(&M::door)},      // the house; unlocked only for this load of the scene
-    {&I::haveItem43, 3, RoomInt::open(24)},  // the bonus area; saved with the open flags
+    {18, 8, RoomInt::of(&M::door)},      // the house; unlocked only for this load of the scene
+    {43, 3, RoomInt::open(24)},  // the bonus area; saved with the open flags
 }};
 
 }  // namespace
@@ -54,7 +54,7 @@ void MoveManager::tapFinalDoor(int which) {
   if (which < 0 || which >= static_cast<int>(kFinalDoors.size())) return;
   const FinalDoor& d = kFinalDoors[static_cast<std::size_t>(which)];
   int& unlocked = d.unlocked.in(*this);
-  if (items_ && items_->*d.item == 1 && items_->item_Flame_Set == d.slot && unlocked == 0) {
+  if (items_ && items_->pickedUp[static_cast<std::size_t>(d.item)] == 1 && items_->item_Flame_Set == d.slot && unlocked == 0) {
     unlocked = 1;
     playOnce(lastunlock);
     return;

@@ -43,7 +43,7 @@ struct Opener {
   int number;  // the number in the handler's name
   Test test;
   int value;
-  std::array<int I::*, 2> items;  // progress flags or item states that must be 1 (null: none)
+  std::array<int (*)(const I&), 2> items;  // progress flags or item states that must be 1 (null: none)
   bool panelPieces;               // Panel1_In positions 0 and 1 must both be 1
   RoomInt roomFlag;               // an open flag that must be 1 (empty: none)
   std::string_view opened;        // the opened view
@@ -81,8 +81,8 @@ bool MoveManager::openerConditionHolds(int index) const {
       if (!items_ || !items_->coinAnswerMatches(o.value)) return false;
       break;
   }
-  for (int I::* item : o.items)
-    if (item && (!items_ || items_->*item != 1)) return false;
+  for (int (*item)(const I&) : o.items)
+    if (item && (!items_ || item(*items_) != 1)) return false;
   if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->Panel1_In))) return false;
   if (o.roomFlag && o.roomFlag.in(*this) != 1) return false;
   return true;

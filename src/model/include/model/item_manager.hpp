@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <array>
 #include <vector>
 
 #include "core/behaviour.hpp"
@@ -89,17 +90,9 @@ class ItemManager : public Behaviour {
   std::vector<SceneObject*> Panel1_Go = std::vector<SceneObject*>(3), Panel1Hiki_Go = std::vector<SceneObject*>(3);
   std::vector<SceneObject*> Panel2_Go = std::vector<SceneObject*>(3), Panel2Hiki_Go = std::vector<SceneObject*>(3);
 
-  // Item states: 0 not picked up, 1 picked up.
-  int haveItem1 = 0, haveItem2 = 0, haveItem3 = 0, haveItem4 = 0, haveItem5 = 0, haveItem6 = 0, haveItem7 = 0,
-      haveItem8 = 0, haveItem9 = 0;
-  int haveItem10 = 0, haveItem11 = 0, haveItem12 = 0, haveItem13 = 0, haveItem14 = 0, haveItem15 = 0, haveItem16 = 0,
-      haveItem17 = 0, haveItem18 = 0;
-  int haveItem19 = 0, haveItem20 = 0, haveItem21 = 0, haveItem22 = 0, haveItem23 = 0, haveItem24 = 0, haveItem25 = 0,
-      haveItem26 = 0, haveItem27 = 0;
-  int haveItem28 = 0, haveItem29 = 0, haveItem30 = 0, haveItem31 = 0, haveItem32 = 0, haveItem33 = 0, haveItem34 = 0,
-      haveItem35 = 0, haveItem36 = 0;
-  int haveItem37 = 0, haveItem38 = 0, haveItem39 = 0, haveItem40 = 0, haveItem41 = 0, haveItem42 = 0, haveItem43 = 0,
-      haveItem44 = 0, haveItem45 = 0;
+  // Item states: pickedUp[n] is 1 once item n (1..45; the data's "haveItem<n>")
+  // is picked up, else 0; entry 0 unused.
+  std::array<int, kItems + 1> pickedUp{};
 
   // Progress flags (0 or 1), each set once by an item use or a combination.
   // Those the rooms' and the locks' tables read have names of their own here
