@@ -46,7 +46,10 @@ class ModelTest(unittest.TestCase):
     def test_the_shipped_model_loads(self):
         m = model.load()
         self.assertEqual(len(m.views), model.VIEW_COUNT)
-        self.assertEqual(len(m.hotspots()), 103)
+        described = [h["handler"] for a in model.AREAS
+                     for v in json.loads((model.VIEWS_DIR / (a + ".json")).read_text())["views"].values()
+                     for h in v.get("hotspots", [])]
+        self.assertEqual(sorted(h.handler for h in m.hotspots()), sorted(described))
         self.assertEqual(sum(1 for v in m.views.values() if v.named), 132)
 
     def test_faults_are_named(self):

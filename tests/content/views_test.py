@@ -238,8 +238,8 @@ DRAWN_CLUES = [
 
 
 def lock_answers():
-    data = json.loads((SCENE / "41_lock_answers.json").read_text(encoding="utf-8"))
-    return data["fields"]["ButtonPassManager"]
+    """Every answer field of the lock descriptions, with its values."""
+    return {f: v for lk in Shipped.m.locks for f, v in lk.answers.items()}
 
 
 def check_drawn_clues(m, answers, clues=DRAWN_CLUES):

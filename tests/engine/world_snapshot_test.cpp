@@ -53,7 +53,7 @@ TEST_F(SnapshotTest, RestoringInTheSameWorldBringsBackEverythingAndPlayRepeats) 
   WorldSnapshot back = snap.take();
   EXPECT_EQ(back.differenceFrom(mid), "");
   EXPECT_EQ(moves().wallNo, viewAtMid);
-  EXPECT_EQ(items().haveItem2, 0);
+  EXPECT_EQ(items().pickedUp[2], 0);
 
   // The same steps from the restored state end in the same state: the calls
   // in flight, their due times and the clock came back with it.
@@ -74,7 +74,7 @@ TEST_F(SnapshotTest, RestoringIntoAFreshWorldOfTheSameSceneMatches) {
   WorldSnapshot there = snap.take();
   there.load = mid.load;  // the fresh world counts its own scene loads
   EXPECT_EQ(there.differenceFrom(mid), "");
-  EXPECT_EQ(other.behaviourOn<ItemManager>("ItemManager").haveItem1, 1);
+  EXPECT_EQ(other.behaviourOn<ItemManager>("ItemManager").pickedUp[1], 1);
 
   other.callPublic(other.behaviourOn<ItemManager>("ItemManager"), "Push_Item2Get");
   auto& otherMoves = other.behaviourOn<MoveManager>("MoveManager");
@@ -97,7 +97,7 @@ TEST_F(SnapshotTest, ASnapshotOfAnEarlierLoadOfTheSameSceneRestoresOverTheNewLoa
   WorldSnapshot back = snap.take();
   back.load = before.load;
   EXPECT_EQ(back.differenceFrom(before), "");
-  EXPECT_EQ(items().haveItem1, 1);
+  EXPECT_EQ(items().pickedUp[1], 1);
 }
 
 // A Snapshotter resolves where everything lives once per scene load: used on

@@ -186,7 +186,7 @@ TEST_F(CoinPuzzlesTest, NothingBreaksWithoutTheScenesReferences) {
     m.bonusMode = 1;
   }
   for (int f = 0; f < 150; ++f) world().step();  // the scheduled KUGI too
-  EXPECT_EQ(m.haveItem45, 1);
+  EXPECT_EQ(m.pickedUp[45], 1);
   EXPECT_EQ(m.tama7_In, 1);
 }
 

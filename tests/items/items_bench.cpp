@@ -25,8 +25,8 @@ class Game : test::GameWorld {
     world().step();
     items_ = world().find("ItemManager")->behaviour<ItemManagerBehaviour>();
     // A game half way through: some items held, some spent, coins in a puzzle.
-    items_->haveItem1 = items_->haveItem2 = items_->haveItem4 = items_->haveItem5 = items_->haveItem11 = 1;
-    items_->tama_In = items_->tama3_In = items_->fire_In = 1;
+    items_->pickedUp[1] = items_->pickedUp[2] = items_->pickedUp[4] = items_->pickedUp[5] = items_->pickedUp[11] = 1;
+    items_->lampItem1In = items_->tama3_In = items_->fireLit = 1;
     items_->coinPositions1 = {2, 0, 1};
     world().step();
   }

@@ -3,6 +3,7 @@
 // have the form the clue pictures need.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,42 +11,35 @@
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
 #include "support/game_world.hpp"
+#include "support/generated/lock_catalogue.hpp"
 
 namespace er::test {
 namespace {
 
-enum class Kind { Cycle, Lamps, PushIn, Sink, Keypad };
-
+// A lock of the descriptions that sits on a panel, by its data names.
 struct PlacedLock {
   const char* view;
-  const char* lock;    // control names <lock>_Btn<n>
-  const char* answer;  // answer field of ButtonPassManager
-  Kind kind;
+  const char* lock;      // control names <lock>_Btn<n>
+  const char* answer;    // answer field of ButtonPassManager (the first order of a push-in panel)
+  LockKind kind;
   int value;             // the value a full input leaves
   const char* openFlag;  // set instead when the panel's opener is bound and its conditions hold
+  const char* name;      // the description's name
 };
 
-const PlacedLock kPlaced[] = {
-    {"KOHIPASS", "Change3", "Change3_Answer", Kind::Cycle, 1, "t1open"},
-    {"RISUPASS", "Iroiro2", "Iroiro2_Answer", Kind::Cycle, 1, "t2open"},
-    {"LIGHTPASS", "Button1", "Button1_Answer", Kind::Keypad, 5, "t3open"},
-    {"BOUPASS", "Osikomi1", "Osikomi1_AnswerA", Kind::PushIn, 4, "t4open"},
-    {"CAKEPASS", "ButtonPass2", "Button2_Answer", Kind::Keypad, 5, "t5open"},
-    {"BOUSIPASS", "Change1", "Change1_Answer", Kind::Cycle, 1, "t6open"},
-    {"DENKIPASS", "Tentou1", "Tentou1_Answer", Kind::Lamps, 1, "t8open"},
-    {"CANDLEPASS", "Iroiro3", "Iroiro3_Answer", Kind::Cycle, 1, "t9open"},
-    {"POSTPASS", "Tika1", "Tika1_Answer", Kind::Sink, 6, "t10open"},
-    {"HANAPASS", "Tentou2", "Tentou2_Answer", Kind::Lamps, 1, "t11open"},
-    {"CAKEPASS2", "Osikomi2", "Osikomi2_Answer", Kind::PushIn, 4, "t12open"},
-    {"IEPASS", "Tentou3", "Tentou3_Answer", Kind::Lamps, 1, "t14open"},
-    {"SUZIPASS", "Change2", "Change2_Answer", Kind::Cycle, 1, "t15open"},
-    {"LASTPASS", "Tika2", "Tika2_Answer", Kind::Sink, 6, "t16open"},
-    {"OMWINEPASS", "Tentou4", "Tentou4_Answer", Kind::Lamps, 1, "t17open"},
-    {"OMMADOPASS", "Tentou5", "Tentou5_Answer", Kind::Lamps, 1, "t18open"},
-    {"OMNIKUPASS", "Tentou6", "Tentou6_Answer", Kind::Lamps, 1, "t19open"},
-    {"OMKUTUPASS", "ButtonPass3", "Button3_Answer", Kind::Keypad, 6, "t21open"},
-    {"OMIEPASS", "Tika3", "Tika3_Answer", Kind::Sink, 5, "t22open"},
-};
+std::vector<PlacedLock> placedLocks() {
+  std::vector<PlacedLock> out;
+  for (const LockEntry& l : kLockCatalogue)
+    if (l.controls) out.push_back({l.panelView, l.controls, l.answers[0], l.kind, l.fullValue, l.openFlag, l.name});
+  return out;
+}
+const std::vector<PlacedLock> kPlaced = placedLocks();
+
+const PlacedLock& placed(const char* name) {
+  for (const PlacedLock& l : kPlaced)
+    if (std::string(l.name) == name) return l;
+  throw std::logic_error(std::string("no placed lock ") + name);
+}
 
 class GamePanelsTest : public ::testing::Test, protected ShippedGame {
  protected:
@@ -67,34 +61,39 @@ class GamePanelsTest : public ::testing::Test, protected ShippedGame {
 };
 
 TEST_F(GamePanelsTest, EveryPlacedLockOpensWithTheAnswerOfItsData) {
-  moves().t13open = 1;  // the second push-in panel takes its last step only then
+  moves().openFlags[13] = 1;  // the second push-in panel takes its last step only then
   for (const PlacedLock& l : kPlaced) {
-    SCOPED_TRACE(l.lock);
+    SCOPED_TRACE(std::string(l.name) + " on " + l.view);
     moves().wallNo = l.view;
     call(moves(), "Display");
     const std::vector<int> answer = field<std::vector<int>>(locks(), l.answer);
     switch (l.kind) {
-      case Kind::Cycle:  // each position from its first picture to its target entry
+      case LockKind::Dial:  // each position from its first picture to its target entry
+      case LockKind::Colour:
         for (std::size_t p = 0; p < answer.size(); ++p)
           for (int k = 0; k < answer[p]; ++k) tap(l, static_cast<int>(p) + 1);
         break;
-      case Kind::Lamps:
+      case LockKind::Lamps:
         for (std::size_t i = 0; i < answer.size(); ++i)
           if (answer[i] == 1) tap(l, static_cast<int>(i) + 1);
         break;
-      case Kind::PushIn:
-      case Kind::Sink:
+      case LockKind::Candles:
+      case LockKind::PushIn:
+      case LockKind::Sink:
         for (int b : answer) tap(l, b);
         break;
-      case Kind::Keypad:
+      case LockKind::Keypad:
         for (int b : answer) {
           tap(l, b);
           run(0.2);
         }
         break;
+      case LockKind::Coins:
+        ADD_FAILURE() << "a coin puzzle has no lock controls";
+        break;
     }
     bool opened = field<int>(moves(), l.openFlag) == 1;
-    EXPECT_TRUE(locks().buttonNo == l.value || opened) << "value " << locks().buttonNo;
+    EXPECT_TRUE(locks().lockValue == l.value || opened) << "value " << locks().lockValue;
     run(0.5);
     call(moves(), "PushButtonBack");
   }
@@ -103,19 +102,19 @@ TEST_F(GamePanelsTest, EveryPlacedLockOpensWithTheAnswerOfItsData) {
 TEST_F(GamePanelsTest, TheOtherOrderOfThePolePanelGivesFourInTheSecondValue) {
   moves().wallNo = "BOUPASS";
   call(moves(), "Display");
-  const PlacedLock& l = kPlaced[3];
-  for (int b : locks().Osikomi1_AnswerB) tap(l, b);
-  EXPECT_EQ(locks().buttonNo2, 4);
-  EXPECT_NE(locks().Osikomi1_AnswerA[0], locks().Osikomi1_AnswerB[0]);
+  const PlacedLock& l = placed("Osikomi1");
+  for (int b : locks().pushIn1AnswerB) tap(l, b);
+  EXPECT_EQ(locks().secondLockValue, 4);
+  EXPECT_NE(locks().pushIn1AnswerA[0], locks().pushIn1AnswerB[0]);
 }
 
 TEST_F(GamePanelsTest, TheCluedSequencesUseTheSymbolsTheCluesCanShow) {
   // The light shows frames 2 and 3 for buttons 1 and 2; the tree frames 1 to 3
   // for buttons 1 to 3.
-  EXPECT_EQ(locks().Button1_Answer.size(), 5u);
-  for (int b : locks().Button1_Answer) EXPECT_TRUE(b == 1 || b == 2) << b;
-  EXPECT_EQ(locks().Tika2_Answer.size(), 6u);
-  for (int b : locks().Tika2_Answer) EXPECT_TRUE(b >= 1 && b <= 3) << b;
+  EXPECT_EQ(locks().keypad1Answer.size(), 5u);
+  for (int b : locks().keypad1Answer) EXPECT_TRUE(b == 1 || b == 2) << b;
+  EXPECT_EQ(locks().sink2Answer.size(), 6u);
+  for (int b : locks().sink2Answer) EXPECT_TRUE(b >= 1 && b <= 3) << b;
 }
 
 }  // namespace

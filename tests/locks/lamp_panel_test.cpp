@@ -31,7 +31,7 @@ TEST_F(LampPanelTest, LampsToggleAndThePatternGivesOneWhateverTheOrder) {
   for (const Panel& p : kPanels) {
     SCOPED_TRACE(p.name);
     vec(std::string(p.name) + "_Answer") = p.pattern;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
 
     // The same lamp twice: back where it was, two sounds.
     press(p.handler, 1);
@@ -48,10 +48,10 @@ TEST_F(LampPanelTest, LampsToggleAndThePatternGivesOneWhateverTheOrder) {
     for (int i = p.lamps - 1; i >= 0; --i)
       if (p.pattern[static_cast<std::size_t>(i)]) on.push_back(i);
     for (std::size_t k = 0; k < on.size(); ++k) {
-      EXPECT_EQ(locks().buttonNo, 0);
+      EXPECT_EQ(locks().lockValue, 0);
       press(p.handler, on[k] + 1);
     }
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
     for (int i = 0; i < p.lamps; ++i)
       EXPECT_EQ(shown(obj(std::string(p.name) + "_Go", i)), p.pattern[static_cast<std::size_t>(i)] == 1) << i;
 
@@ -59,7 +59,7 @@ TEST_F(LampPanelTest, LampsToggleAndThePatternGivesOneWhateverTheOrder) {
     int off = 0;
     while (p.pattern[static_cast<std::size_t>(off)]) ++off;
     press(p.handler, off + 1);
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
     sounds();
   }
 }
@@ -70,11 +70,11 @@ TEST_F(LampPanelTest, AGuardedPanelIgnoresTapsAndPanelsShareOnlyTheValue) {
     vec(std::string(p.name) + "_Answer") = std::vector<int>(static_cast<std::size_t>(p.lamps), 0);
     vec(std::string(p.name) + "_Answer")[0] = 1;
     *flag(p.guard) = 1;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     press(p.handler, 1);
     EXPECT_EQ(vec(std::string(p.name) + "_In")[0], 0);
     EXPECT_FALSE(shown(obj(std::string(p.name) + "_Go", 0)));
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     EXPECT_EQ(sounds(), "-");
     *flag(p.guard) = 0;
   }

@@ -1,45 +1,43 @@
-// The binding table against the names the rooms use, and a scene without
-// any references.
+// The binding table against the lock descriptions, and a scene without any
+// references.
 #include <set>
+#include <string>
 
 #include "locks/locks_fixture.hpp"
+#include "support/generated/lock_catalogue.hpp"
 
 namespace er::test {
 namespace {
 
-struct Range {
-  const char* pattern;
-  int first, last;
-};
-
-// Every input handler the lock panels bind, by the names of the rooms' data.
-const Range kInputHandlers[] = {
-    {"Push_Candle_%d", 1, 6},       {"APush_Change1_%d", 1, 3},   {"AAPush_Change2_%d", 1, 3},
-    {"Push_Change3_%d", 1, 4},      {"Push_Change4_%d", 1, 4},    {"Push_Change5_%d", 1, 4},
-    {"APush_Tentou1_%d", 1, 6},     {"APush_Tentou2_%d", 1, 8},   {"APush_Tentou3_%d", 1, 6},
-    {"AAPush_Tentou4_%d", 1, 6},    {"AAPush_Tentou5_%d", 1, 8},  {"AAPush_Tentou6_%d", 1, 5},
-    {"APush_Osikomi1_%d", 1, 4},    {"Push_Osikomi1_%d", 5, 6},   {"APush_Osikomi2_%d", 1, 4},
-    {"APush_Tika1_%d", 1, 3},       {"AAPush_Tika2_%d", 1, 3},    {"AAPush_Tika3_%d", 1, 2},
-    {"Push_Tika4_%d", 1, 6},        {"APush_Iroiro1_%d", 1, 3},   {"APush_Iroiro2_%d", 1, 3},
-    {"APush_Iroiro3_%d", 1, 4},     {"Push_Iroiro4_%d", 1, 4},    {"Push_Iroiro5_%d", 1, 4},
-    {"Push_Iroiro6_%d", 1, 4},      {"Button1_%d", 1, 1},         {"ButtonPass1_%d", 2, 2},
-    {"AButtonPass2_%d", 1, 4},      {"AAButtonPass3_%d", 1, 2},
-};
-
-TEST(LockBindings, EveryPanelHandlerIsBoundAndPublicAndTheReturnsAreScheduledOnly) {
+TEST(LockBindings, EveryInputOfTheDescriptionsIsBoundAndPublicAndTheReturnsAreScheduledOnly) {
   ClassRegistry classes;
   registerLockBehaviours(classes);
-  const ClassInfo& info = *classes.find("ButtonPassManager");
-  std::set<std::string> expected;
-  for (const Range& r : kInputHandlers)
-    for (int n = r.first; n <= r.last; ++n) expected.insert(ClassBuilder<ButtonPassManager>::format(r.pattern, n));
-  for (const char* miss : {"Candle_Miss", "Osikomi1_Miss", "Osikomi2_Miss"}) expected.insert(miss);
-  std::set<std::string> bound, scheduledOnly;
-  for (const HandlerInfo& h : info.handlers) (h.isPublic ? bound : scheduledOnly).insert(h.name);
-  EXPECT_EQ(bound, expected);
-  EXPECT_EQ(expected.size(), 120u);  // 117 buttons and the three resets
-  EXPECT_EQ(scheduledOnly, (std::set<std::string>{"TIKA1_MODORU", "TIKA2_MODORU", "TIKA3_MODORU", "TIKA4_MODORU",
-                                                  "Button1_MODORU", "Button2_MODORU", "ButtonPass3_MODORU"}));
+  const ClassInfo* found = classes.find("ButtonPassManager");
+  ASSERT_NE(found, nullptr);
+  const ClassInfo& info = *found;
+  std::set<std::string> publicHandlers, scheduledOnly;
+  for (const HandlerInfo& h : info.handlers) (h.isPublic ? publicHandlers : scheduledOnly).insert(h.name);
+  std::set<std::string> described;
+  for (const LockEntry& l : kLockCatalogue) {
+    SCOPED_TRACE(l.name);
+    for (const LockInputs& r : l.inputs)
+      for (int n = r.first; r.pattern && n <= r.last; ++n) {
+        std::string h = ClassBuilder<ButtonPassManager>::format(r.pattern, n);
+        EXPECT_EQ(publicHandlers.count(h), 1u) << "input " << h << " is not a public handler";
+        described.insert(h);
+      }
+    if (!l.scheduled) continue;
+    // The latch locks' resets are public; the momentary buttons' returns are
+    // only scheduled.
+    const bool latch = l.kind == LockKind::Candles || l.kind == LockKind::PushIn;
+    const std::string op = l.scheduled;
+    EXPECT_EQ((latch ? publicHandlers : scheduledOnly).count(op), 1u)
+        << op << (latch ? " is not a public handler" : " is not a scheduled-only operation");
+    described.insert(op);
+  }
+  // Nothing is bound that no description names.
+  for (const std::string& name : publicHandlers) EXPECT_EQ(described.count(name), 1u) << name << " is bound but no lock describes it";
+  for (const std::string& name : scheduledOnly) EXPECT_EQ(described.count(name), 1u) << name << " is scheduled but no lock describes it";
 }
 
 // A ButtonPassManager alone, without a single reference from the scene:
@@ -56,7 +54,7 @@ TEST_F(BareLocksTest, EveryOperationRunsWithoutAnyReference) {
   world().loadNow("G");
   world().step();
   auto& b = *world().find("ButtonPassManager")->behaviour<ButtonPassManager>();
-  EXPECT_EQ(b.conect, nullptr);
+  EXPECT_EQ(b.moveManagerObject, nullptr);
   for (int round = 0; round < 2; ++round)
     for (int h = 0; h < static_cast<int>(b.classInfo().handlers.size()); ++h) {
       world().callHandler(b, h);
@@ -65,7 +63,7 @@ TEST_F(BareLocksTest, EveryOperationRunsWithoutAnyReference) {
   for (int i = 0; i < 30; ++i) world().step();
   EXPECT_EQ(world().pendingCalls(), 0u);
   // The lamps still switch: their state is the behaviour's own.
-  EXPECT_EQ(b.Tentou1_In, (std::vector<int>(6, 0)));  // every lamp toggled twice
+  EXPECT_EQ(b.lamps1On, (std::vector<int>(6, 0)));  // every lamp toggled twice
 }
 
 }  // namespace

@@ -92,16 +92,14 @@ class LocksFixture : public SceneFixture {
       }
       fields[field] = names;
     };
-#define ER_SPRITES(f) spriteArray(#f, fresh.f)
-    ER_SPRITES(Button1_Sp); ER_SPRITES(Button2_Sp); ER_SPRITES(Button3_Sp);
-    ER_SPRITES(Change1_Sp); ER_SPRITES(Change2_Sp); ER_SPRITES(Change3_Sp); ER_SPRITES(Change4_Sp); ER_SPRITES(Change5_Sp);
-    ER_SPRITES(Iroiro1_1_Sp); ER_SPRITES(Iroiro1_2_Sp); ER_SPRITES(Iroiro1_3_Sp); ER_SPRITES(Iroiro1_4_Sp);
-    ER_SPRITES(Iroiro2_1_Sp); ER_SPRITES(Iroiro2_2_Sp); ER_SPRITES(Iroiro2_3_Sp); ER_SPRITES(Iroiro2_4_Sp);
-    ER_SPRITES(Iroiro3_1_Sp); ER_SPRITES(Iroiro3_2_Sp); ER_SPRITES(Iroiro3_3_Sp); ER_SPRITES(Iroiro3_4_Sp);
-    ER_SPRITES(Iroiro4_1_Sp); ER_SPRITES(Iroiro4_2_Sp); ER_SPRITES(Iroiro4_3_Sp); ER_SPRITES(Iroiro4_4_Sp);
-    ER_SPRITES(Iroiro5_1_Sp); ER_SPRITES(Iroiro5_2_Sp); ER_SPRITES(Iroiro5_3_Sp); ER_SPRITES(Iroiro5_4_Sp);
-    ER_SPRITES(Iroiro6_1_Sp); ER_SPRITES(Iroiro6_2_Sp); ER_SPRITES(Iroiro6_3_Sp); ER_SPRITES(Iroiro6_4_Sp);
-#undef ER_SPRITES
+    spriteArray("Button1_Sp", fresh.keypad1Pictures); spriteArray("Button2_Sp", fresh.keypad2Pictures); spriteArray("Button3_Sp", fresh.keypad3Pictures);
+    spriteArray("Change1_Sp", fresh.dial1Cycle); spriteArray("Change2_Sp", fresh.dial2Cycle); spriteArray("Change3_Sp", fresh.dial3Cycle); spriteArray("Change4_Sp", fresh.dial4Cycle); spriteArray("Change5_Sp", fresh.dial5Cycle);
+    spriteArray("Iroiro1_1_Sp", fresh.colour1Cycle1); spriteArray("Iroiro1_2_Sp", fresh.colour1Cycle2); spriteArray("Iroiro1_3_Sp", fresh.colour1Cycle3); spriteArray("Iroiro1_4_Sp", fresh.colour1Cycle4);
+    spriteArray("Iroiro2_1_Sp", fresh.colour2Cycle1); spriteArray("Iroiro2_2_Sp", fresh.colour2Cycle2); spriteArray("Iroiro2_3_Sp", fresh.colour2Cycle3); spriteArray("Iroiro2_4_Sp", fresh.colour2Cycle4);
+    spriteArray("Iroiro3_1_Sp", fresh.colour3Cycle1); spriteArray("Iroiro3_2_Sp", fresh.colour3Cycle2); spriteArray("Iroiro3_3_Sp", fresh.colour3Cycle3); spriteArray("Iroiro3_4_Sp", fresh.colour3Cycle4);
+    spriteArray("Iroiro4_1_Sp", fresh.colour4Cycle1); spriteArray("Iroiro4_2_Sp", fresh.colour4Cycle2); spriteArray("Iroiro4_3_Sp", fresh.colour4Cycle3); spriteArray("Iroiro4_4_Sp", fresh.colour4Cycle4);
+    spriteArray("Iroiro5_1_Sp", fresh.colour5Cycle1); spriteArray("Iroiro5_2_Sp", fresh.colour5Cycle2); spriteArray("Iroiro5_3_Sp", fresh.colour5Cycle3); spriteArray("Iroiro5_4_Sp", fresh.colour5Cycle4);
+    spriteArray("Iroiro6_1_Sp", fresh.colour6Cycle1); spriteArray("Iroiro6_2_Sp", fresh.colour6Cycle2); spriteArray("Iroiro6_3_Sp", fresh.colour6Cycle3); spriteArray("Iroiro6_4_Sp", fresh.colour6Cycle4);
     for (int l = 1; l <= 5; ++l) {
       std::string f = "Change" + std::to_string(l);
       objectArray(f + "_Go", 4, {spr(f + "_Sp", 0)});

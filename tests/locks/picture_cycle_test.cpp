@@ -1,9 +1,12 @@
 // Dial locks and colour locks: picture cycles, the all-at-once check, guards.
 #include "locks/locks_fixture.hpp"
+#include "support/generated/lock_catalogue.hpp"
 
 namespace er::test {
 namespace {
 
+// The dial and colour locks of the descriptions: dials share one cycle,
+// colour positions have their own.
 struct PictureLock {
   const char* name;     // field prefix: Change1, Iroiro3, ...
   const char* handler;  // handler pattern
@@ -11,22 +14,17 @@ struct PictureLock {
   int cycle;
   const char* guard;
   const char* sound;
-  bool sharedCycle;  // dials share one cycle; colour positions have their own
+  bool sharedCycle;
 };
 
-const PictureLock kLocks[] = {
-    {"Change1", "APush_Change1_%d", 3, 3, "t6open", "push2", true},
-    {"Change2", "AAPush_Change2_%d", 3, 10, "t15open", "push2", true},
-    {"Change3", "Push_Change3_%d", 4, 6, "t1open", "push1", true},
-    {"Change4", "Push_Change4_%d", 4, 6, "t1open", "push1", true},
-    {"Change5", "Push_Change5_%d", 4, 6, "t1open", "push1", true},
-    {"Iroiro1", "APush_Iroiro1_%d", 3, 4, "t1open", "Ki_Oto", false},
-    {"Iroiro2", "APush_Iroiro2_%d", 3, 10, "t2open", "Ki_Oto", false},
-    {"Iroiro3", "APush_Iroiro3_%d", 4, 4, "t9open", "push1", false},
-    {"Iroiro4", "Push_Iroiro4_%d", 4, 6, "t1open", "push1", false},
-    {"Iroiro5", "Push_Iroiro5_%d", 4, 6, "t1open", "push1", false},
-    {"Iroiro6", "Push_Iroiro6_%d", 4, 6, "t1open", "push1", false},
-};
+std::vector<PictureLock> pictureLocks() {
+  std::vector<PictureLock> out;
+  for (const LockEntry& l : kLockCatalogue)
+    if (l.kind == LockKind::Dial || l.kind == LockKind::Colour)
+      out.push_back({l.name, l.inputs[0].pattern, l.positions, l.cycle, l.guard, l.sound, l.kind == LockKind::Dial});
+  return out;
+}
+const std::vector<PictureLock> kLocks = pictureLocks();
 
 class PictureCycleTest : public LocksFixture {
  protected:
@@ -40,7 +38,7 @@ class PictureCycleTest : public LocksFixture {
 TEST_F(PictureCycleTest, EveryPositionStepsThroughItsCycleAndTheLockOpensOnTheTargets) {
   for (const PictureLock& l : kLocks) {
     SCOPED_TRACE(l.name);
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     // Targets: position p at entry 1 + p (mod the cycle, never 0).
     for (int p = 0; p < l.positions; ++p) answer(l)[static_cast<std::size_t>(p)] = 1 + p % (l.cycle - 1);
 
@@ -55,19 +53,19 @@ TEST_F(PictureCycleTest, EveryPositionStepsThroughItsCycleAndTheLockOpensOnTheTa
     // Turning each position to its target: the value appears on the last tap only.
     for (int p = 0; p < l.positions; ++p)
       for (int k = 0; k < 1 + p % (l.cycle - 1); ++k) {
-        EXPECT_EQ(locks().buttonNo, 0);
+        EXPECT_EQ(locks().lockValue, 0);
         press(l.handler, p + 1);
       }
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
 
     // Turning away keeps the value; once it was cleared (backing out), it
     // comes back only when a full turn reaches the target again.
     press(l.handler, 1);
-    EXPECT_EQ(locks().buttonNo, 1);
-    locks().buttonNo = 0;
+    EXPECT_EQ(locks().lockValue, 1);
+    locks().lockValue = 0;
     for (int k = 1; k < l.cycle; ++k) {
       press(l.handler, 1);
-      EXPECT_EQ(locks().buttonNo, k == l.cycle - 1 ? 1 : 0) << "tap " << k;
+      EXPECT_EQ(locks().lockValue, k == l.cycle - 1 ? 1 : 0) << "tap " << k;
     }
     sounds();
   }
@@ -79,10 +77,10 @@ TEST_F(PictureCycleTest, AGuardedLockIgnoresTapsEntirely) {
     // The targets are the initial pictures, so any check that ran would match.
     for (int p = 0; p < l.positions; ++p) answer(l)[static_cast<std::size_t>(p)] = 0;
     *flag(l.guard) = 1;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     for (int p = 0; p < l.positions; ++p) press(l.handler, p + 1);
     for (int p = 0; p < l.positions; ++p) EXPECT_EQ(pictureOf(image(l, p)), sprite(spr(cycleOf(l, p), 0)));
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     EXPECT_EQ(sounds(), "-");
     *flag(l.guard) = 0;
     // A guard value other than 0 and 1 guards too.
@@ -103,11 +101,11 @@ TEST_F(PictureCycleTest, APictureOutsideTheCycleStaysAndTheTapStillSounds) {
     if (std::string(l.name) == "Change1") outside.push_back(sprite(spr("Change1_Sp", 4)));
     for (Sprite* s : outside) {
       setPicture(image(l, 0), s);
-      locks().buttonNo = 0;
+      locks().lockValue = 0;
       press(l.handler, 1);
       EXPECT_EQ(pictureOf(image(l, 0)), s);
       EXPECT_EQ(sounds(), l.sound);
-      EXPECT_EQ(locks().buttonNo, 0);
+      EXPECT_EQ(locks().lockValue, 0);
     }
     sounds();
   }

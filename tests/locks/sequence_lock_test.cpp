@@ -35,13 +35,13 @@ TEST_F(SinkTest, TheSequenceCountsUpAndEachButtonSinksForAMoment) {
   for (const Sink& s : kSinks) {
     SCOPED_TRACE(s.name);
     setAnswer(s);
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     int k = 0;
     for (int b : s.answer) {
       press(s.handler, b);
       EXPECT_TRUE(shown(obj(std::string(s.name) + "_Go", b - 1)));
       EXPECT_EQ(sounds(), s.sound);
-      EXPECT_EQ(locks().buttonNo, ++k);
+      EXPECT_EQ(locks().lockValue, ++k);
       run(0.18);
       EXPECT_EQ(sunk(s), 1);
       run(0.02);
@@ -50,10 +50,10 @@ TEST_F(SinkTest, TheSequenceCountsUpAndEachButtonSinksForAMoment) {
     // After completion the count starts over: the first button gives 1, another 0.
     int other = s.answer[0] == 1 ? 2 : 1;
     press(s.handler, s.answer[0]);
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
     for (int b : s.answer) press(s.handler, b);
     press(s.handler, other);
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     run(0.2);
     sounds();
   }
@@ -67,10 +67,10 @@ TEST_F(SinkTest, AWrongPressFallsToOneOrZeroNeverToALongerMatch) {
     for (std::size_t m = 1; m < s.answer.size(); ++m)
       for (int b = 1; b <= s.buttons; ++b) {
         if (b == s.answer[m]) continue;
-        locks().buttonNo = 0;
+        locks().lockValue = 0;
         for (std::size_t i = 0; i < m; ++i) press(s.handler, s.answer[i]);
         press(s.handler, b);
-        EXPECT_EQ(locks().buttonNo, b == s.answer[0] ? 1 : 0) << "prefix " << m << ", button " << b;
+        EXPECT_EQ(locks().lockValue, b == s.answer[0] ? 1 : 0) << "prefix " << m << ", button " << b;
       }
     run(0.2);
     sounds();
@@ -82,9 +82,9 @@ TEST_F(SinkTest, AnOpenPanelShowsAndPlaysNothingButStillCounts) {
     SCOPED_TRACE(s.name);
     setAnswer(s);
     *flag(s.guard) = 1;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     for (int b : s.answer) press(s.handler, b);
-    EXPECT_EQ(locks().buttonNo, static_cast<int>(s.answer.size()));
+    EXPECT_EQ(locks().lockValue, static_cast<int>(s.answer.size()));
     EXPECT_EQ(sunk(s), 0);
     EXPECT_EQ(sounds(), "-");
     EXPECT_EQ(world().pendingCalls(), 0u);
@@ -107,19 +107,19 @@ TEST_F(SinkTest, TheSixButtonPanelGivesThreeAfterTwoAndOtherwiseZero) {
   for (int b = 1; b <= 6; ++b) {
     SCOPED_TRACE(b);
     for (auto [before, after] : {std::pair{2, 3}, {0, 0}, {1, 0}, {3, 0}, {6, 0}}) {
-      locks().buttonNo = before;
+      locks().lockValue = before;
       press("Push_Tika4_%d", b);
-      EXPECT_EQ(locks().buttonNo, after) << before;
+      EXPECT_EQ(locks().lockValue, after) << before;
     }
     EXPECT_TRUE(shown(obj("Tika4_Go", b - 1)));
     EXPECT_EQ(sounds(), "push1 push1 push1 push1 push1");
     run(0.2);
     EXPECT_FALSE(shown(obj("Tika4_Go", b - 1)));
   }
-  moves().t1open = 1;
-  locks().buttonNo = 2;
+  moves().openFlags[1] = 1;
+  locks().lockValue = 2;
   press("Push_Tika4_%d", 1);
-  EXPECT_EQ(locks().buttonNo, 3);
+  EXPECT_EQ(locks().lockValue, 3);
   EXPECT_EQ(sounds(), "-");
 }
 
@@ -155,13 +155,13 @@ TEST_F(ButtonPassTest, TheSequenceCountsUpWithEachPressShownForAMoment) {
     SCOPED_TRACE(p.display);
     answer(p) = p.answer;
     *flag(p.openFlag) = 1;  // no guard: an opened panel still takes presses
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     int k = 0;
     for (int b : p.answer) {
       pressButton(p, b);
       EXPECT_EQ(pictureOf(p.display), sprite(spr(p.pictures, b)));
       EXPECT_EQ(sounds(), "push1");
-      EXPECT_EQ(locks().buttonNo, ++k);
+      EXPECT_EQ(locks().lockValue, ++k);
       run(0.18);
       EXPECT_EQ(pictureOf(p.display), sprite(spr(p.pictures, b)));
       run(0.02);
@@ -169,11 +169,11 @@ TEST_F(ButtonPassTest, TheSequenceCountsUpWithEachPressShownForAMoment) {
     }
     // One more press starts over: 1 for the first button, 0 for another.
     pressButton(p, p.answer[0]);
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
     run(0.2);
-    locks().buttonNo = static_cast<int>(p.answer.size());
+    locks().lockValue = static_cast<int>(p.answer.size());
     pressButton(p, p.answer[0] == 1 ? 2 : 1);
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     run(0.2);
     sounds();
   }
@@ -183,17 +183,17 @@ TEST_F(ButtonPassTest, APressWhileAPressShowsIsDropped) {
   for (const Pass& p : kPasses) {
     SCOPED_TRACE(p.display);
     answer(p) = p.answer;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     pressButton(p, p.answer[0]);
     run(0.1);
     pressButton(p, p.answer[1]);
-    EXPECT_EQ(locks().buttonNo, 1);
+    EXPECT_EQ(locks().lockValue, 1);
     EXPECT_EQ(sounds(), "push1");
     EXPECT_EQ(pictureOf(p.display), sprite(spr(p.pictures, p.answer[0])));
     EXPECT_EQ(world().pendingCalls(), 1u);
     run(0.1);
     pressButton(p, p.answer[1]);
-    EXPECT_EQ(locks().buttonNo, 2);
+    EXPECT_EQ(locks().lockValue, 2);
     run(0.2);
     sounds();
   }
@@ -206,14 +206,14 @@ TEST_F(ButtonPassTest, AWrongPressFallsToOneOrZero) {
     for (std::size_t m = 1; m < p.answer.size(); ++m)
       for (int b = 1; b <= p.buttons; ++b) {
         if (b == p.answer[m]) continue;
-        locks().buttonNo = 0;
+        locks().lockValue = 0;
         for (std::size_t i = 0; i < m; ++i) {
           pressButton(p, p.answer[i]);
           run(0.2);
         }
         pressButton(p, b);
         run(0.2);
-        EXPECT_EQ(locks().buttonNo, b == p.answer[0] ? 1 : 0) << "prefix " << m << ", button " << b;
+        EXPECT_EQ(locks().lockValue, b == p.answer[0] ? 1 : 0) << "prefix " << m << ", button " << b;
       }
     sounds();
   }
@@ -223,10 +223,10 @@ TEST_F(ButtonPassTest, ADisplayThatIsNotIdleRefusesEveryPress) {
   for (const Pass& p : kPasses) {
     SCOPED_TRACE(p.display);
     answer(p) = p.answer;
-    locks().buttonNo = 0;
+    locks().lockValue = 0;
     setPicture(p.display, sprite("outside"));
     for (int b = 1; b <= p.buttons; ++b) pressButton(p, b);
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     EXPECT_EQ(sounds(), "-");
     EXPECT_EQ(pictureOf(p.display), sprite("outside"));
     EXPECT_EQ(world().pendingCalls(), 0u);

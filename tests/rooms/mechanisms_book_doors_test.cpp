@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(BothDoors, FinalDoorTest,
 
 TEST_F(MechanismsFixture, TheBonusDoorStaysUnlockedAcrossLoadsAndTheHouseDoorDoesNot) {
   begin();
-  items().haveItem18 = items().haveItem43 = 1;
+  items().pickedUp[18] = items().pickedUp[43] = 1;
   items().selectedSlot = 8;
   tap("AApushButton_Door");
   items().selectedSlot = 3;

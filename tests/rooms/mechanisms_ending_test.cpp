@@ -13,7 +13,7 @@ class EndingTest : public MechanismsFixture {
 
   // Unlocks and opens the house door; returns the moment of the opening tap.
   Ticks openHouseDoor() {
-    items().haveItem18 = 1;
+    items().pickedUp[18] = 1;
     items().selectedSlot = 8;
     tap("AApushButton_Door");
     const Ticks at = world().now();
@@ -56,7 +56,7 @@ TEST_F(EndingTest, DarknessThenTheClearPictureThenTheCongratulationThenTheEndScr
 
 TEST_F(EndingTest, InBonusModeTheClosingPictureAndTheEndScreenAreTheBonusAreasOwn) {
   items().bonusMode = 1;
-  items().haveItem43 = 1;
+  items().pickedUp[43] = 1;
   items().selectedSlot = 3;
   tap("AAAApushButton_Door2");
   tap("AAAApushButton_Door2");

@@ -1,9 +1,11 @@
-// The lock-panel openers, one row per opener: what each one reads, which
-// view it opens and which flag it sets; and the delayed flag of opener 13.
+// The lock-panel openers, each as its lock description gives it: what it
+// reads, which view it opens and which flag it sets; and the delayed flag of
+// opener 13.
 #include <string>
 #include <vector>
 
 #include "rooms/mechanisms_fixture.hpp"
+#include "support/generated/lock_catalogue.hpp"
 
 namespace er::test {
 namespace {
@@ -21,31 +23,23 @@ struct OpenerCase {
 
 void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.handler << (c.second ? " (buttonNo2)" : ""); }
 
-const std::vector<OpenerCase> kCases = {
-    {"AButton_Pass_Open1", 1, false, 0, {}, "KOHIPASSOPEN", "t1open", "unlock"},
-    {"AButton_Pass_Open2", 1, false, 0, {}, "RISUPASSOPEN", "t2open", "unlock"},
-    {"AButton_Pass_Open3", 5, false, 0, {"tama_In", "tama2_In"}, "LIGHTPASSOPEN", "t3open", "unlock"},
-    {"AButton_Pass_Open4", 4, false, 0, {}, "BOUPASSOPEN", "t4open", "unlock"},
-    {"AButton_Pass_Open4", 4, true, 0, {}, "BOUPASSOPEN", "t4open", "unlock"},
-    {"AButton_Pass_Open5", 5, false, 0, {"key_In"}, "CAKEPASSOPEN", "t5open", "unlock"},
-    {"AButton_Pass_Open6", 1, false, 0, {"key_In"}, "BOUSIPASSOPEN", "t6open", "unlock"},
-    {"AButton_Pass_Open7", 0, false, 1, {}, "MAE", "t7open", "unlock"},
-    {"AButton_Pass_Open8", 1, false, 0, {}, "DENKIPASSOPEN", "t8open", "unlock"},
-    {"AButton_Pass_Open9", 1, false, 0, {"fire_In"}, "CANDLEPASSOPEN", "t9open", "unlock"},
-    {"AButton_Pass_Open10", 6, false, 0, {"tama4_In"}, "POSTPASSOPEN", "t10open", "unlock"},
-    {"AButton_Pass_Open11", 1, false, 0, {}, "HANAPASSOPEN", "t11open", "unlock"},
-    {"AButton_Pass_Open12", 4, false, 0, {"t13open"}, "CAKEPASSOPEN2", "t12open", "unlock"},
-    {"AButton_Pass_Open14", 1, false, 0, {"tama6_In"}, "IEPASSOPEN", "t14open", "unlock"},
-    {"AButton_Pass_Open15", 1, false, 0, {"haveItem15"}, "SUZIPASSOPEN", "t15open", "unlock"},
-    {"AButton_Pass_Open16", 6, false, 0, {"Panel1_In"}, "LASTPASSOPEN", "t16open", "unlock"},
-    {"AButton_Pass_Open17", 1, false, 0, {}, "OMWINEPASSOPEN", "t17open", "unlock"},
-    {"AAAAAButton_Pass_Open18", 1, false, 0, {}, "OMMADOPASSOPEN", "t18open", "unlock"},
-    {"AAAAAButton_Pass_Open19", 1, false, 0, {}, "OMNIKUPASSOPEN", "t19open", "unlock Husuma_Oto"},
-    {"AAAAAButton_Pass_Open20", 0, false, 4, {}, "NIWADOOR", "t20open", "unlock"},
-    {"AAAAAButton_Pass_Open21", 6, false, 0, {}, "OMKUTUPASSOPEN", "t21open", "unlock"},
-    {"AAAAAButton_Pass_Open22", 5, false, 0, {}, "OMIEPASSOPEN", "t22open", "unlock"},
-    {"AAAAAButton_Pass_Open23", 0, false, 3, {}, "OMHOSIPASSOPEN", "t23open", "unlock"},
-};
+// One case per opener of the lock descriptions (and a second for one that
+// also takes its value from buttonNo2), but the stair doors' opener, whose
+// flag comes later (below).
+std::vector<OpenerCase> openerCases() {
+  std::vector<OpenerCase> out;
+  for (const OpenerEntry& o : kOpenerCatalogue) {
+    if (o.extra && std::string(o.extra) == "stair_doors") continue;
+    std::vector<std::string> needs;
+    for (const char* n : o.needs)
+      if (n) needs.emplace_back(n);
+    const char* sounds = o.extra && std::string(o.extra) == "sliding_door" ? "unlock Husuma_Oto" : "unlock";
+    for (bool second : {false, true})
+      if (!second || o.eitherValue)
+        out.push_back({o.handler, o.value, second, o.coinPuzzle, needs, o.opened, o.flag, sounds});
+  }
+  return out;
+}
 
 constexpr const char* kStartView = "TUKUE";
 constexpr int kStrayValue = 7;   // a lock value no opener reads
@@ -65,7 +59,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
   }
   void setNeed(const std::string& need, int v) {
     if (need == "Panel1_In") items().Panel1_In[0] = items().Panel1_In[1] = v;
-    else if (need == "t13open") room("t13open") = v;
+    else if (need.front() == 't' && need.ends_with("open")) room(need) = v;
     else item(need) = v;
   }
 
@@ -76,8 +70,8 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
     moves().Display();
     room(c.flag) = 0;
     for (std::size_t i = 0; i < c.needs.size(); ++i) setNeed(c.needs[i], static_cast<int>(i) == drop ? 0 : 1);
-    locks().buttonNo = c.coins ? kStrayValue : 0;
-    locks().buttonNo2 = kOtherValue2;
+    locks().lockValue = c.coins ? kStrayValue : 0;
+    locks().secondLockValue = kOtherValue2;
     if (c.coins) {
       std::vector<int>& pos = coinPositions(c.coins);
       std::vector<int> answer;
@@ -87,7 +81,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
       if (wrongInput) std::swap(pos.front(), pos.back());
     } else {
       int v = wrongInput ? c.value + 1 : c.value;
-      (c.second ? locks().buttonNo2 : locks().buttonNo) = v;
+      (c.second ? locks().secondLockValue : locks().lockValue) = v;
     }
     audio_.drain();
   }
@@ -99,7 +93,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
     EXPECT_EQ(moves().wallNo, kStartView);
     EXPECT_EQ(sounds(), "-");
     EXPECT_EQ(room(c.flag), flagBefore);
-    EXPECT_EQ(locks().buttonNo, buttonNoBefore);
+    EXPECT_EQ(locks().lockValue, buttonNoBefore);
     EXPECT_EQ(world().pendingCalls(), calls);
   }
 };
@@ -107,14 +101,14 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
 TEST_P(OpenerTest, OpensItsPanelOnceItsConditionHolds) {
   const OpenerCase& c = GetParam();
   arrange(c, -1, false);
-  const int buttonNo2 = locks().buttonNo2;
+  const int buttonNo2 = locks().secondLockValue;
   const Ticks start = world().now();
   tap(c.handler);
   EXPECT_EQ(moves().wallNo, c.opened);
   EXPECT_EQ(sounds(), c.sounds);
   EXPECT_EQ(room(c.flag), 1);
-  EXPECT_EQ(locks().buttonNo, 0) << "the next lock starts from 0";
-  EXPECT_EQ(locks().buttonNo2, buttonNo2) << "buttonNo2 is never reset";
+  EXPECT_EQ(locks().lockValue, 0) << "the next lock starts from 0";
+  EXPECT_EQ(locks().secondLockValue, buttonNo2) << "buttonNo2 is never reset";
   // The picture follows 0.18 s later.
   runBefore(start, 0.18);
   EXPECT_EQ(canvas(), cellOf(kStartView));
@@ -125,11 +119,11 @@ TEST_P(OpenerTest, OpensItsPanelOnceItsConditionHolds) {
 TEST_P(OpenerTest, DoesNothingWhileAnyPartOfItsConditionFails) {
   const OpenerCase& c = GetParam();
   arrange(c, -1, true);
-  expectInert(c, 0, locks().buttonNo);
+  expectInert(c, 0, locks().lockValue);
   for (int drop = 0; drop < static_cast<int>(c.needs.size()); ++drop) {
     SCOPED_TRACE("without " + c.needs[static_cast<std::size_t>(drop)]);
     arrange(c, drop, false);
-    expectInert(c, 0, locks().buttonNo);
+    expectInert(c, 0, locks().lockValue);
   }
   // The same input opens the panel once the condition is complete.
   arrange(c, -1, false);
@@ -141,23 +135,23 @@ TEST_P(OpenerTest, AnOpenPanelStaysAsItIsAndKeepsTheLockValue) {
   const OpenerCase& c = GetParam();
   arrange(c, -1, false);
   room(c.flag) = 1;
-  expectInert(c, 1, locks().buttonNo);
+  expectInert(c, 1, locks().lockValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOpeners, OpenerTest, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(AllOpeners, OpenerTest, ::testing::ValuesIn(openerCases()));
 
 TEST_F(MechanismsFixture, TheStairDoorsSlideOpenTwoSecondsAfterTheCoinsFit) {
   begin();
   items().coinAnswer2 = {2, 3, 1};
   items().coinPositions2 = {2, 3, 1};
-  locks().buttonNo = kStrayValue;
+  locks().lockValue = kStrayValue;
   moves().wallNo = "COINPASS";
   const Ticks start = world().now();
   tap("AButton_Pass_Open13");
   EXPECT_EQ(moves().wallNo, "KAIDAN");
   EXPECT_EQ(room("NoBack_In"), 1);
   EXPECT_EQ(room("t13open"), 0);
-  EXPECT_EQ(locks().buttonNo, 0);
+  EXPECT_EQ(locks().lockValue, 0);
   EXPECT_EQ(sounds(), "unlock");
 
   // Within the window the flag is still 0: a second success repeats its steps.

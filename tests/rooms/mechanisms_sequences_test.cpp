@@ -24,8 +24,8 @@ class SequenceTest : public MechanismsFixture {
 };
 
 TEST_F(SequenceTest, TheLightFlashesTheAnswerOfItsLockOverNinePointTwoSeconds) {
-  items().tama_In = items().tama2_In = 1;
-  locks().Button1_Answer = {2, 1, 1, 2, 1};  // buttons 1 and 2 light frames 2 and 3
+  items().lampItem1In = items().lampItem2In = 1;
+  locks().keypad1Answer = {2, 1, 1, 2, 1};  // buttons 1 and 2 light frames 2 and 3
   const Ticks start = world().now();
   tap("AALight_ON");
   EXPECT_EQ(pictureOf("Light_Go"), "Light_Sp/1");
@@ -40,20 +40,20 @@ TEST_F(SequenceTest, TheLightFlashesTheAnswerOfItsLockOverNinePointTwoSeconds) {
 }
 
 TEST_F(SequenceTest, TheLightReadsItsLocksAnswerWhenEachFrameIsShown) {
-  items().tama_In = items().tama2_In = 1;
-  locks().Button1_Answer = {1, 1, 1, 1, 1};
+  items().lampItem1In = items().lampItem2In = 1;
+  locks().keypad1Answer = {1, 1, 1, 1, 1};
   tap("AALight_ON");
   run(1.0);
   EXPECT_EQ(pictureOf("Light_Go"), "Light_Sp/2");
-  locks().Button1_Answer = {2, 2, 2, 2, 2};
+  locks().keypad1Answer = {2, 2, 2, 2, 2};
   run(1.5);
   EXPECT_EQ(pictureOf("Light_Go"), "Light_Sp/3");
 }
 
 TEST_F(SequenceTest, TheLightNeedsBothBalls) {
   for (auto [a, b] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 1}}) {
-    items().tama_In = a;
-    items().tama2_In = b;
+    items().lampItem1In = a;
+    items().lampItem2In = b;
     tap("AALight_ON");
     EXPECT_EQ(pictureOf("Light_Go"), "Light_Sp/0");
     EXPECT_EQ(room("NoBack_In"), 0);
@@ -63,8 +63,8 @@ TEST_F(SequenceTest, TheLightNeedsBothBalls) {
 }
 
 TEST_F(SequenceTest, TheLightStartedTwiceRunsTwoChainsAndTheFirstEndFreesTheBack) {
-  items().tama_In = items().tama2_In = 1;
-  locks().Button1_Answer = {1, 1, 1, 1, 1};
+  items().lampItem1In = items().lampItem2In = 1;
+  locks().keypad1Answer = {1, 1, 1, 1, 1};
   const Ticks start = world().now();
   tap("AALight_ON");
   runUntil(start, 0.5);
@@ -126,7 +126,7 @@ TEST_F(SequenceTest, TheOrbNeedsBothPanelPieces) {
 
 TEST_F(SequenceTest, TheOrbTurnsToTheTreeAndStartsItsEndlessClue) {
   items().Panel1_In = {1, 1, 0};
-  locks().Tika2_Answer = {3, 1, 2, 2, 3, 1};
+  locks().sink2Answer = {3, 1, 2, 2, 3, 1};
   moves().wallNo = "MAE";
   const Ticks start = world().now();
   tap("AAAAOrb");

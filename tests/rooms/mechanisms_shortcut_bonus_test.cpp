@@ -46,10 +46,10 @@ TEST_F(ShortcutTest, TapsOutOfTurnAreIgnoredAndResetNothing) {
 
 TEST_F(ShortcutTest, ThePanelIsOfferedOnlyBeforeTheFirstItemAndTheFirstLock) {
   fullEntry();
-  items().haveItem1 = 1;
+  items().pickedUp[1] = 1;
   taps(4, 1);
   EXPECT_FALSE(shown("Short_Go"));
-  items().haveItem1 = 0;
+  items().pickedUp[1] = 0;
   room("t1open") = 1;
   taps(4, 1);
   EXPECT_FALSE(shown("Short_Go"));
@@ -74,13 +74,13 @@ TEST_F(ShortcutTest, AcceptingOpensTheFirstExitGivesTheDoorItemAndFreesTheAdvert
   tap("AAAAShortOk");
   EXPECT_EQ(reward().noAdvert, 1);
   EXPECT_EQ(room("t7open"), 1);
-  EXPECT_EQ(items().haveItem18, 1);
-  EXPECT_EQ(items().haveItem43, 0) << "the bonus door's item only in bonus mode";
+  EXPECT_EQ(items().pickedUp[18], 1);
+  EXPECT_EQ(items().pickedUp[43], 0) << "the bonus door's item only in bonus mode";
   EXPECT_TRUE(shown("Short_Go")) << "the handler leaves the panel shown";
   EXPECT_EQ(counters(), "3333");
   items().bonusMode = 1;
   tap("AAAAShortOk");
-  EXPECT_EQ(items().haveItem43, 1);
+  EXPECT_EQ(items().pickedUp[43], 1);
 }
 
 TEST_F(ShortcutTest, ACountBelowOneNeverOffersTheShortcut) {
@@ -113,8 +113,8 @@ TEST_F(MechanismsFixture, TheBonusReloadsTheSceneAtOmmaeWithFlagsAndItemsKept) {
   begin(/*itemsRunning=*/true);
   room("t7open") = 1;
   room("t13open") = 1;
-  items().haveItem18 = 1;
-  items().haveItem5 = 1;
+  items().pickedUp[18] = 1;
+  items().pickedUp[5] = 1;
   moves().wallNo = "MON";
   const Ticks start = world().now();
   tap("AAAAOmkPlay");
@@ -130,8 +130,8 @@ TEST_F(MechanismsFixture, TheBonusReloadsTheSceneAtOmmaeWithFlagsAndItemsKept) {
   EXPECT_EQ(items().bonusMode, 1);
   EXPECT_EQ(room("t7open"), 1);
   EXPECT_EQ(room("t13open"), 1);
-  EXPECT_EQ(items().haveItem18, 1);
-  EXPECT_EQ(items().haveItem5, 1);
+  EXPECT_EQ(items().pickedUp[18], 1);
+  EXPECT_EQ(items().pickedUp[5], 1);
   EXPECT_EQ(reward().noAdvert, 0) << "the advert state starts afresh";
 }
 

@@ -55,7 +55,7 @@ TEST(ShippedMotion, AnimationsChangeNothingTheGameOrASnapshotSees) {
          x.run(0.5);
        }},
       {"an item selected, a tap on nothing", [](GameWorld& x) {
-         items(x).haveItem1 = 1;
+         items(x).pickedUp[1] = 1;
          x.world().step();
          x.world().tap(x.world().find("Item1_Icon")->worldPosition());
          x.world().step();

@@ -50,7 +50,7 @@ TEST_F(MoveManagerTest, OnlyAStoredOneOpensAndTheFirstFrameRewritesTheRest) {
   world().step();
   EXPECT_EQ(storedRoomKeys(), want);
   // Keys of the 26, in order: t1open..t25open, then kakure_In.
-  moves().t25open = 0;
+  moves().openFlags[25] = 0;
   moves().kakure_In = 0;
   world().step();
   EXPECT_EQ(stored("KEY_T25OPEN"), 0);
@@ -149,7 +149,7 @@ TEST_F(MoveManagerTest, HintPageControlsHideOnTheFirstAndLastPageByPicture) {
 TEST_F(MoveManagerTest, TheSlidingDoorsShowExactlyWhileTheirFlagIsOne) {
   begin();
   for (int t13 : {1, 2, 0, 1}) {
-    moves().t13open = t13;
+    moves().openFlags[13] = t13;
     world().step();
     EXPECT_EQ(shown("T13OPEN_Go"), t13 == 1) << t13;
     EXPECT_EQ(shown("T13OPEN_Go2"), t13 == 1) << t13;
@@ -158,7 +158,7 @@ TEST_F(MoveManagerTest, TheSlidingDoorsShowExactlyWhileTheirFlagIsOne) {
 
 TEST_F(MoveManagerTest, GameSceneLoadsTheGameSceneAgainFromItsSchedule) {
   begin();
-  moves().t3open = 1;
+  moves().openFlags[3] = 1;
   world().step();
   const int h = moves().classInfo().handler("GAMESCENE");
   ASSERT_GE(h, 0);
@@ -167,7 +167,7 @@ TEST_F(MoveManagerTest, GameSceneLoadsTheGameSceneAgainFromItsSchedule) {
   moves().invoke("GAMESCENE", 3.0);
   for (int i = 0; i < 180; ++i) world().step();
   EXPECT_EQ(moves().wallNo, "MAE");  // a fresh MoveManager, started again
-  EXPECT_EQ(moves().t3open, 1);
+  EXPECT_EQ(moves().openFlags[3], 1);
 }
 
 // A MoveManager without a single reference from the scene: every operation
@@ -185,7 +185,7 @@ TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation)
   auto call = [&](std::string_view h) { world().callHandler(m, m.classInfo().handler(std::string(h))); };
   m.kakure_In = 1;
   m.backBlocked = 1;
-  m.t13open = 1;
+  m.openFlags[13] = 1;
   for (const char* id : {"MAE", "UE", "CANDLE", "WALL_LEFT", ""}) {
     m.wallNo = id;
     for (const char* h : {"PushButtonBack", "PushButtonRight", "PushButtonLeft", "AAABack2", "Display", "All"}) call(h);
@@ -258,12 +258,12 @@ TEST_F(IgnoreTouchTest, ATouchPassesThroughToTheControlBeneath) {
      "button": ["MoveManager.All"]}]})");
   world().loadNow("G");
   auto& m = *world().find("MoveManager")->behaviour<Rooms>();
-  m.t1open = 1;
+  m.openFlags[1] = 1;
   EXPECT_EQ(world().tap(Vec2{10, -20}), world().find("Beneath"));
   EXPECT_EQ(m.shortcut.taps[0], 1);
-  EXPECT_EQ(m.t1open, 1);  // the covering control's handler never ran
+  EXPECT_EQ(m.openFlags[1], 1);  // the covering control's handler never ran
   EXPECT_EQ(world().tap(Vec2{90, 90}), nullptr);  // over nothing else: no control takes it
-  EXPECT_EQ(m.t1open, 1);
+  EXPECT_EQ(m.openFlags[1], 1);
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ TEST_F(NavigationTest, BackLeadsEveryNamedViewToItsParentAndDropsTheLockValue) {
       if (row.to.empty()) continue;
       ++plain;
       goTo(from);
-      locks().buttonNo = 3;
+      locks().lockValue = 3;
       tap("PushButtonBack");
       EXPECT_EQ(moves().wallNo, row.to) << "back from " << from;
       EXPECT_EQ(canvas(), cellOf(row.to)) << "back from " << from;
-      EXPECT_EQ(locks().buttonNo, 0) << from;
+      EXPECT_EQ(locks().lockValue, 0) << from;
     }
   EXPECT_EQ(plain, 129);
   // Every named view has exactly one row, and only the named views have one.
@@ -120,7 +120,7 @@ TEST_F(NavigationTest, BackLeadsEveryNamedViewToItsParentAndDropsTheLockValue) {
 TEST_F(NavigationTest, BackFromTheCandleShelfDependsOnTheSlidingDoors) {
   begin();
   for (int t13 : {0, 1, 2}) {
-    moves().t13open = t13;
+    moves().openFlags[13] = t13;
     goTo("CANDLE");
     tap("PushButtonBack");
     EXPECT_EQ(moves().wallNo, t13 == 1 ? "NIWA2" : "KABE") << t13;
@@ -137,12 +137,12 @@ TEST_F(NavigationTest, BackFromTheLandingsStartsTheFadeAndLeavesTheViewForIt) {
   for (const auto& c : cases) {
     goTo(c.from);
     scrambleCanvas();
-    locks().buttonNo = 6;
+    locks().lockValue = 6;
     tap("PushButtonBack");
     EXPECT_EQ(moves().wallNo, c.from);
     EXPECT_EQ(canvas(), cellOf(c.from));  // placed again at once
     EXPECT_EQ(moves().fades.running, 1);
-    EXPECT_EQ(locks().buttonNo, 0);
+    EXPECT_EQ(locks().lockValue, 0);
     EXPECT_EQ(sounds(), c.sound);
     for (int i = 0; i < 40; ++i) world().step();
     EXPECT_EQ(moves().wallNo, c.after) << c.from;
@@ -155,10 +155,10 @@ TEST_F(NavigationTest, BackElsewhereKeepsTheViewButStillDropsTheLockValue) {
   for (const char* id : {"WALL_LEFT", "NWALL_BACK", "25_2", "1_19", "12_20", "NOWHERE", ""}) {
     goTo("KOHI");
     moves().wallNo = id;
-    locks().buttonNo = 4;
+    locks().lockValue = 4;
     tap("PushButtonBack");
     EXPECT_EQ(moves().wallNo, id);
-    EXPECT_EQ(locks().buttonNo, 0) << id;
+    EXPECT_EQ(locks().lockValue, 0) << id;
     if (rooms::findView(id)) EXPECT_EQ(canvas(), cellOf(id)) << id;
     else EXPECT_EQ(canvas(), cellOf("KOHI")) << id;
   }
@@ -215,9 +215,9 @@ TEST_F(NavigationTest, TurningOffTheRingsOnlyPlacesTheCanvasAgain) {
       EXPECT_EQ(moves().wallNo, id);
       EXPECT_EQ(canvas(), cellOf(id)) << handler << " on " << id;
     }
-  locks().buttonNo = 2;
+  locks().lockValue = 2;
   tap("PushButtonRight");
-  EXPECT_EQ(locks().buttonNo, 2);  // turning leaves a lock's value alone
+  EXPECT_EQ(locks().lockValue, 2);  // turning leaves a lock's value alone
 }
 
 TEST_F(NavigationTest, SecondBackLeavesTheView) {

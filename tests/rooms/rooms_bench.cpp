@@ -58,7 +58,7 @@ void BM_FrameStepAfterChange(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     m.wallNo = views[i & 1];
-    m.t13open = i & 1;
+    m.openFlags[13] = i & 1;
     m.update();
     ++i;
   }
@@ -72,7 +72,7 @@ void BM_FrameStepAfterChangeWithCommit(benchmark::State& state) {
   Rooms& m = game.moves();
   int i = 0;
   for (auto _ : state) {
-    m.t13open = i & 1;
+    m.openFlags[13] = i & 1;
     m.update();
     game.prefs().commit();
     ++i;

@@ -135,8 +135,8 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
         h.otherwise.action == rooms::Hotspot::Action::Go ? h.otherwise : h.holds;
     if (branch.action != rooms::Hotspot::Action::Go) continue;  // the door inside: a fade
     const bool holds = &branch == &h.holds;
-    moves_->t13open = 0;
-    if (h.room) moves_->*h.room = holds ? h.want : 1 - h.want;
+    moves_->openFlags[13] = 0;
+    if (h.room) h.room.in(*moves_) = holds ? h.want : 1 - h.want;
     if (h.item) items().*h.item = holds ? h.want : 1 - h.want;
     if (h.source == rooms::Hotspot::Source::OrbPanels) items().Panel2_In[0] = items().Panel2_In[1] = 1;
     world_->tap(control.worldPosition());
@@ -145,7 +145,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     ASSERT_NE(back, nullptr) << branch.view;
     const std::string_view parent = back->kind == rooms::BackRule::Kind::ByFlag ? back->toElse : back->to;
     EXPECT_EQ(parent, view) << name << " leads to " << branch.view << ", whose back goes elsewhere";
-    if (h.room) moves_->*h.room = 0;
+    if (h.room) h.room.in(*moves_) = 0;
     if (h.item) items().*h.item = 0;
     items().Panel2_In[0] = items().Panel2_In[1] = 0;
   }

@@ -6,9 +6,12 @@ from it everything the game and its tests load.
 
 Run from anywhere; paths are relative to the repository root. Outputs:
   content/scenes/GameScene/10_rooms.json .. 18_navigation.json   the views and navigation
+  content/scenes/GameScene/42_lock_panels_house.json, 43_..._bonus the lock panels and answers
   content/scenes/GameScene/50_openers.json .. 56_bonus.json      the room mechanisms
   content/art/views/*.svg                                        the views' pictures
-  src/game/rooms/*.inc                                              the C++ view tables
+  src/game/rooms/generated/*.inc                                 the C++ view tables and openers
+  src/game/locks/generated/lock_rows.inc, lock_fields.inc        the C++ lock rows and the locks' field bindings
+  tests/support/generated/lock_catalogue.hpp                     the locks by their data names, for tests
   tests/scripts/rooms_walk.txt                                   a tap-only walk of every view
 """
 from __future__ import annotations
@@ -23,6 +26,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 import art  # noqa: E402
 import cxx  # noqa: E402
+import locks  # noqa: E402
 import mechanisms  # noqa: E402
 import model  # noqa: E402
 import rooms  # noqa: E402
@@ -44,15 +48,20 @@ def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
     out: dict[str, str | bytes] = dict(svgs)
     for name, data in rooms.scene_files(m, pics, drawing).items():
         out[SCENE + "/" + name] = json_text(data)
-    # The mechanisms read the hand-kept scene files (locks, coin puzzles, adverts).
+    panels = locks.panel_files(m.locks, m.views)
+    for name, data in panels.items():
+        out[SCENE + "/" + name] = json_text(data)
+    # The mechanisms read the lock panels and the hand-kept scene files (coin puzzles, adverts).
     written = {pathlib.PurePosixPath(p).name for p in out} | set(mechanisms.FILES)
     hand_kept = [json.loads(p.read_text(encoding="utf-8")) for p in sorted((root / SCENE).glob("*.json"))
                  if p.name not in written]
-    mech_files, ui_svgs = mechanisms.scene_files(m, pics, drawing, hand_kept)
+    locks.check_clues(m.locks, hand_kept)
+    mech_files, ui_svgs = mechanisms.scene_files(m, pics, drawing, [*panels.values(), *hand_kept])
     for name, data in mech_files.items():
         out[SCENE + "/" + name] = json_text(data)
     out.update(ui_svgs)
     out.update(cxx.files(m, art.overlays(m, pics)))
+    out.update(locks.files(m.locks))
     out["tests/scripts/rooms_walk.txt"] = walk.walk_script(m)
     return out
 

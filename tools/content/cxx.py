@@ -3,6 +3,7 @@ snowy views, the wall rings and the back rules, the hotspot rows. Written as
 .inc files that the rooms headers include where the table stands."""
 from __future__ import annotations
 
+import names
 from model import Model
 
 BANNER = "// Written by tools/content from its view descriptions (tools/content/views/*.json); do not edit.\n"
@@ -43,11 +44,11 @@ def back_rules(m: Model) -> str:
         for i in range(0, len(views), 9):
             part = "{" + ", ".join(map(q, views[i:i + 9])) + "}"
             if kind == "parent":
-                lines.append("    {BK::Parent, %s, {}, nullptr, nullptr, %s}," % (q(to), part))
+                lines.append("    {BK::Parent, %s, {}, {}, nullptr, %s}," % (q(to), part))
             elif kind == "flag":
-                lines.append("    {BK::ByFlag, %s, %s, &MoveManager::%s, nullptr, %s}," % (q(to), q(otherwise), flag, part))
+                lines.append("    {BK::ByFlag, %s, %s, %s, nullptr, %s}," % (q(to), q(otherwise), names.move_int(flag), part))
             else:
-                lines.append("    {BK::Fade, {}, {}, nullptr, &MoveManager::%s, %s}," % (sound, part))
+                lines.append("    {BK::Fade, {}, {}, {}, &Rooms::%s, %s}," % (sound, part))
     lines.append("});")
     return "\n".join(lines) + "\n"
 
@@ -58,18 +59,19 @@ def hotspot_row(h) -> str:
     if c is None and h.go:
         return "plain(%s, %s%s)" % (q(h.handler), q(h.go), ", " + sound if h.sound else "")
     if c is None and h.fade:
-        return "Hotspot{%s, S::Always, nullptr, nullptr, 1, {A::Fade, {}, &M::%s}, {}, %s}" % (
+        return "Hotspot{%s, S::Always, {}, nullptr, 1, {A::Fade, {}, &M::%s}, {}, %s}" % (
             q(h.handler), h.fade, "true" if h.display else "false")
     if c.owner == "orb":
-        return "Hotspot{%s, S::OrbPanels, nullptr, nullptr, 1, {A::Go, %s, %s}, {}, true}" % (q(h.handler), q(h.go), sound)
+        return "Hotspot{%s, S::OrbPanels, {}, nullptr, 1, {A::Go, %s, %s}, {}, true}" % (q(h.handler), q(h.go), sound)
     if c.owner == "ItemManager":
         before = "{A::Go, %s, nullptr}" % q(h.otherwise) if h.otherwise else "{}"
-        return "item(%s, &I::%s, {A::Go, %s, %s}, %s)" % (q(h.handler), c.field, q(h.go), sound, before)
+        return "item(%s, &I::%s, {A::Go, %s, %s}, %s)" % (q(h.handler), names.item_field(c.field), q(h.go), sound,
+                                                         before)
     if c.want == 0:
-        return "untilOpen(%s, &M::%s, %s)" % (q(h.handler), c.field, q(h.go))
+        return "untilOpen(%s, %s, %s)" % (q(h.handler), names.move_int(c.field), q(h.go))
     if h.fade:
-        return "fadeDoor(%s, &M::%s, &M::%s, %s)" % (q(h.handler), c.field, h.fade, q(h.otherwise))
-    return "panel(%s, &M::%s, %s, %s%s)" % (q(h.handler), c.field, q(h.go), q(h.otherwise),
+        return "fadeDoor(%s, %s, &M::%s, %s)" % (q(h.handler), names.move_int(c.field), h.fade, q(h.otherwise))
+    return "panel(%s, %s, %s, %s%s)" % (q(h.handler), names.move_int(c.field), q(h.go), q(h.otherwise),
                                              ", " + sound if h.sound else "")
 
 
@@ -96,19 +98,19 @@ def shown_rows(overlays) -> str:
     for o in overlays:
         c = o.when
         if c.owner == "ButtonPassManager":
-            lines.append("    {nullptr, nullptr, &ButtonPassManager::%s, %d},  // %s" % (c.field, c.index, o.name))
+            lines.append("    {{}, nullptr, &ButtonPassManager::%s, %d},  // %s" % (names.lock_field(c.field), c.index, o.name))
         elif c.owner == "ItemManager":
-            lines.append("    {nullptr, &ItemManager::%s},  // %s" % (c.field, o.name))
+            lines.append("    {{}, &ItemManager::%s},  // %s" % (names.item_field(c.field), o.name))
         else:
-            lines.append("    {&MoveManager::%s, nullptr},  // %s" % (c.field, o.name))
+            lines.append("    {%s, nullptr},  // %s" % (names.move_int(c.field), o.name))
     lines.append("}};")
     return "\n".join(lines) + "\n"
 
 
 def files(m: Model, overlays=()) -> dict[str, str]:
     return {
-        "src/game/rooms/shown_rows.inc": shown_rows(list(overlays)),
-        "src/game/rooms/view_grid.inc": view_data(m),
-        "src/game/rooms/back_rules.inc": back_rules(m),
-        "src/game/rooms/hotspot_rows.inc": hotspot_rows(m),
+        "src/game/rooms/generated/shown_rows.inc": shown_rows(list(overlays)),
+        "src/game/rooms/generated/view_grid.inc": view_data(m),
+        "src/game/rooms/generated/back_rules.inc": back_rules(m),
+        "src/game/rooms/generated/hotspot_rows.inc": hotspot_rows(m),
     }

@@ -11,6 +11,7 @@ ItemManager gets the panel's opener appended, so it runs right after the lock
 on the same tap.
 """
 import art
+import locks
 from art import svgkit
 from model import Model
 from ui import Ui, wrap as ui_wrap
@@ -134,10 +135,6 @@ COIN_HANDLERS = ("ItemManager.Push_Coin_", "ItemManager.Push_Coin2_", "ItemManag
                  "ItemManager.AAPush_Coin4_")
 
 
-def opener_name(n):
-    return ("AButton_Pass_Open%d" if n <= 17 else "AAAAAButton_Pass_Open%d") % n
-
-
 def panel_inputs(other_files):
     """Control name -> the panel view it lies in, for every lock or coin input."""
     found = {}
@@ -165,7 +162,7 @@ def openers_file(m, other_files):
         if not names:
             missing.append(panel)
         for c in names:
-            controls[c] = mm(opener_name(n))
+            controls[c] = mm(locks.opener_handler(m.locks, n))
     if missing:
         raise ValueError("lock panels without input controls: " + ", ".join(missing))
     return {

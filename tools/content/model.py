@@ -33,7 +33,7 @@ SOUND_CLIPS = {"open": "rooms_open", "Door_Oto": "rooms_door", "Kai_Oto": "rooms
 ROOM_FLAGS = {"t%dopen" % n for n in range(1, 26)} | {"kakure_In"}
 ITEM_FLAGS = {"key_In", "key2_In", "nezi_In", "nezi2_In", "tama6_In"}
 HOTSPOT_KEYS = {"handler", "go", "sound", "when", "unless", "else", "fade", "display", "label", "on"}
-VIEW_KEYS = {"cell", "says", "name", "back", "wall", "snow", "opener", "hotspots", "objects", "art", "places"}
+VIEW_KEYS = {"cell", "says", "name", "back", "wall", "snow", "hotspots", "objects", "art", "places"}
 
 
 class ModelError(ValueError):
@@ -87,7 +87,7 @@ class View:
     back: Back | None
     wall: bool
     snow: bool
-    opener: int | None
+    opener: int | None        # the number of the opener of the lock whose panel it is (from locks/)
     hotspots: list[Hotspot] = field(default_factory=list)
     objects: list[dict] = field(default_factory=list)
     art: dict | None = None
@@ -108,6 +108,7 @@ class View:
 class Model:
     views: dict[str, View]
     areas: dict[str, dict]            # area -> its file's other keys (scene_comment)
+    locks: list = field(default_factory=list)  # locks.Lock, in the order of the C++ tables
 
     def grid(self) -> list[list[str]]:
         g = [[""] * ROWS for _ in range(COLUMNS)]
@@ -210,7 +211,7 @@ def _back(where, b) -> Back | None:
     return Back("flag", to=b["go"], otherwise=b["else"], flag=b["when"])
 
 
-def load(views_dir: pathlib.Path = VIEWS_DIR) -> Model:
+def load(views_dir: pathlib.Path = VIEWS_DIR, locks_dir: pathlib.Path | None = None) -> Model:
     views: dict[str, View] = {}
     areas = {}
     for area in AREAS:
@@ -230,7 +231,7 @@ def load(views_dir: pathlib.Path = VIEWS_DIR) -> Model:
             if not (isinstance(c, int) and isinstance(r, int) and 0 <= c < COLUMNS and 0 <= r < ROWS):
                 _fail(where, "cell must be [column 0-%d, row 0-%d]" % (COLUMNS - 1, ROWS - 1))
             v = View(vid, area, c, r, rec.get("says"), rec.get("name"), _back(where, rec.get("back")),
-                     bool(rec.get("wall")), bool(rec.get("snow")), rec.get("opener"),
+                     bool(rec.get("wall")), bool(rec.get("snow")), None,
                      objects=list(rec.get("objects", [])), art=rec.get("art"), places=dict(rec.get("places", {})))
             for o in v.objects:
                 if "when" in o:
@@ -241,6 +242,8 @@ def load(views_dir: pathlib.Path = VIEWS_DIR) -> Model:
             v.hotspots = [_hotspot(where, vid, h) for h in rec.get("hotspots", [])]
             views[vid] = v
     model = Model(views, areas)
+    import locks  # the locks name the views they sit on and open
+    model.locks = locks.load(views, locks_dir or locks.LOCKS_DIR)
     _validate(model)
     return model
 

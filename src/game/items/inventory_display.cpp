@@ -90,7 +90,7 @@ void ItemManagerBehaviour::drawIcons() {
 
 void ItemManagerBehaviour::drawPickups() {
   for (int n = 1; n <= kItems; ++n) {
-    const bool lying = this->*kHaveItem[static_cast<std::size_t>(n - 1)] != 1;
+    const bool lying = pickedUp[static_cast<std::size_t>(n)] != 1;
     show(pickups[static_cast<std::size_t>(n - 1)], lying);
     if (n == 38) show(secondPickup38, lying);
   }

@@ -15,7 +15,7 @@ namespace er {
 
 using namespace items;
 
-static_assert(kHaveItem.size() + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
+static_assert(static_cast<std::size_t>(ItemManager::kItems) + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
               "ItemManager saves 90 keys");
 
 void ItemManagerBehaviour::start() {
@@ -25,7 +25,7 @@ void ItemManagerBehaviour::start() {
   const std::vector<std::string> keys = save::itemKeys();
   std::vector<int*> fields;
   fields.reserve(keys.size());
-  for (IntField f : kHaveItem) fields.push_back(&(this->*f));
+  for (int n = 1; n <= kItems; ++n) fields.push_back(&pickedUp[static_cast<std::size_t>(n)]);
   for (IntField f : kSavedFlags) fields.push_back(&(this->*f));
   for (IntArrayField h : kSavedHolders)  // integer arrays keep their length: the scene only fills them
     for (int i = 0; i < kHolderSize; ++i) fields.push_back(entry(this->*h, i));
@@ -78,7 +78,7 @@ void ItemManagerBehaviour::expectZoomPictures() {
 }
 
 void ItemManagerBehaviour::clearAll() {
-  for (IntField f : kHaveItem) this->*f = 0;
+  pickedUp.fill(0);
   for (IntField f : kSavedFlags) this->*f = 0;
   for (IntArrayField h : kSavedHolders)
     for (int i = 0; i < kHolderSize; ++i)
@@ -88,7 +88,7 @@ void ItemManagerBehaviour::clearAll() {
 
 void ItemManagerBehaviour::pickUp(int n) {
   if (n < 1 || n > kItems) return;
-  int& state = this->*kHaveItem[static_cast<std::size_t>(n - 1)];
+  int& state = pickedUp[static_cast<std::size_t>(n)];
   if (state != 0) return;
   state = 1;
   playOnce(pickupClip);
@@ -162,27 +162,27 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
 
   // Item states and progress flags.
   b.fieldFamily<int>("haveItem%d", 1, kItems,
-                     [](T& t, int n) -> int& { return t.*kHaveItem[static_cast<std::size_t>(n - 1)]; });
+                     [](T& t, int n) -> int& { return t.pickedUp[static_cast<std::size_t>(n)]; });
   b.field("tanaopen_In", &T::tanaopen_In)
       .field("tanaopen2_In", &T::tanaopen2_In)
-      .field("key_In", &T::key_In)
-      .field("key2_In", &T::key2_In)
+      .field("key_In", &T::keyUsed)
+      .field("key2_In", &T::bonusKeyUsed)
       .field("candle_In", &T::candle_In)
-      .field("fire_In", &T::fire_In)
+      .field("fire_In", &T::fireLit)
       .field("fire2_In", &T::fire2_In)
       .field("water_In", &T::water_In)
       .field("water2_In", &T::water2_In)
       .field("yogore_In", &T::yogore_In)
       .field("totte_In", &T::totte_In)
       .field("totte2_In", &T::totte2_In)
-      .field("tama_In", &T::tama_In);
+      .field("tama_In", &T::lampItem1In);
   b.fieldFamily<int>("tama%d_In", 2, 20,
                      [](T& t, int n) -> int& { return t.*kSavedFlags[kTamaFlag1 + static_cast<std::size_t>(n - 1)]; });
   b.field("Panel1_In", &T::Panel1_In)
       .field("Panel2_In", &T::Panel2_In)
       .field("rakugaki_In", &T::rakugaki_In)
-      .field("nezi_In", &T::nezi_In)
-      .field("nezi2_In", &T::nezi2_In)
+      .field("nezi_In", &T::screw1Used)
+      .field("nezi2_In", &T::screw2Used)
       .field("wine_In", &T::wine_In)
       .field("penti_In", &T::penti_In)
       .field("kami_In", &T::kami_In)

@@ -11,6 +11,7 @@
 #include "core/checked_index.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::items {
 
@@ -19,18 +20,7 @@ using IntField = int M::*;
 using IntArrayField = std::vector<int> M::*;
 using ObjectArrayField = std::vector<SceneObject*> M::*;
 using ClipField = Clip* M::*;
-using RoomField = int MoveManager::*;
-
-// Item state n at index n-1.
-inline constexpr std::array<IntField, M::kItems> kHaveItem = {
-    &M::haveItem1,  &M::haveItem2,  &M::haveItem3,  &M::haveItem4,  &M::haveItem5,  &M::haveItem6,  &M::haveItem7,
-    &M::haveItem8,  &M::haveItem9,  &M::haveItem10, &M::haveItem11, &M::haveItem12, &M::haveItem13, &M::haveItem14,
-    &M::haveItem15, &M::haveItem16, &M::haveItem17, &M::haveItem18, &M::haveItem19, &M::haveItem20, &M::haveItem21,
-    &M::haveItem22, &M::haveItem23, &M::haveItem24, &M::haveItem25, &M::haveItem26, &M::haveItem27, &M::haveItem28,
-    &M::haveItem29, &M::haveItem30, &M::haveItem31, &M::haveItem32, &M::haveItem33, &M::haveItem34, &M::haveItem35,
-    &M::haveItem36, &M::haveItem37, &M::haveItem38, &M::haveItem39, &M::haveItem40, &M::haveItem41, &M::haveItem42,
-    &M::haveItem43, &M::haveItem44, &M::haveItem45,
-};
+using RoomField = RoomInt;
 
 // ---- Inventory slots -------------------------------------------------------
 
@@ -79,7 +69,7 @@ struct Cover {
   IntField flag2 = nullptr;       // BothFlags
   int puzzle = 0;                 // CoinHolds: coin puzzle 1..4 ...
   int value = 0;                  // ... holds this value, or ...
-  RoomField room = nullptr;       // ... this open flag is 1; RoomFlag: this flag is 1
+  RoomField room{};              // ... this open flag is 1; RoomFlag: this flag is 1
   IntArrayField panel = nullptr;  // PanelElement: element `value` of this holder is 1
 };
 
@@ -90,7 +80,7 @@ constexpr Cover coin(int puzzle, int value, RoomField open) {
   return {Cover::Kind::CoinHolds, nullptr, nullptr, puzzle, value, open};
 }
 constexpr Cover panel(IntArrayField holder, int element) {
-  return {Cover::Kind::PanelElement, nullptr, nullptr, 0, element, nullptr, holder};
+  return {Cover::Kind::PanelElement, nullptr, nullptr, 0, element, {}, holder};
 }
 constexpr Cover room(RoomField f) { return {Cover::Kind::RoomFlag, nullptr, nullptr, 0, 0, f}; }
 
@@ -101,30 +91,30 @@ struct CoverRow {
 };
 
 inline constexpr std::array<CoverRow, M::kSlots> kMainCovers = {{
-    {flag(&M::fire_In), coin(2, 1, &MoveManager::t13open)},
-    {flag(&M::tama_In), coin(2, 2, &MoveManager::t13open)},
-    {flag(&M::tama2_In), coin(2, 3, &MoveManager::t13open)},
-    {flag(&M::key_In), flag(&M::tama5_In)},
-    {flag(&M::tama3_In), flag(&M::tama6_In)},
-    {coin(1, 1, &MoveManager::t7open), panel(&M::Panel1_In, 0)},
-    {coin(1, 2, &MoveManager::t7open), panel(&M::Panel1_In, 1)},
-    {coin(1, 3, &MoveManager::t7open), room(&MoveManager::door)},
-    {flag(&M::tama4_In), never()},
-    {both(&M::nezi_In, &M::nezi2_In), never()},
+    {flag(&M::fireLit), coin(2, 1, RoomInt::open(13))},
+    {flag(&M::lampItem1In), coin(2, 2, RoomInt::open(13))},
+    {flag(&M::lampItem2In), coin(2, 3, RoomInt::open(13))},
+    {flag(&M::keyUsed), flag(&M::tama5_In)},
+    {flag(&M::tama3_In), flag(&M::candleUsed)},
+    {coin(1, 1, RoomInt::open(7)), panel(&M::Panel1_In, 0)},
+    {coin(1, 2, RoomInt::open(7)), panel(&M::Panel1_In, 1)},
+    {coin(1, 3, RoomInt::open(7)), room(RoomInt::of(&MoveManager::door))},
+    {flag(&M::paperUsed), never()},
+    {both(&M::screw1Used, &M::screw2Used), never()},
 }};
 
 // Bonus area: slots 6 to 10 have a single stage, so only the first column applies.
 inline constexpr std::array<CoverRow, M::kSlots> kBonusCovers = {{
-    {panel(&M::Panel2_In, 0), coin(3, 3, &MoveManager::t23open)},
+    {panel(&M::Panel2_In, 0), coin(3, 3, RoomInt::open(23))},
     {panel(&M::Panel2_In, 1), never()},
-    {coin(4, 1, &MoveManager::t20open), room(&MoveManager::t24open)},
-    {coin(4, 2, &MoveManager::t20open), never()},
-    {coin(4, 3, &MoveManager::t20open), never()},
-    {coin(4, 4, &MoveManager::t20open), never()},
+    {coin(4, 1, RoomInt::open(20)), room(RoomInt::open(24))},
+    {coin(4, 2, RoomInt::open(20)), never()},
+    {coin(4, 3, RoomInt::open(20)), never()},
+    {coin(4, 4, RoomInt::open(20)), never()},
     {flag(&M::tama8_In), never()},
-    {flag(&M::key2_In), never()},
-    {coin(3, 1, &MoveManager::t23open), never()},
-    {coin(3, 2, &MoveManager::t23open), never()},
+    {flag(&M::bonusKeyUsed), never()},
+    {coin(3, 1, RoomInt::open(23)), never()},
+    {coin(3, 2, RoomInt::open(23)), never()},
 }};
 
 // ---- Flag-driven objects ---------------------------------------------------
@@ -142,15 +132,15 @@ inline constexpr std::array<FlagObjects, M::kFlagRows> kFlagObjects = {{
     {&M::totte2_In, {"Totte2_Go", "Totte2Hiki_Go"}},
     {&M::wine_In, {"Wine_Go", "WineHiki_Go"}},
     {&M::penti_In, {"Penti_Go", "PentiHiki_Go"}},
-    {&M::fire_In, {"Fire_Go", "FireHiki_Go"}},
+    {&M::fireLit, {"Fire_Go", "FireHiki_Go"}},
     {&M::fire2_In, {"Fire2_Go", "Fire2Hiki_Go"}},
     {&M::yogore_In, {"Yogore_Go", "YogoreHiki_Go"}},
-    {&M::tama_In, {"Tama_Go", "TamaHiki_Go"}},
-    {&M::tama2_In, {"Tama2_Go", "Tama2Hiki_Go"}},
+    {&M::lampItem1In, {"Tama_Go", "TamaHiki_Go"}},
+    {&M::lampItem2In, {"Tama2_Go", "Tama2Hiki_Go"}},
     {&M::tama3_In, {"Tama3_Go", "Tama3Hiki_Go"}},
-    {&M::tama4_In, {"Tama4_Go", "Tama4Hiki_Go"}},
+    {&M::paperUsed, {"Tama4_Go", "Tama4Hiki_Go"}},
     {&M::tama5_In, {"Tama5_Go", "Tama5Hiki_Go"}},
-    {&M::tama6_In, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
+    {&M::candleUsed, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
     {&M::tama7_In, {"Tama7_Go", "Tama7Hiki_Go"}},  // the nail object is shown by the timed use
     {&M::tama8_In, {"Tama8_Go", "Tama8Hiki_Go"}},
     {&M::tama9_In, {"Tama9_Go", "Tama9Hiki_Go"}},
@@ -179,8 +169,8 @@ inline constexpr std::array<HolderObjects, 2> kHolderObjects = {{
 
 // ... and the screws, last.
 inline constexpr std::array<FlagObjects, M::kScrewRows> kScrewObjects = {{
-    {&M::nezi_In, {"Nezi_Go", "NeziHiki_Go"}},
-    {&M::nezi2_In, {"Nezi2_Go", "Nezi2Hiki_Go"}},
+    {&M::screw1Used, {"Nezi_Go", "NeziHiki_Go"}},
+    {&M::screw2Used, {"Nezi2_Go", "Nezi2Hiki_Go"}},
 }};
 
 // ---- Saved progress ----------------------------------------------------------
@@ -189,18 +179,18 @@ inline constexpr std::array<FlagObjects, M::kScrewRows> kScrewObjects = {{
 // (the panel holders' six elements follow, then kSavedTail). The same fields
 // are the ones All clears.
 inline constexpr std::array<IntField, 32> kSavedFlags = {
-    &M::tanaopen_In, &M::tanaopen2_In, &M::key_In,    &M::key2_In,   &M::fire_In,   &M::fire2_In,  &M::water_In,
-    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In, &M::candle_In, &M::tama_In,   &M::tama2_In,
-    &M::tama3_In,    &M::tama4_In,     &M::tama5_In,  &M::tama6_In,  &M::tama7_In,  &M::tama8_In,  &M::tama9_In,
+    &M::tanaopen_In, &M::tanaopen2_In, &M::keyUsed,    &M::bonusKeyUsed,   &M::fireLit,   &M::fire2_In,  &M::water_In,
+    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In, &M::candle_In, &M::lampItem1In,   &M::lampItem2In,
+    &M::tama3_In,    &M::paperUsed,     &M::tama5_In,  &M::candleUsed,  &M::tama7_In,  &M::tama8_In,  &M::tama9_In,
     &M::tama10_In,   &M::tama11_In,    &M::tama12_In, &M::tama13_In, &M::tama14_In, &M::tama15_In, &M::tama16_In,
     &M::tama17_In,   &M::tama18_In,    &M::tama19_In, &M::tama20_In,
 };
-inline constexpr std::size_t kTamaFlag1 = 12;  // tama_In; tama<n>_In follows at kTamaFlag1 + n - 1
-static_assert(kSavedFlags[kTamaFlag1] == &M::tama_In && kSavedFlags[kTamaFlag1 + 19] == &M::tama20_In);
+inline constexpr std::size_t kTamaFlag1 = 12;  // lampItem1In; tama<n>_In follows at kTamaFlag1 + n - 1
+static_assert(kSavedFlags[kTamaFlag1] == &M::lampItem1In && kSavedFlags[kTamaFlag1 + 19] == &M::tama20_In);
 inline constexpr std::array<IntArrayField, 2> kSavedHolders = {&M::Panel1_In, &M::Panel2_In};
 inline constexpr int kHolderSize = 3;
 inline constexpr std::array<IntField, 7> kSavedTail = {
-    &M::rakugaki_In, &M::nezi_In, &M::nezi2_In, &M::wine_In, &M::penti_In, &M::kami_In, &M::bonusMode,
+    &M::rakugaki_In, &M::screw1Used, &M::screw2Used, &M::wine_In, &M::penti_In, &M::kami_In, &M::bonusMode,
 };
 
 // ---- Coin puzzles ------------------------------------------------------------
@@ -222,13 +212,13 @@ struct CoinPuzzle {
 };
 
 inline constexpr std::array<CoinPuzzle, M::kCoinPuzzleCount> kCoinPuzzles = {{
-    {&M::coinPositions1, &M::coinImages1, 3, {{{6, 1, 0}, {7, 2, 0}, {8, 3, 0}}}, &M::woodClip, &MoveManager::t7open},
+    {&M::coinPositions1, &M::coinImages1, 3, {{{6, 1, 0}, {7, 2, 0}, {8, 3, 0}}}, &M::woodClip, RoomInt::open(7)},
     {&M::coinPositions2, &M::coinImages2, 3, {{{1, 1, 11}, {2, 2, 12}, {3, 3, 13}}}, &M::pressClip,
-     &MoveManager::t13open},
+     RoomInt::open(13)},
     {&M::coinPositions3, &M::coinImages3, 3, {{{9, 1, 39}, {10, 2, 40}, {1, 3, 41}}}, &M::pressClip,
-     &MoveManager::t23open},
+     RoomInt::open(23)},
     {&M::coinPositions4, &M::coinImages4, 4, {{{3, 1, 0}, {4, 2, 0}, {5, 3, 0}, {6, 4, 0}}}, &M::pressClip,
-     &MoveManager::t20open},
+     RoomInt::open(20)},
 }};
 
 // ---- Item uses ---------------------------------------------------------------
@@ -246,6 +236,7 @@ struct UseBranch {
   UseFlag flag;
   int slot = 0;
   IntField needs = nullptr;
+  int needsItem = 0;  // and (where given) this item picked up
 };
 
 struct ItemUse {
@@ -255,17 +246,17 @@ struct ItemUse {
 };
 
 inline constexpr std::array kItemUses = {
-    ItemUse{"AFire", {{{{&M::fire_In}, 1}}}, &M::fireClip},
-    ItemUse{"ALight_ari", {{{{&M::tama_In}, 2}, {{&M::tama2_In}, 3}}}, &M::pressClip},
-    ItemUse{"AKey", {{{{&M::key_In}, 4, &M::tama3_In}}}, &M::unlockClip},
-    ItemUse{"AKey2", {{{{&M::key2_In}, 8}}}, &M::unlockClip},
-    ItemUse{"ACandle", {{{{&M::tama6_In}, 5, &M::haveItem15}}}, &M::woodClip},
-    ItemUse{"AKami", {{{{&M::tama4_In}, 9}}}, &M::pencilClip},
-    ItemUse{"ANezi", {{{{&M::nezi_In}, 10, &M::tama5_In}}}, &M::pressClip},
-    ItemUse{"ANezi2", {{{{&M::nezi2_In}, 10, &M::tama5_In}}}, &M::pressClip},
+    ItemUse{"AFire", {{{{&M::fireLit}, 1}}}, &M::fireClip},
+    ItemUse{"ALight_ari", {{{{&M::lampItem1In}, 2}, {{&M::lampItem2In}, 3}}}, &M::pressClip},
+    ItemUse{"AKey", {{{{&M::keyUsed}, 4, &M::tama3_In}}}, &M::unlockClip},
+    ItemUse{"AKey2", {{{{&M::bonusKeyUsed}, 8}}}, &M::unlockClip},
+    ItemUse{"ACandle", {{{{&M::candleUsed}, 5, nullptr, 15}}}, &M::woodClip},
+    ItemUse{"AKami", {{{{&M::paperUsed}, 9}}}, &M::pencilClip},
+    ItemUse{"ANezi", {{{{&M::screw1Used}, 10, &M::tama5_In}}}, &M::pressClip},
+    ItemUse{"ANezi2", {{{{&M::screw2Used}, 10, &M::tama5_In}}}, &M::pressClip},
     ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::pressClip},
     ItemUse{"AAPanel_ari",
-            {{{{nullptr, &M::Panel1_In, 0}, 6, &M::haveItem16}, {{nullptr, &M::Panel1_In, 1}, 7, &M::haveItem17}}},
+            {{{{nullptr, &M::Panel1_In, 0}, 6, nullptr, 16}, {{nullptr, &M::Panel1_In, 1}, 7, nullptr, 17}}},
             &M::pressClip},
     ItemUse{"AAPanel2_ari", {{{{nullptr, &M::Panel2_In, 0}, 1}, {{nullptr, &M::Panel2_In, 1}, 2}}}, &M::pressClip},
 };
@@ -285,7 +276,7 @@ struct ZoomRule {
   enum class Need : std::int8_t { None, Held, NotHeld };
   int shown;     // element of zoomPictures shown
   int slot = 0;  // selected slot required (0: any)
-  IntField item = nullptr;
+  int item = 0;             // an item number (0: none)
   Need need = Need::None;   // state of `item`
   IntField sets = nullptr;  // flag set to 1
   int picture = 0;          // element shown afterwards
@@ -294,24 +285,24 @@ struct ZoomRule {
 };
 
 inline constexpr std::array<ZoomRule, 9> kZoomRules = {{
-    {4, 5, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
-    {5, 4, nullptr, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
-    {10, 4, &M::haveItem14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
-    {14, 10, &M::haveItem10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
-    {1, 0, &M::haveItem4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::cushionClip},
-    {1, 0, &M::haveItem4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::cushionClip},
-    {kZoomItem1Opened, 0, nullptr, ZoomRule::Need::None, nullptr, kZoomItem1Emptied, nullptr, 4},
-    {42, 0, &M::haveItem43, ZoomRule::Need::NotHeld, nullptr, kZoomItem42Opened, &M::cushionClip},
-    {kZoomItem42Opened, 0, nullptr, ZoomRule::Need::None, nullptr, 43, nullptr, 43},
+    {4, 5, 0, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
+    {5, 4, 0, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
+    {10, 4, 14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
+    {14, 10, 10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
+    {1, 0, 4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::cushionClip},
+    {1, 0, 4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::cushionClip},
+    {kZoomItem1Opened, 0, 0, ZoomRule::Need::None, nullptr, kZoomItem1Emptied, nullptr, 4},
+    {42, 0, 43, ZoomRule::Need::NotHeld, nullptr, kZoomItem42Opened, &M::cushionClip},
+    {kZoomItem42Opened, 0, 0, ZoomRule::Need::None, nullptr, 43, nullptr, 43},
 }};
 
 // ---- Helpers -----------------------------------------------------------------
 
 // Item n (1..45) has been picked up.
 inline bool held(const M& m, int item) {
-  return item >= 1 && item <= M::kItems && m.*kHaveItem[static_cast<std::size_t>(item - 1)] == 1;
+  return item >= 1 && item <= M::kItems && m.pickedUp[static_cast<std::size_t>(item)] == 1;
 }
 // An open flag of MoveManager, 0 without one.
-inline int roomFlag(const MoveManager* move, RoomField f) { return move && f ? move->*f : 0; }
+inline int roomFlag(const MoveManager* move, RoomField f) { return move && f ? f.in(*move) : 0; }
 
 }  // namespace er::items

@@ -22,6 +22,7 @@ void ItemManagerBehaviour::useItem(std::size_t use) {
     int* flag = b.flag.field ? &(this->*b.flag.field) : entry(this->*b.flag.holder, b.flag.element);
     if (!flag || *flag != 0 || selectedSlot != b.slot) continue;
     if (b.needs && this->*b.needs != 1) continue;
+    if (b.needsItem && !held(*this, b.needsItem)) continue;
     *flag = 1;
     playOnce(this->*u.sound);
     deselect();

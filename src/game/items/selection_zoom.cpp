@@ -64,8 +64,8 @@ void ItemManagerBehaviour::tapZoomPicture() {
   for (const ZoomRule& r : kZoomRules) {
     if (entryOr(zoomPictures, r.shown) != picture->sprite()) continue;
     if (r.slot != 0 && selectedSlot != r.slot) continue;
-    if (r.need == ZoomRule::Need::Held && this->*r.item != 1) continue;
-    if (r.need == ZoomRule::Need::NotHeld && this->*r.item == 1) continue;
+    if (r.need == ZoomRule::Need::Held && !held(*this, r.item)) continue;
+    if (r.need == ZoomRule::Need::NotHeld && held(*this, r.item)) continue;
     if (r.sets) this->*r.sets = 1;
     picture->setSprite(entryOr(zoomPictures, r.picture));
     if (r.sound) playOnce(this->*r.sound);

@@ -50,153 +50,39 @@ std::vector<int> resolve(const ClassInfo& info, const std::array<Row, N>& rows, 
 
 void ButtonPassManager::start() {
   audioSource = &object();
-  conect = world().find("MoveManager");
-  conect2 = world().find("ItemManager");
-  moves_ = conect ? conect->behaviour<MoveManager>() : nullptr;
-  items_ = conect2 ? conect2->behaviour<ItemManager>() : nullptr;
+  moveManagerObject = world().find("MoveManager");
+  itemManagerObject = world().find("ItemManager");
+  moves_ = moveManagerObject ? moveManagerObject->behaviour<MoveManager>() : nullptr;
+  items_ = itemManagerObject ? itemManagerObject->behaviour<ItemManager>() : nullptr;
   const ClassInfo& info = classInfo();
   resetOps_ = resolve(info, kLatchLocks, &LatchLock::reset);
   sinkReturnOps_ = resolve(info, kSinkPanels, &SinkPanel::returnOp);
   passReturnOps_ = resolve(info, kButtonPassPanels, &ButtonPassPanel::returnOp);
 }
 
-int ButtonPassManager::guardOf(int MoveManager::*flag) const { return moves_ && flag ? moves_->*flag : 0; }
+int ButtonPassManager::guardOf(const RoomInt& flag) const { return moves_ && flag ? flag.in(*moves_) : 0; }
 
 void ButtonPassManager::play(Clip* ButtonPassManager::*clip) { playOnce(this->*clip); }
 
-namespace {
-// The row of the latch lock whose reset has this name.
-constexpr int latchRow(std::string_view reset) {
-  for (std::size_t i = 0; i < kLatchLocks.size(); ++i)
-    if (reset == kLatchLocks[i].reset) return static_cast<int>(i);
-  throw "no latch lock with this reset";
-}
-}  // namespace
-
-// The rows are found when compiling: a name missing from the table does not build.
-void ButtonPassManager::Candle_Miss() {
-  constexpr int row = latchRow("Candle_Miss");
-  latchReset(row);
-}
-void ButtonPassManager::Osikomi1_Miss() {
-  constexpr int row = latchRow("Osikomi1_Miss");
-  latchReset(row);
-}
-void ButtonPassManager::Osikomi2_Miss() {
-  constexpr int row = latchRow("Osikomi2_Miss");
-  latchReset(row);
-}
-
 void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
   using T = ButtonPassManager;
-  b.field("buttonNo", &T::buttonNo)
-      .field("buttonNo2", &T::buttonNo2)
-      .state("Tentou1_In", &T::Tentou1_In)
-      .input()
-      .state("Tentou2_In", &T::Tentou2_In)
-      .input()
-      .state("Tentou3_In", &T::Tentou3_In)
-      .input()
-      .state("Tentou4_In", &T::Tentou4_In)
-      .input()
-      .state("Tentou5_In", &T::Tentou5_In)
-      .input()
-      .state("Tentou6_In", &T::Tentou6_In)
-      .input()
-      .state("Osikomi1_In", &T::Osikomi1_In)
-      .input()
-      .state("Osikomi2_In", &T::Osikomi2_In)
-      .input()
-      .state("conect", &T::conect)
-      .state("conect2", &T::conect2)
-      .field("conect3", &T::conect3)
-      .field("Candle_Go", &T::Candle_Go)
-      .state("Candle_In", &T::Candle_In)
-      .input()
-      .field("Button1_Go", &T::Button1_Go)
-      .field("Button2_Go", &T::Button2_Go)
-      .field("Button3_Go", &T::Button3_Go)
-      .field("Change1_Go", &T::Change1_Go)
-      .field("Change2_Go", &T::Change2_Go)
-      .field("Change3_Go", &T::Change3_Go)
-      .field("Change4_Go", &T::Change4_Go)
-      .field("Change5_Go", &T::Change5_Go)
-      .field("Iroiro1_Go", &T::Iroiro1_Go)
-      .field("Iroiro2_Go", &T::Iroiro2_Go)
-      .field("Iroiro3_Go", &T::Iroiro3_Go)
-      .field("Iroiro4_Go", &T::Iroiro4_Go)
-      .field("Iroiro5_Go", &T::Iroiro5_Go)
-      .field("Iroiro6_Go", &T::Iroiro6_Go)
-      .field("Tentou1_Go", &T::Tentou1_Go)
-      .field("Tentou2_Go", &T::Tentou2_Go)
-      .field("Tentou3_Go", &T::Tentou3_Go)
-      .field("Tentou4_Go", &T::Tentou4_Go)
-      .field("Tentou5_Go", &T::Tentou5_Go)
-      .field("Tentou6_Go", &T::Tentou6_Go)
-      .field("Osikomi1_Go", &T::Osikomi1_Go)
-      .field("Osikomi2_Go", &T::Osikomi2_Go)
-      .field("Tika1_Go", &T::Tika1_Go)
-      .field("Tika2_Go", &T::Tika2_Go)
-      .field("Tika3_Go", &T::Tika3_Go)
-      .field("Tika4_Go", &T::Tika4_Go)
-      .field("Button1_Sp", &T::Button1_Sp)
-      .field("Button2_Sp", &T::Button2_Sp)
-      .field("Button3_Sp", &T::Button3_Sp)
-      .field("Change1_Sp", &T::Change1_Sp)
-      .field("Change2_Sp", &T::Change2_Sp)
-      .field("Change3_Sp", &T::Change3_Sp)
-      .field("Change4_Sp", &T::Change4_Sp)
-      .field("Change5_Sp", &T::Change5_Sp);
-  // The colour cycles Iroiro1_1_Sp .. Iroiro6_4_Sp, in declaration order.
-  static constexpr std::array<std::array<Sprites, 4>, 6> kColourCycles{{
-      {&T::Iroiro1_1_Sp, &T::Iroiro1_2_Sp, &T::Iroiro1_3_Sp, &T::Iroiro1_4_Sp},
-      {&T::Iroiro2_1_Sp, &T::Iroiro2_2_Sp, &T::Iroiro2_3_Sp, &T::Iroiro2_4_Sp},
-      {&T::Iroiro3_1_Sp, &T::Iroiro3_2_Sp, &T::Iroiro3_3_Sp, &T::Iroiro3_4_Sp},
-      {&T::Iroiro4_1_Sp, &T::Iroiro4_2_Sp, &T::Iroiro4_3_Sp, &T::Iroiro4_4_Sp},
-      {&T::Iroiro5_1_Sp, &T::Iroiro5_2_Sp, &T::Iroiro5_3_Sp, &T::Iroiro5_4_Sp},
-      {&T::Iroiro6_1_Sp, &T::Iroiro6_2_Sp, &T::Iroiro6_3_Sp, &T::Iroiro6_4_Sp},
-  }};
-  for (std::size_t lock = 0; lock < kColourCycles.size(); ++lock)
-    for (std::size_t pos = 0; pos < 4; ++pos)
-      b.field("Iroiro" + std::to_string(lock + 1) + "_" + std::to_string(pos + 1) + "_Sp", kColourCycles[lock][pos]);
-  b.field("push1", &T::push1)
-      .field("unlock", &T::unlock)
-      .field("open", &T::open)
-      .field("get", &T::get)
-      .field("push2", &T::push2)
-      .field("fire", &T::fire)
-      .field("Ki_Oto", &T::Ki_Oto)
-      .field("Hineri_Oto", &T::Hineri_Oto)
-      .field("Suzu_Oto", &T::Suzu_Oto)
+  b.field("buttonNo", &T::lockValue)
+      .field("buttonNo2", &T::secondLockValue)
+      .state("conect", &T::moveManagerObject)
+      .state("conect2", &T::itemManagerObject)
+      .ignore("conect3")
+      .field("push1", &T::pushSound)
+      .ignore("unlock")
+      .ignore("open")
+      .ignore("get")
+      .field("push2", &T::push2Sound)
+      .field("fire", &T::fireSound)
+      .field("Ki_Oto", &T::woodSound)
+      .ignore("Hineri_Oto")
+      .field("Suzu_Oto", &T::bellSound)
       .state("audioSource", &T::audioSource);
-  // Answers, set by the scene data beside the clues.
-  b.field("Candle_Answer", &T::Candle_Answer)
-      .field("Change1_Answer", &T::Change1_Answer)
-      .field("Change2_Answer", &T::Change2_Answer)
-      .field("Change3_Answer", &T::Change3_Answer)
-      .field("Change4_Answer", &T::Change4_Answer)
-      .field("Change5_Answer", &T::Change5_Answer)
-      .field("Tentou1_Answer", &T::Tentou1_Answer)
-      .field("Tentou2_Answer", &T::Tentou2_Answer)
-      .field("Tentou3_Answer", &T::Tentou3_Answer)
-      .field("Tentou4_Answer", &T::Tentou4_Answer)
-      .field("Tentou5_Answer", &T::Tentou5_Answer)
-      .field("Tentou6_Answer", &T::Tentou6_Answer)
-      .field("Osikomi1_AnswerA", &T::Osikomi1_AnswerA)
-      .field("Osikomi1_AnswerB", &T::Osikomi1_AnswerB)
-      .field("Osikomi2_Answer", &T::Osikomi2_Answer)
-      .field("Tika1_Answer", &T::Tika1_Answer)
-      .field("Tika2_Answer", &T::Tika2_Answer)
-      .field("Tika3_Answer", &T::Tika3_Answer)
-      .field("Iroiro1_Answer", &T::Iroiro1_Answer)
-      .field("Iroiro2_Answer", &T::Iroiro2_Answer)
-      .field("Iroiro3_Answer", &T::Iroiro3_Answer)
-      .field("Iroiro4_Answer", &T::Iroiro4_Answer)
-      .field("Iroiro5_Answer", &T::Iroiro5_Answer)
-      .field("Iroiro6_Answer", &T::Iroiro6_Answer)
-      .field("Button1_Answer", &T::Button1_Answer)
-      .field("Button2_Answer", &T::Button2_Answer)
-      .field("Button3_Answer", &T::Button3_Answer);
+  // Every lock's states, controls, pictures and answer, from its description.
+#include "generated/lock_fields.inc"
 
   // Input handlers, one family per range of each lock's table row.
   for (int i = 0; i < static_cast<int>(kPictureCycleLocks.size()); ++i)

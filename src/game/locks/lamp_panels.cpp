@@ -18,7 +18,7 @@ void ButtonPassManager::lampTap(int panel, int lamp) {
 
   bool all = true;
   for (int i = 0; i < P.lamps && all; ++i) all = (entryOr(state, i) != 0) == (entryOr(this->*P.answer, i) != 0);
-  if (all) buttonNo = 1;
+  if (all) lockValue = 1;
 
   play(P.sound);
 }

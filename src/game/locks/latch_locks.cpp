@@ -75,7 +75,7 @@ void ButtonPassManager::latchTrack(int lock) {
     }
     for (int k = 2; k <= L.counted && !advanced; ++k) {
       if (latched != firstSteps(steps, k, L.counted) || value != k - 1) continue;
-      if (k == L.counted && L.lastStepNeeds && !(moves_ && moves_->*L.lastStepNeeds == 1)) break;
+      if (k == L.counted && L.lastStepNeeds && !(moves_ && L.lastStepNeeds.in(*moves_) == 1)) break;
       value = k;
       advanced = true;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The 27 locks of ButtonPassManager as rows of one table per kind. The code of
+// The locks of ButtonPassManager as rows of one table per kind. The code of
 // each kind (picture_cycle_locks.cpp, lamp_panels.cpp, latch_locks.cpp,
-// sequence_locks.cpp) reads only these rows; adding or changing a lock is a
-// change of a row here, never of the code.
+// sequence_locks.cpp) reads only these rows. The rows are written by
+// tools/content from the lock descriptions (tools/content/locks/*.json), into
+// generated/lock_rows.inc; adding or changing a lock is a change of its
+// description, never of the code.
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
 #include "model/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::locks {
 
@@ -21,7 +24,7 @@ using Ints = std::vector<int> Self::*;
 using Value = int Self::*;
 using Sound = Clip* Self::*;
 using DisplayImage = SceneObject* Self::*;
-using OpenFlag = int MoveManager::*;
+using OpenFlag = RoomInt;  // an open flag of MoveManager, by its lock number
 
 // Handler names "pattern % n" for n = first..last act on position n - 1.
 struct HandlerRange {
@@ -49,43 +52,6 @@ struct PictureCycleLock {
   Sound sound;
 };
 
-inline constexpr std::array<PictureCycleLock, 11> kPictureCycleLocks{{
-    // Dial locks: one cycle for all dials.
-    {{{{"APush_Change1_%d", 1, 3}}}, 3, 3, &Self::Change1_Go,
-     {&Self::Change1_Sp, &Self::Change1_Sp, &Self::Change1_Sp, &Self::Change1_Sp}, &Self::Change1_Answer,
-     &MoveManager::t6open, &Self::push2},
-    {{{{"AAPush_Change2_%d", 1, 3}}}, 3, 10, &Self::Change2_Go,
-     {&Self::Change2_Sp, &Self::Change2_Sp, &Self::Change2_Sp, &Self::Change2_Sp}, &Self::Change2_Answer,
-     &MoveManager::t15open, &Self::push2},
-    {{{{"Push_Change3_%d", 1, 4}}}, 4, 6, &Self::Change3_Go,
-     {&Self::Change3_Sp, &Self::Change3_Sp, &Self::Change3_Sp, &Self::Change3_Sp}, &Self::Change3_Answer,
-     &MoveManager::t1open, &Self::push1},
-    {{{{"Push_Change4_%d", 1, 4}}}, 4, 6, &Self::Change4_Go,
-     {&Self::Change4_Sp, &Self::Change4_Sp, &Self::Change4_Sp, &Self::Change4_Sp}, &Self::Change4_Answer,
-     &MoveManager::t1open, &Self::push1},
-    {{{{"Push_Change5_%d", 1, 4}}}, 4, 6, &Self::Change5_Go,
-     {&Self::Change5_Sp, &Self::Change5_Sp, &Self::Change5_Sp, &Self::Change5_Sp}, &Self::Change5_Answer,
-     &MoveManager::t1open, &Self::push1},
-    // Colour locks: a cycle of its own per position.
-    {{{{"APush_Iroiro1_%d", 1, 3}}}, 3, 4, &Self::Iroiro1_Go,
-     {&Self::Iroiro1_1_Sp, &Self::Iroiro1_2_Sp, &Self::Iroiro1_3_Sp, nullptr}, &Self::Iroiro1_Answer,
-     &MoveManager::t1open, &Self::Ki_Oto},
-    {{{{"APush_Iroiro2_%d", 1, 3}}}, 3, 10, &Self::Iroiro2_Go,
-     {&Self::Iroiro2_1_Sp, &Self::Iroiro2_2_Sp, &Self::Iroiro2_3_Sp, nullptr}, &Self::Iroiro2_Answer,
-     &MoveManager::t2open, &Self::Ki_Oto},
-    {{{{"APush_Iroiro3_%d", 1, 4}}}, 4, 4, &Self::Iroiro3_Go,
-     {&Self::Iroiro3_1_Sp, &Self::Iroiro3_2_Sp, &Self::Iroiro3_3_Sp, &Self::Iroiro3_4_Sp}, &Self::Iroiro3_Answer,
-     &MoveManager::t9open, &Self::push1},
-    {{{{"Push_Iroiro4_%d", 1, 4}}}, 4, 6, &Self::Iroiro4_Go,
-     {&Self::Iroiro4_1_Sp, &Self::Iroiro4_2_Sp, &Self::Iroiro4_3_Sp, &Self::Iroiro4_4_Sp}, &Self::Iroiro4_Answer,
-     &MoveManager::t1open, &Self::push1},
-    {{{{"Push_Iroiro5_%d", 1, 4}}}, 4, 6, &Self::Iroiro5_Go,
-     {&Self::Iroiro5_1_Sp, &Self::Iroiro5_2_Sp, &Self::Iroiro5_3_Sp, &Self::Iroiro5_4_Sp}, &Self::Iroiro5_Answer,
-     &MoveManager::t1open, &Self::push1},
-    {{{{"Push_Iroiro6_%d", 1, 4}}}, 4, 6, &Self::Iroiro6_Go,
-     {&Self::Iroiro6_1_Sp, &Self::Iroiro6_2_Sp, &Self::Iroiro6_3_Sp, &Self::Iroiro6_4_Sp}, &Self::Iroiro6_Answer,
-     &MoveManager::t1open, &Self::push1},
-}};
 
 // ---- Lamp panels -----------------------------------------------------------
 // Each tap toggles one lamp; the panel is matched when exactly the lamps of
@@ -100,20 +66,6 @@ struct LampPanel {
   Sound sound;
 };
 
-inline constexpr std::array<LampPanel, 6> kLampPanels{{
-    {{{{"APush_Tentou1_%d", 1, 6}}}, 6, &Self::Tentou1_In, &Self::Tentou1_Go, &Self::Tentou1_Answer,
-     &MoveManager::t8open, &Self::push1},
-    {{{{"APush_Tentou2_%d", 1, 8}}}, 8, &Self::Tentou2_In, &Self::Tentou2_Go, &Self::Tentou2_Answer,
-     &MoveManager::t11open, &Self::push2},
-    {{{{"APush_Tentou3_%d", 1, 6}}}, 6, &Self::Tentou3_In, &Self::Tentou3_Go, &Self::Tentou3_Answer,
-     &MoveManager::t14open, &Self::push2},
-    {{{{"AAPush_Tentou4_%d", 1, 6}}}, 6, &Self::Tentou4_In, &Self::Tentou4_Go, &Self::Tentou4_Answer,
-     &MoveManager::t17open, &Self::push2},
-    {{{{"AAPush_Tentou5_%d", 1, 8}}}, 8, &Self::Tentou5_In, &Self::Tentou5_Go, &Self::Tentou5_Answer,
-     &MoveManager::t18open, &Self::push2},
-    {{{{"AAPush_Tentou6_%d", 1, 5}}}, 5, &Self::Tentou6_In, &Self::Tentou6_Go, &Self::Tentou6_Answer,
-     &MoveManager::t19open, &Self::Ki_Oto},
-}};
 
 // ---- Latch locks: the candle row and the push-in panels --------------------
 // Positions latch (stay lit or pushed in) until the lock's reset. Each order
@@ -144,23 +96,12 @@ struct LatchLock {
   Objects overlays;
   std::array<LatchOrder, 2> orders;
   OpenFlag guard;
-  OpenFlag lastStepNeeds;  // the last step also needs this flag at 1 (null: no such condition)
+  OpenFlag lastStepNeeds;  // the last step also needs this flag at 1 (empty: no such condition)
   const char* reset;       // scheduled reset, once all counted positions latched off the order
   double resetDelay;
   Sound sound;
 };
 
-inline constexpr std::array<LatchLock, 3> kLatchLocks{{
-    {LatchStyle::CandleRow, {{{"Push_Candle_%d", 1, 6}}}, 6, 6, &Self::Candle_In, &Self::Candle_Go,
-     {{{&Self::Candle_Answer, &Self::buttonNo}, {}}}, &MoveManager::t1open, nullptr, "Candle_Miss", 0.38,
-     &Self::fire},
-    {LatchStyle::PushIn, {{{"APush_Osikomi1_%d", 1, 4}, {"Push_Osikomi1_%d", 5, 6}}}, 6, 4, &Self::Osikomi1_In,
-     &Self::Osikomi1_Go, {{{&Self::Osikomi1_AnswerA, &Self::buttonNo}, {&Self::Osikomi1_AnswerB, &Self::buttonNo2}}},
-     &MoveManager::t4open, nullptr, "Osikomi1_Miss", 0.2, &Self::Ki_Oto},
-    {LatchStyle::PushIn, {{{"APush_Osikomi2_%d", 1, 4}}}, 4, 4, &Self::Osikomi2_In, &Self::Osikomi2_Go,
-     {{{&Self::Osikomi2_Answer, &Self::buttonNo}, {}}}, &MoveManager::t12open, &MoveManager::t13open,
-     "Osikomi2_Miss", 0.2, &Self::Ki_Oto},
-}};
 
 // ---- Sink-button panels ----------------------------------------------------
 // A tap sinks the button for 0.2 s; the value follows the press sequence.
@@ -181,16 +122,6 @@ struct SinkPanel {
   int length;   // presses in the sequence
 };
 
-inline constexpr std::array<SinkPanel, 4> kSinkPanels{{
-    {{{{"APush_Tika1_%d", 1, 3}}}, 3, &Self::Tika1_Go, "TIKA1_MODORU", &MoveManager::t10open, &Self::Suzu_Oto,
-     SinkRule::Sequence, &Self::Tika1_Answer, 6},
-    {{{{"AAPush_Tika2_%d", 1, 3}}}, 3, &Self::Tika2_Go, "TIKA2_MODORU", &MoveManager::t16open, &Self::push2,
-     SinkRule::Sequence, &Self::Tika2_Answer, 6},
-    {{{{"AAPush_Tika3_%d", 1, 2}}}, 2, &Self::Tika3_Go, "TIKA3_MODORU", &MoveManager::t22open, &Self::push1,
-     SinkRule::Sequence, &Self::Tika3_Answer, 5},
-    {{{{"Push_Tika4_%d", 1, 6}}}, 6, &Self::Tika4_Go, "TIKA4_MODORU", &MoveManager::t1open, &Self::push1,
-     SinkRule::ThreeAfterTwo, nullptr, 0},
-}};
 
 // ---- Button-pass panels ----------------------------------------------------
 // A keypad with one display: a press shows that button's picture for 0.2 s
@@ -207,14 +138,8 @@ struct ButtonPassPanel {
   int length;
 };
 
-inline constexpr std::array<ButtonPassPanel, 3> kButtonPassPanels{{
-    {{{{"Button1_%d", 1, 1}, {"ButtonPass1_%d", 2, 2}}}, 2, &Self::Button1_Go, &Self::Button1_Sp, "Button1_MODORU",
-     &Self::push1, &Self::Button1_Answer, 5},
-    {{{{"AButtonPass2_%d", 1, 4}}}, 4, &Self::Button2_Go, &Self::Button2_Sp, "Button2_MODORU", &Self::push1,
-     &Self::Button2_Answer, 5},
-    {{{{"AAButtonPass3_%d", 1, 2}}}, 2, &Self::Button3_Go, &Self::Button3_Sp, "ButtonPass3_MODORU", &Self::push1,
-     &Self::Button3_Answer, 6},
-}};
+
+#include "generated/lock_rows.inc"
 
 // The sequence rule: a press of `button` extends a partial match of length
 // `value` by one when it is the next press of `answer` (first `length`

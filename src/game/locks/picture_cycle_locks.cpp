@@ -44,7 +44,7 @@ void ButtonPassManager::pictureCycleTap(int lock, int position) {
     all = target >= 0 && target < std::min(L.cycleLength, static_cast<int>(c.size())) &&
           pictureOf(entryOr(this->*L.images, p)) == c[static_cast<std::size_t>(target)];
   }
-  if (all) buttonNo = 1;
+  if (all) lockValue = 1;
 
   play(L.sound);
 }

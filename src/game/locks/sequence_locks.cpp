@@ -20,10 +20,10 @@ void ButtonPassManager::sinkTap(int panel, int button) {
   }
   switch (P.rule) {
     case SinkRule::Sequence:
-      buttonNo = sequenceStep(this->*P.answer, P.length, buttonNo, button + 1);
+      lockValue = sequenceStep(this->*P.answer, P.length, lockValue, button + 1);
       break;
     case SinkRule::ThreeAfterTwo:
-      buttonNo = buttonNo == 2 ? 3 : 0;
+      lockValue = lockValue == 2 ? 3 : 0;
       break;
   }
 }
@@ -44,7 +44,7 @@ void ButtonPassManager::buttonPassTap(int panel, int button) {
   play(P.sound);
   int op = entryOr(passReturnOps_, panel, -1);
   if (op >= 0) world().schedule(*this, op, kReturnDelay);
-  buttonNo = sequenceStep(this->*P.answer, P.length, buttonNo, button + 1);
+  lockValue = sequenceStep(this->*P.answer, P.length, lockValue, button + 1);
 }
 
 void ButtonPassManager::buttonPassReturn(int panel) {

@@ -14,23 +14,23 @@
 #include "core/world.hpp"
 #include "model/admob_reward.hpp"
 #include "model/item_manager.hpp"
+#include "model/room_int.hpp"
 #include "rooms/move_manager.hpp"
 
 namespace er {
 
 namespace {
 
-using I = ItemManager;
 using M = MoveManager;
 
 struct FinalDoor {
-  int I::* item;      // the item that unlocks it (1 = held)
-  int slot;           // the slot that item must be selected in
-  int M::* unlocked;  // 1 once unlocked
+  int item;          // the item that unlocks it (picked up)
+  int slot;          // the slot that item must be selected in
+  RoomInt unlocked;  // 1 once unlocked
 };
 constexpr std::array<FinalDoor, 2> kFinalDoors{{
-    {&I::haveItem18, 8, &M::door},     // the house; unlocked only for this load of the scene
-    {&I::haveItem43, 3, &M::t24open},  // the bonus area; saved with the open flags
+    {18, 8, RoomInt::of(&M::door)},  // the house; unlocked only for this load of the scene
+    {43, 3, RoomInt::open(24)},      // the bonus area; saved with the open flags
 }};
 
 constexpr double kToClear = 4.5;           // the darkening, then the clear picture
@@ -44,9 +44,9 @@ constexpr std::string_view kReviewPath = "/store/apps/details";
 void Ending::tapFinalDoor(Rooms& r, int which) {
   if (which < 0 || which >= static_cast<int>(kFinalDoors.size())) return;
   const FinalDoor& d = kFinalDoors[static_cast<std::size_t>(which)];
-  int& unlocked = r.*d.unlocked;
+  int& unlocked = d.unlocked.in(r);
   const ItemManager* items = r.items();
-  if (items && items->*d.item == 1 && items->selectedSlot == d.slot && unlocked == 0) {
+  if (items && items->pickedUp[static_cast<std::size_t>(d.item)] == 1 && items->selectedSlot == d.slot && unlocked == 0) {
     unlocked = 1;
     r.playOnce(r.lastUnlock);
     return;

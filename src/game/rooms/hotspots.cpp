@@ -13,7 +13,7 @@ bool holds(const Hotspot& h, const Rooms& m, const ItemManager* items) {
     case Hotspot::Source::Always:
       return true;
     case Hotspot::Source::Room:
-      return m.*h.room == h.want;
+      return h.room.in(m) == h.want;
     case Hotspot::Source::Item:
       return items && items->*h.item == h.want;
     case Hotspot::Source::OrbPanels:

@@ -4,6 +4,7 @@
 
 #include "model/item_manager.hpp"
 #include "navigation.hpp"
+#include "model/room_int.hpp"
 
 namespace er::rooms {
 
@@ -33,7 +34,7 @@ struct Hotspot {
 
   std::string_view name;
   Source source = Source::Always;
-  int Rooms::* room = nullptr;
+  RoomInt room;
   int ItemManager::* item = nullptr;
   int want = 1;
   Branch holds;
@@ -49,29 +50,27 @@ using I = ItemManager;
 
 // Leads to `view`, no condition, no sound.
 constexpr Hotspot plain(std::string_view name, std::string_view view, Clip* M::* sound = nullptr) {
-  return Hotspot{name, S::Always, nullptr, nullptr, 1, {A::Go, view, sound}, {}, true};
+  return Hotspot{name, S::Always, {}, nullptr, 1, {A::Go, view, sound}, {}, true};
 }
 // A lock panel: its opened view once its open flag is 1, the panel otherwise.
-constexpr Hotspot panel(std::string_view name, int M::* flag, std::string_view opened, std::string_view closed,
+constexpr Hotspot panel(std::string_view name, RoomInt flag, std::string_view opened, std::string_view closed,
                         Clip* M::* sound = nullptr) {
   return Hotspot{name, S::Room, flag, nullptr, 1, {A::Go, opened, sound}, {A::Go, closed, nullptr}, true};
 }
 // Leads to `view` only while `flag` is still 0.
-constexpr Hotspot untilOpen(std::string_view name, int M::* flag, std::string_view view) {
+constexpr Hotspot untilOpen(std::string_view name, RoomInt flag, std::string_view view) {
   return Hotspot{name, S::Room, flag, nullptr, 0, {A::Go, view, nullptr}, {}, true};
 }
 // Depends on an item use: `done` (with its sound) once the flag is 1, else `before`.
 constexpr Hotspot item(std::string_view name, int I::* flag, Hotspot::Branch done, Hotspot::Branch before) {
-  return Hotspot{name, S::Item, nullptr, flag, 1, done, before, true};
+  return Hotspot{name, S::Item, {}, flag, 1, done, before, true};
 }
 // A door: the fade sequence (with its sound) once `flag` is 1, else the lock panel.
-constexpr Hotspot fadeDoor(std::string_view name, int M::* flag, Clip* M::* sound, std::string_view panelView) {
+constexpr Hotspot fadeDoor(std::string_view name, RoomInt flag, Clip* M::* sound, std::string_view panelView) {
   return Hotspot{name, S::Room, flag, nullptr, 1, {A::Fade, {}, sound}, {A::Go, panelView, nullptr}, true};
 }
 }  // namespace hotspot_rows
 
-#include "hotspot_rows.inc"
-
-static_assert(kHotspots.size() == 103, "one row per hotspot handler");
+#include "generated/hotspot_rows.inc"
 
 }  // namespace er::rooms

@@ -9,6 +9,13 @@ namespace {
 using M = Rooms;
 using Builder = ClassBuilder<M>;
 
+// The openers' handler names (one %d: the opener's number) and their numbers.
+struct OpenerHandlers {
+  const char* pattern;
+  int first, last;
+};
+#include "generated/opener_handlers.inc"
+
 }  // namespace
 
 const Rooms::MechanismHandles& Rooms::mech() {
@@ -16,19 +23,17 @@ const Rooms::MechanismHandles& Rooms::mech() {
   if (!h.resolved) {
     const ClassInfo& info = classInfo();
     h.display = info.handler("Display");
-    h.t13open = info.handler("T13OPEN");
+    h.openStairDoors = info.handler("T13OPEN");
     h.resolved = true;
   }
   return mech_;
 }
 
 void Rooms::bindMechanisms(Builder& b) {
-  // Openers: 1..17 and 18..23 differ in their names' leading capitals.
-  b.handlerFamily("AButton_Pass_Open%d", 1, 17, [](M& m, int n) { m.passOpen(n - 1); })
-      .input()
-      .handlerFamily("AAAAAButton_Pass_Open%d", 18, 23, [](M& m, int n) { m.passOpen(n - 1); })
-      .input()
-      .scheduled("T13OPEN", &M::T13OPEN);
+  // Openers, under the handler names of the lock descriptions.
+  for (const OpenerHandlers& f : kOpenerHandlers)
+    b.handlerFamily(f.pattern, f.first, f.last, [](M& m, int n) { m.passOpen(n - 1); }).input();
+  b.scheduled("T13OPEN", &M::openStairDoors);
 }
 
 }  // namespace er

@@ -23,13 +23,6 @@ namespace {
 using M = MoveManager;
 using R = Rooms;
 
-// The open flags by number (entry n-1 is t<n>open).
-constexpr std::array<int M::*, save::kOpenFlags> kOpenFlagFields{
-    &M::t1open,  &M::t2open,  &M::t3open,  &M::t4open,  &M::t5open,  &M::t6open,  &M::t7open,
-    &M::t8open,  &M::t9open,  &M::t10open, &M::t11open, &M::t12open, &M::t13open, &M::t14open,
-    &M::t15open, &M::t16open, &M::t17open, &M::t18open, &M::t19open, &M::t20open, &M::t21open,
-    &M::t22open, &M::t23open, &M::t24open, &M::t25open};
-
 // Where the per-frame step puts the objects it places.
 constexpr Vec3 kParkedAt{2000, 312, 0};
 constexpr Vec3 kSnowShown{0, 0, 0};
@@ -50,7 +43,7 @@ void place(SceneObject* o, Vec3 p) {
 
 int* MoveManager::openFlag(int n) {
   if (n < 1 || n > save::kOpenFlags) return nullptr;
-  return &(this->*kOpenFlagFields[static_cast<std::size_t>(n - 1)]);
+  return &openFlags[static_cast<std::size_t>(n)];
 }
 
 void Rooms::start() {
@@ -94,15 +87,15 @@ void Rooms::update() {
   show(backBlocker, backBlocked == 1 || (items_ && items_->timedUseRunning == 1) || fades.running == 1);
   menu.update();
 
-  show(stairDoors, t13open == 1);
-  show(stairDoorsSeenAbove, t13open == 1);
+  show(stairDoors, openFlags[13] == 1);
+  show(stairDoorsSeenAbove, openFlags[13] == 1);
 
   // The opened things of the pictures.
   const std::size_t shown = std::min(openedOverlays.size(), rooms::kShownWhen.size());
   for (std::size_t i = 0; i < shown; ++i) {
     const rooms::ShownWhen& w = rooms::kShownWhen[i];
     const int* flag = nullptr;
-    if (w.room) flag = &(this->*w.room);
+    if (w.room) flag = &w.room.in(*this);
     else if (w.item && items_) flag = &(items_->*w.item);
     else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
     show(openedOverlays[i], flag && *flag == 1);
@@ -158,8 +151,8 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
       .ignore("conect5")
       .state("conect6", &R::bannerObject)
       .ignore("audioSource");
-  for (int n = 1; n <= save::kOpenFlags; ++n)
-    b.state("t" + std::to_string(n) + "open", static_cast<int R::*>(kOpenFlagFields[static_cast<std::size_t>(n - 1)]));
+  b.stateFamily<int>("t%dopen", 1, save::kOpenFlags,
+                     [](R& r, int n) -> int& { return r.openFlags[static_cast<std::size_t>(n)]; });
   b.state("kakure_In", &R::kakure_In)
       .state("NoBack_In", &R::backBlocked)
       .state("door", static_cast<int R::*>(&M::door));

@@ -53,14 +53,14 @@ void Rooms::turn(int direction) {
 
 void Rooms::goBack() {
   // Whatever a lock has entered so far is dropped, even when the view stays.
-  if (locks_) locks_->buttonNo = 0;
+  if (locks_) locks_->lockValue = 0;
   if (const rooms::BackRule* rule = rooms::findBackRule(wallNo)) {
     switch (rule->kind) {
       case rooms::BackRule::Kind::Parent:
         wallNo = rule->to;
         break;
       case rooms::BackRule::Kind::ByFlag:
-        wallNo = this->*rule->flag == 1 ? rule->to : rule->toElse;
+        wallNo = rule->flag.in(*this) == 1 ? rule->to : rule->toElse;
         break;
       case rooms::BackRule::Kind::Fade:
         // The fade changes the view at its darkest step; the id stays for now.

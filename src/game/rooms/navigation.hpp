@@ -3,13 +3,9 @@
 #include <string_view>
 
 #include "rooms/move_manager.hpp"
+#include "model/room_int.hpp"
 
 namespace er::rooms {
-
-// The generated tables (back_rules.inc, hotspot_rows.inc, shown_rows.inc)
-// name the rooms' fields as MoveManager's: inside these tables that is the
-// whole behaviour, Rooms.
-using MoveManager = Rooms;
 
 // The wall one turn from `id` (+1 right, -1 left), or "" when `id` is on no ring.
 std::string_view turnedWall(std::string_view id, int direction);
@@ -23,14 +19,14 @@ struct BackRule {
   Kind kind = Kind::Parent;
   std::string_view to;                    // Parent; ByFlag: when the flag is 1
   std::string_view toElse;                // ByFlag: otherwise
-  int Rooms::* flag = nullptr;            // ByFlag
+  RoomInt flag;                           // ByFlag
   Clip* Rooms::* sound = nullptr;   // Fade: played once
   std::array<std::string_view, 9> from{};  // the views this rule covers ("" ends the list)
 };
 
 // The wall rings (kWallRings) and the back rules (kBackRules), written by
 // tools/content from the view descriptions.
-#include "back_rules.inc"
+#include "generated/back_rules.inc"
 
 // The rule that covers `id`, or null (walls, grid cells, unknown ids).
 const BackRule* findBackRule(std::string_view id);

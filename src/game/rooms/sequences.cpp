@@ -58,7 +58,7 @@ constexpr int litFrame(int button, int buttons, int firstFrame) {
 
 void TimedMechanisms::switchLightOn(Rooms& r) {
   const ItemManager* items = r.items();
-  if (!items || items->tama_In != 1 || items->tama2_In != 1) return;
+  if (!items || items->lampItem1In != 1 || items->lampItem2In != 1) return;
   r.backBlocked = 1;
   setFrame(light, lightFrames, kLightOn);
   r.playOnce(r.press);
@@ -75,7 +75,7 @@ void TimedMechanisms::lightStep(Rooms& r, int n) {
   if (n % 2 == 1) {
     // LIGHT1, 3, 5, 7, 9 spell the five presses of the light lock.
     const ButtonPassManager* locks = r.locks();
-    int button = locks ? answerAt(locks->Button1_Answer, (n - 1) / 2) : 0;
+    int button = locks ? answerAt(locks->keypad1Answer, (n - 1) / 2) : 0;
     setFrame(light, lightFrames, litFrame(button, kLightButtons, kLightFirstLit));
   } else {
     setFrame(light, lightFrames, kLightDark);
@@ -120,7 +120,7 @@ void TimedMechanisms::treeStep(Rooms& r, int n) {
   if (n % 2 == 0) {
     // TREE0, 2, 4, 6, 8, 10 spell the six presses of the house's last lock.
     const ButtonPassManager* locks = r.locks();
-    int button = locks ? answerAt(locks->Tika2_Answer, n / 2) : 0;
+    int button = locks ? answerAt(locks->sink2Answer, n / 2) : 0;
     setFrame(tree, treeFrames, litFrame(button, kTreeButtons, 1));
   } else {
     setFrame(tree, treeFrames, kTreeDark);

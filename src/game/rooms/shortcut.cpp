@@ -29,7 +29,7 @@ void Shortcut::offerIfComplete(Rooms& r) {
   for (int count : taps)
     if (count != n) return;
   const ItemManager* items = r.items();
-  if (!items || items->haveItem1 != 0 || r.t1open != 0) return;
+  if (!items || items->pickedUp[1] != 0 || r.openFlags[1] != 0) return;
   show(offer, true);
 }
 
@@ -40,10 +40,10 @@ void Shortcut::dismiss() {
 
 void Shortcut::accept(Rooms& r) {
   if (AdmobReward* reward = r.reward()) reward->noAdvert = 1;
-  r.t7open = 1;
+  r.openFlags[7] = 1;
   if (ItemManager* items = r.items()) {
-    items->haveItem18 = 1;
-    if (items->bonusMode == 1) items->haveItem43 = 1;
+    items->pickedUp[18] = 1;
+    if (items->bonusMode == 1) items->pickedUp[43] = 1;
   }
 }
 

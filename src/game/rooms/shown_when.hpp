@@ -5,6 +5,7 @@
 #include "model/button_pass_manager.hpp"
 #include "model/item_manager.hpp"
 #include "navigation.hpp"
+#include "model/room_int.hpp"
 
 namespace er::rooms {
 
@@ -13,12 +14,12 @@ namespace er::rooms {
 // `index` of a ButtonPassManager array (a lamp of a lamp panel, seen from the
 // room). The overlay is shown exactly while that integer is 1.
 struct ShownWhen {
-  int Rooms::* room = nullptr;
+  RoomInt room;
   int ItemManager::* item = nullptr;
   std::vector<int> ButtonPassManager::* lamps = nullptr;
   int index = 0;
 };
 
-#include "shown_rows.inc"
+#include "generated/shown_rows.inc"
 
 }  // namespace er::rooms

@@ -16,7 +16,7 @@ inline constexpr int kColumns = 21;
 inline constexpr int kRows = 9;
 inline constexpr std::size_t kViewCount = 188;
 
-#include "view_grid.inc"
+#include "generated/view_grid.inc"
 
 // The canvas position that brings cell (column, row) into the window:
 // x = -700 per column; y = 0 for row 0, then 716 for row 1 and 600 more for

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <array>
 #include <vector>
 
 #include "core/behaviour.hpp"
@@ -26,28 +27,25 @@ class ItemManager : public Behaviour {
   static constexpr int kSlots = 10;
   static constexpr int kCoinPuzzleCount = 4;
 
-  // Item states: 0 not picked up, 1 picked up.
-  int haveItem1 = 0, haveItem2 = 0, haveItem3 = 0, haveItem4 = 0, haveItem5 = 0, haveItem6 = 0, haveItem7 = 0,
-      haveItem8 = 0, haveItem9 = 0;
-  int haveItem10 = 0, haveItem11 = 0, haveItem12 = 0, haveItem13 = 0, haveItem14 = 0, haveItem15 = 0, haveItem16 = 0,
-      haveItem17 = 0, haveItem18 = 0;
-  int haveItem19 = 0, haveItem20 = 0, haveItem21 = 0, haveItem22 = 0, haveItem23 = 0, haveItem24 = 0, haveItem25 = 0,
-      haveItem26 = 0, haveItem27 = 0;
-  int haveItem28 = 0, haveItem29 = 0, haveItem30 = 0, haveItem31 = 0, haveItem32 = 0, haveItem33 = 0, haveItem34 = 0,
-      haveItem35 = 0, haveItem36 = 0;
-  int haveItem37 = 0, haveItem38 = 0, haveItem39 = 0, haveItem40 = 0, haveItem41 = 0, haveItem42 = 0, haveItem43 = 0,
-      haveItem44 = 0, haveItem45 = 0;
+  // Item states: pickedUp[n] is 1 once item n (1..45; the data's "haveItem<n>")
+  // is picked up, else 0; entry 0 unused.
+  std::array<int, kItems + 1> pickedUp{};
 
   // Progress flags (0 or 1), each set once by an item use or a combination.
-  int tanaopen_In = 0, tanaopen2_In = 0, key_In = 0, key2_In = 0, candle_In = 0, fire_In = 0, fire2_In = 0,
+  // Those the rooms' and the locks' tables read have names of their own here
+  // (the data's in the binding table): fireLit "fire_In", lampItem1In and
+  // lampItem2In "tama_In" and "tama2_In", keyUsed "key_In", bonusKeyUsed
+  // "key2_In", paperUsed "tama4_In", candleUsed "tama6_In", screw1Used and
+  // screw2Used "nezi_In" and "nezi2_In".
+  int tanaopen_In = 0, tanaopen2_In = 0, keyUsed = 0, bonusKeyUsed = 0, candle_In = 0, fireLit = 0, fire2_In = 0,
       water_In = 0;
-  int water2_In = 0, yogore_In = 0, totte_In = 0, totte2_In = 0, tama_In = 0, tama2_In = 0, tama3_In = 0, tama4_In = 0;
-  int tama5_In = 0, tama6_In = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0, tama10_In = 0, tama11_In = 0, tama12_In = 0;
+  int water2_In = 0, yogore_In = 0, totte_In = 0, totte2_In = 0, lampItem1In = 0, lampItem2In = 0, tama3_In = 0, paperUsed = 0;
+  int tama5_In = 0, candleUsed = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0, tama10_In = 0, tama11_In = 0, tama12_In = 0;
   int tama13_In = 0, tama14_In = 0, tama15_In = 0, tama16_In = 0, tama17_In = 0, tama18_In = 0, tama19_In = 0,
       tama20_In = 0;
   std::vector<int> Panel1_In = std::vector<int>(3);  // panel holder 1: items 16, 17 put in
   std::vector<int> Panel2_In = std::vector<int>(3);  // panel holder 2: slots 1, 2 put in
-  int rakugaki_In = 0, nezi_In = 0, nezi2_In = 0, wine_In = 0, penti_In = 0, kami_In = 0;
+  int rakugaki_In = 0, screw1Used = 0, screw2Used = 0, wine_In = 0, penti_In = 0, kami_In = 0;
   int bonusMode = 0;        // 1 after the bonus area has been entered
   int timedUseRunning = 0;  // 1 while a timed item use runs; blocks closing the zoom view
   int selectedSlot = 0;     // the selected inventory slot: 0 none, 1..10

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 
 #include "core/behaviour.hpp"
@@ -18,31 +19,8 @@ class MoveManager : public Behaviour {
 
   // The open flags: 1 once the lock or mechanism with that number is open.
   // Saved, with kakure_In, every frame.
-  int t1open = 0;
-  int t2open = 0;
-  int t3open = 0;
-  int t4open = 0;
-  int t5open = 0;
-  int t6open = 0;
-  int t7open = 0;
-  int t8open = 0;
-  int t9open = 0;
-  int t10open = 0;
-  int t11open = 0;
-  int t12open = 0;
-  int t13open = 0;
-  int t14open = 0;
-  int t15open = 0;
-  int t16open = 0;
-  int t17open = 0;
-  int t18open = 0;
-  int t19open = 0;
-  int t20open = 0;
-  int t21open = 0;
-  int t22open = 0;
-  int t23open = 0;
-  int t24open = 0;
-  int t25open = 0;
+  // openFlags[n] is the flag of lock n (1..25; the data's "t<n>open"), entry 0 unused.
+  std::array<int, 26> openFlags{};
   int door = 0;        // 1 once the house's final door is unlocked; not saved
   std::string wallNo;  // the view id of the current view; not saved
 

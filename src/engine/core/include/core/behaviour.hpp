@@ -217,7 +217,8 @@ class ClassBuilder {
     return addField(std::move(f));
   }
 
-  // The same for a family of fields the scene does not set.
+  // A family of fields the scene may not set (as `state`), named and reached
+  // as fieldFamily's.
   template <class M>
   ClassBuilder& stateFamily(const char* pattern, int first, int last, M& (*ref)(T&, int)) {
     fieldFamily<M>(pattern, first, last, ref);

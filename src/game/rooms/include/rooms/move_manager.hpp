@@ -33,8 +33,8 @@ struct Clip;
 //   move_manager.cpp     scene start, per-frame step, the binding table
 //   view_table.*         the 188 views and where each lies on the canvas; Display
 //   navigation.*         turning and going back
-//   hotspots.*           the 103 hotspots into close-ups and lock panels
-//   openers.cpp          the lock panels' openers
+//   hotspots.*           the hotspots into close-ups and lock panels
+//   openers.cpp          the lock panels' openers (rows written from the lock descriptions)
 //   menu_hints.cpp, shortcut.cpp, bonus.cpp, fades.cpp, book.cpp,
 //   sequences.cpp, ending.cpp: the parts
 class Rooms final : public MoveManager {
@@ -45,7 +45,7 @@ class Rooms final : public MoveManager {
   SceneObject* parkedAside = nullptr;         // PMove_Go: kept at one place off the views
   SceneObject* snow = nullptr;                // Pyuki_Go: over the snowy views only
   SceneObject* backBlocker = nullptr;         // No_Back: covers the back control while a sequence runs
-  SceneObject* stairDoors = nullptr;          // T13OPEN_Go: shown exactly while t13open is 1
+  SceneObject* stairDoors = nullptr;          // T13OPEN_Go: shown exactly while open flag 13 is 1
   SceneObject* stairDoorsSeenAbove = nullptr;  // T13OPEN_Go2: the same
   // What the pictures show once something is opened (a box drawn open in every
   // view that sees it): each shown exactly while its flag is 1 (rooms' table
@@ -145,13 +145,13 @@ class Rooms final : public MoveManager {
   // The handles the openers schedule by, looked up once.
   struct MechanismHandles {
     bool resolved = false;
-    int display = -1, t13open = -1;
+    int display = -1, openStairDoors = -1;
   };
   MechanismHandles mech_;
   const MechanismHandles& mech();
   void passOpen(int index);  // opener index 0..22
   bool openerConditionHolds(int index) const;
-  void T13OPEN();
+  void openStairDoors();  // scheduled as "T13OPEN"
 };
 
 template <std::size_t N>
