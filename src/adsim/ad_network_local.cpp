@@ -37,13 +37,20 @@ constexpr const char* kFormatNames[] = {"banner", "interstitial", "rewarded"};
 
 std::string stateName(const Slot& s) {
   switch (s.state) {
-    case Slot::State::New: return "new";
-    case Slot::State::Loading: return "loading";
-    case Slot::State::Loaded: return "loaded";
-    case Slot::State::Failed: return "failed";
-    case Slot::State::Showing: return "showing";
-    case Slot::State::Used: return "used";
-    case Slot::State::Destroyed: return "destroyed";
+    case Slot::State::New:
+      return "new";
+    case Slot::State::Loading:
+      return "loading";
+    case Slot::State::Loaded:
+      return "loaded";
+    case Slot::State::Failed:
+      return "failed";
+    case Slot::State::Showing:
+      return "showing";
+    case Slot::State::Used:
+      return "used";
+    case Slot::State::Destroyed:
+      return "destroyed";
   }
   return "new";
 }
@@ -120,16 +127,21 @@ LocalAdConfig LocalAdConfig::fromSettings(const Settings& settings, Log& log) {
   auto choice = [&](const char* key, const char* yes, const char* no, bool& out) {
     if (!settings.has(key)) return;
     const std::string& v = settings.text(key);
-    if (v == yes) out = true;
-    else if (v == no) out = false;
-    else log.line(std::string("setting ") + key + " must be " + yes + " or " + no + ", not '" + v + "'; using " +
-                  (out ? yes : no));
+    if (v == yes)
+      out = true;
+    else if (v == no)
+      out = false;
+    else
+      log.line(std::string("setting ") + key + " must be " + yes + " or " + no + ", not '" + v + "'; using " +
+               (out ? yes : no));
   };
   auto seconds = [&](const char* key, double& out) {
     if (!settings.has(key)) return;
     double v = settings.number(key, -1);
-    if (v >= 0 && v <= 3600) out = v;
-    else log.line(std::string("setting ") + key + " must be 0 to 3600 seconds, not '" + settings.text(key) + "'");
+    if (v >= 0 && v <= 3600)
+      out = v;
+    else
+      log.line(std::string("setting ") + key + " must be 0 to 3600 seconds, not '" + settings.text(key) + "'");
   };
   choice("ads.fill", "always", "never", c.fill);
   bool showOk = !c.showFails;
@@ -458,8 +470,10 @@ void LocalAdNetwork::deliver(const Job& job) {
       slot->state = loaded ? Slot::State::Loaded : Slot::State::Failed;
       slot->creative = job.creative;
       if (slot->format == AdFormat::Banner) syncLayer();
-      if (loaded) runAll(slot->loaded);
-      else runAll(slot->failedToLoad, AdError{job.error});
+      if (loaded)
+        runAll(slot->loaded);
+      else
+        runAll(slot->failedToLoad, AdError{job.error});
       return;
     }
     case Event::Opening:

@@ -189,13 +189,14 @@ LayerArt layerArt(AssetLibrary& assets) {
   Sprite cross;
   cross.name = "adnet_close";
   cross.size = {48, 48};
-  cross.shapes = {ellipse({-23, -23, 23, 23}, rgb(kCard), rgb(kInk, 0.35f), 2),
-                  line({-8, -8, 8, 8}, rgb(kInk), 4), line({-8, 8, 8, -8}, rgb(kInk), 4)};
+  cross.shapes = {ellipse({-23, -23, 23, 23}, rgb(kCard), rgb(kInk, 0.35f), 2), line({-8, -8, 8, 8}, rgb(kInk), 4),
+                  line({-8, 8, 8, -8}, rgb(kInk), 4)};
   art.close = &spriteOnce(assets, std::move(cross));
   Sprite mark;
   mark.name = "adnet_mark";
   mark.size = {44, 26};
-  mark.shapes = {rect({-22, -13, 22, 13}, rgb(kAdMark), {0, 0, 0, 0}, 2, 4), text({-22, -13, 22, 13}, "Ad", 16, rgb(kInk), true)};
+  mark.shapes = {rect({-22, -13, 22, 13}, rgb(kAdMark), {0, 0, 0, 0}, 2, 4),
+                 text({-22, -13, 22, 13}, "Ad", 16, rgb(kInk), true)};
   art.mark = &spriteOnce(assets, std::move(mark));
   return art;
 }
@@ -317,8 +318,10 @@ void AdLayer::sync(const LocalAdNetwork::View& v) {
   creative_->image()->setSprite(pick(fullArt_, v.creative));
   char line[48] = "";
   if (v.showingFormat == AdFormat::Rewarded) {
-    if (v.rewardEarned) std::snprintf(line, sizeof line, "Reward earned");
-    else std::snprintf(line, sizeof line, "Reward in %d s", v.secondsLeft);
+    if (v.rewardEarned)
+      std::snprintf(line, sizeof line, "Reward earned");
+    else
+      std::snprintf(line, sizeof line, "Reward in %d s", v.secondsLeft);
   } else if (!v.closeOffered) {
     std::snprintf(line, sizeof line, "Close in %d s", v.secondsLeft);
   }

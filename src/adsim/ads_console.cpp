@@ -1,10 +1,11 @@
 // The console commands that drive the local advert network in headless runs.
+#include "adsim/ads_console.hpp"
+
 #include <string>
 #include <vector>
 
-#include "adsim/ads_console.hpp"
-#include "console/console.hpp"
 #include "adsim/ad_network_local.hpp"
+#include "console/console.hpp"
 
 namespace er {
 
@@ -15,7 +16,8 @@ using Args = std::vector<std::string>;
 
 constexpr const char* kUsage =
     "ads next-load banner|interstitial|rewarded ok|fail [TEXT] | ads next-show fail [TEXT] | ads close | "
-    "ads finish | ads hold [off] | ads answer banner|interstitial|rewarded [fail] | ads showing | ads countdown | ads banner";
+    "ads finish | ads hold [off] | ads answer banner|interstitial|rewarded [fail] | ads showing | ads countdown | ads "
+    "banner";
 
 // The words from `from` on, as one text; "" stands for the empty text, and
 // no words at all for the network's own error text.
@@ -66,7 +68,8 @@ Lines run(LocalAdNetwork& net, const Args& a) {
   if (what == "answer") {
     if (a.size() < 2 || a.size() > 3 || (a.size() == 3 && a[2] != "fail"))
       throw ConsoleError("usage: ads answer banner|interstitial|rewarded [fail]");
-    if (!net.answerHeld(formatNamed(a[1]), a.size() == 3)) throw ConsoleError("no load of a " + a[1] + " advert is held");
+    if (!net.answerHeld(formatNamed(a[1]), a.size() == 3))
+      throw ConsoleError("no load of a " + a[1] + " advert is held");
     return {};
   }
   if (what == "showing") {

@@ -1,8 +1,8 @@
 // escape-room: the game, in a window or headless.
 #include <SDL.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,28 +14,28 @@
 #include <thread>
 #include <vector>
 
-#include "adsim/ad_network_local.hpp"
-#include "app/behaviours.hpp"
-#include "adsim/ads_console.hpp"
-#include "console/console.hpp"
 #include "ads_sdk/ad_network.hpp"
-#include "content/assets.hpp"
+#include "adsim/ad_network_local.hpp"
+#include "adsim/ads_console.hpp"
+#include "app/behaviours.hpp"
 #include "audio/audio.hpp"
 #include "audio/deferred_audio.hpp"
-#include "core/behaviour.hpp"
-#include "host/browser.hpp"
 #include "base/log.hpp"
-#include "save/pref_store.hpp"
-#include "render/renderer.hpp"
+#include "console/console.hpp"
+#include "content/assets.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
-#include "host/window_runner.hpp"
+#include "core/behaviour.hpp"
 #include "core/world.hpp"
-#include "shell/save_notice.hpp"
-#include "host/save_folder.hpp"
+#include "host/browser.hpp"
 #include "host/quit_signals.hpp"
+#include "host/save_folder.hpp"
 #include "host/startup_error.hpp"
+#include "host/window_runner.hpp"
 #include "model/save_keys.hpp"
+#include "render/renderer.hpp"
+#include "save/pref_store.hpp"
+#include "shell/save_notice.hpp"
 
 namespace fs = std::filesystem;
 using namespace er;
@@ -103,19 +103,34 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--console") o.console = true;
-    else if (a == "--verbose") o.verbose = true;
-    else if (a == "--strict-settings") o.strictSettings = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--script") { if (!value(o.script)) return false; o.headless = true; o.scripts.push_back(o.script); }
-    else if (a == "--save-dir") { if (!value(o.saveDir)) return false; }
-    else if (a == "--settings") { if (!value(o.settingsFile)) return false; }
-    else if (a == "--content") { if (!value(o.contentDir)) return false; }
-    else if (a == "--scene") { if (!value(o.scene)) return false; }
-    else if (a == "--shot") { if (!value(o.shot)) return false; }
-    else if (a == "--set") { if (!value(v)) return false; o.sets.push_back(v); }
-    else if (a == "--frames") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--console")
+      o.console = true;
+    else if (a == "--verbose")
+      o.verbose = true;
+    else if (a == "--strict-settings")
+      o.strictSettings = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--script") {
+      if (!value(o.script)) return false;
+      o.headless = true;
+      o.scripts.push_back(o.script);
+    } else if (a == "--save-dir") {
+      if (!value(o.saveDir)) return false;
+    } else if (a == "--settings") {
+      if (!value(o.settingsFile)) return false;
+    } else if (a == "--content") {
+      if (!value(o.contentDir)) return false;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--shot") {
+      if (!value(o.shot)) return false;
+    } else if (a == "--set") {
+      if (!value(v)) return false;
+      o.sets.push_back(v);
+    } else if (a == "--frames") {
       if (!value(v)) return false;
       char* end = nullptr;
       errno = 0;
@@ -202,8 +217,9 @@ std::unique_ptr<PrefStore> openPrefs(const Options& opt, const Settings& setting
                             "escape-room");
     if (dir.empty()) {
       // Never the current folder: a game started from elsewhere would not find it.
-      log.line("prefs: no folder for the save (no home folder: HOME is unset and the user has none); progress is "
-               "kept in memory only");
+      log.line(
+          "prefs: no folder for the save (no home folder: HOME is unset and the user has none); progress is "
+          "kept in memory only");
       std::cerr << "escape-room: no folder for the save (no home folder); progress is not saved\n";
       return makeUnsavedPrefStore(SaveNotice::NoFolder);
     }
@@ -334,10 +350,9 @@ bool startSdl(bool headless) {
 // to the player too.
 void reportStartupError(const std::exception& e, bool headless, const std::string& title) {
   std::cerr << "escape-room: " << e.what() << "\n";
-  if (!headless &&
-      !showStartupError(title + " cannot start",
-                        "A file of the game is missing or damaged, so the game cannot start:\n\n" +
-                            std::string(e.what()) + "\n\nReinstalling the game should mend it."))
+  if (!headless && !showStartupError(title + " cannot start",
+                                     "A file of the game is missing or damaged, so the game cannot start:\n\n" +
+                                         std::string(e.what()) + "\n\nReinstalling the game should mend it."))
     std::cerr << "escape-room: cannot show the error in a window: " << SDL_GetError() << "\n";
 }
 
@@ -485,8 +500,10 @@ int main(int argc, char** argv) {
   const bool window = !opt.headless && !opt.help;
   bool readOk = true;
   std::thread readAhead;
-  if (window) readAhead = std::thread([&] { readOk = readGame(true); });
-  else if (!readGame(false)) return 2;
+  if (window)
+    readAhead = std::thread([&] { readOk = readGame(true); });
+  else if (!readGame(false))
+    return 2;
   if (opt.help) {
     printHelp(content, classes, assets, settings, log);
     return 0;

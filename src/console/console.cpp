@@ -5,19 +5,19 @@
 #include <ostream>
 #include <sstream>
 
-#include "content/assets.hpp"
 #include "audio/audio.hpp"
+#include "base/log.hpp"
 #include "base/number_text.hpp"
+#include "content/assets.hpp"
 #include "core/behaviour.hpp"
+#include "core/browser.hpp"
 #include "core/checked_index.hpp"
 #include "core/field_access.hpp"
 #include "core/handler_name.hpp"
-#include "core/browser.hpp"
-#include "base/log.hpp"
-#include "save/pref_store.hpp"
-#include "render/renderer.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "render/renderer.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 
@@ -39,7 +39,8 @@ std::string shortest(float f) {
 int parseInt(const std::string& s, const std::string& what) {
   int v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (res.ec != std::errc() || res.ptr != s.data() + s.size()) throw ConsoleError("not an integer for " + what + ": " + s);
+  if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+    throw ConsoleError("not an integer for " + what + ": " + s);
   return v;
 }
 
@@ -120,10 +121,13 @@ struct FieldText {
     return whole() ? joinAll(v, [](int i) { return std::to_string(i); }) : std::to_string(element(v, r));
   }
   std::string operator()(SceneObject*& o) const { return objName(o); }
-  std::string operator()(std::vector<SceneObject*>& v) const { return whole() ? joinAll(v, objName) : objName(element(v, r)); }
+  std::string operator()(std::vector<SceneObject*>& v) const {
+    return whole() ? joinAll(v, objName) : objName(element(v, r));
+  }
   std::string operator()(Sprite*& s) const { return AssetLibrary::nameOf(s); }
   std::string operator()(std::vector<Sprite*>& v) const {
-    return whole() ? joinAll(v, [](Sprite* s) { return AssetLibrary::nameOf(s); }) : AssetLibrary::nameOf(element(v, r));
+    return whole() ? joinAll(v, [](Sprite* s) { return AssetLibrary::nameOf(s); })
+                   : AssetLibrary::nameOf(element(v, r));
   }
   std::string operator()(Clip*& c) const { return clipName(c); }
   std::string operator()(const ComputedField& c) const { return c.text(); }
@@ -183,7 +187,8 @@ SceneObject* resolveObject(World& world, const std::string& name) {
     o = *static_cast<SceneObject**>(r.field->address(*r.behaviour));
   else if (r.field->kind == FieldKind::ObjectArray && r.index >= 0)
     o = element(*static_cast<std::vector<SceneObject*>*>(r.field->address(*r.behaviour)), r);
-  else throw ConsoleError(name + " does not reference an object");
+  else
+    throw ConsoleError(name + " does not reference an object");
   if (!o) throw ConsoleError(name + " is null");
   return o;
 }
@@ -248,7 +253,8 @@ void Console::addFlowCommands() {
     if (!o) throw ConsoleError("no object named " + on);
     HandlerLookup found = findHandler(*o, hn);
     if (found.result == HandlerLookup::Result::NoHandler) throw ConsoleError("no handler " + hn + " on " + on);
-    if (found.result == HandlerLookup::Result::NotPublic) throw ConsoleError(hn + " of " + on + " is not a public handler");
+    if (found.result == HandlerLookup::Result::NotPublic)
+      throw ConsoleError(hn + " of " + on + " is not a public handler");
     w.callHandler(*found.behaviour, found.handler);
     return Lines{};
   });

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ads/ads.hpp"
-#include "support/scene_fixture.hpp"
 #include "adsim/ad_network_local.hpp"
 #include "core/scene_object.hpp"
 #include "rooms/rooms.hpp"
 #include "shell/shell.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace er::test {
 

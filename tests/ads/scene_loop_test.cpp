@@ -10,8 +10,8 @@
 #include "ads/admob_interstitial.hpp"
 #include "ads/admob_reward.hpp"
 #include "ads_fixture.hpp"
-#include "save/pref_store.hpp"
 #include "model/save_keys.hpp"
+#include "save/pref_store.hpp"
 #include "shell/title_manager.hpp"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

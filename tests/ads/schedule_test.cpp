@@ -33,7 +33,9 @@ TEST_F(ScheduleTest, InterstitialIsScheduledOnlyWithTheMatchingDate2) {
                         {&AdMobinterstitial::scheduleForContinue, 0, false},
                         {&AdMobinterstitial::scheduleForContinue, 2, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Date2 " << c.date2 << (c.push == &AdMobinterstitial::scheduleForNewGame ? " Push_Interstitial" : " Push_Interstitial_2"));
+    SCOPED_TRACE(testing::Message() << "Date2 " << c.date2
+                                    << (c.push == &AdMobinterstitial::scheduleForNewGame ? " Push_Interstitial"
+                                                                                         : " Push_Interstitial_2"));
     adWorld().loadNow("TitleScene");
     loadAnswered();
     ASSERT_EQ(inter().advert->status(), "loaded");

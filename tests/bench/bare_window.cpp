@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   int w = 450, h = 900;
   bool software = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--software") == 0) software = true;
+    if (std::strcmp(argv[i], "--software") == 0)
+      software = true;
     else if (std::strcmp(argv[i], "--window") == 0 && (i + 1 == argc || std::sscanf(argv[++i], "%dx%d", &w, &h) != 2))
       return 2;
   }
@@ -29,10 +30,9 @@ int main(int argc, char** argv) {
   SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* r =
-      !window    ? nullptr
-      : software ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
-                 : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r = !window    ? nullptr
+                    : software ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
+                               : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) {
     std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
     return 1;

@@ -57,11 +57,16 @@ bool parse(int argc, char** argv, Options& o) {
         if (!area.empty()) o.areas.push_back(area);
     } else if (a == "--window") {
       if (std::sscanf(next(), "%dx%d", &o.width, &o.height) != 2) return false;
-    } else if (a == "--hold") o.hold = std::atof(next());
-    else if (a == "--threads") o.threads = std::atoi(next());
-    else if (a == "--budget-mb") o.budgetMb = std::atoi(next());
-    else if (a == "--driver") o.driver = next();
-    else return false;
+    } else if (a == "--hold")
+      o.hold = std::atof(next());
+    else if (a == "--threads")
+      o.threads = std::atoi(next());
+    else if (a == "--budget-mb")
+      o.budgetMb = std::atoi(next());
+    else if (a == "--driver")
+      o.driver = next();
+    else
+      return false;
   }
   return !o.areas.empty() && o.hold > 0;
 }
@@ -147,8 +152,10 @@ class Walk {
     for (std::size_t i = 0; i < shown_.size(); ++i)
       if (overInView_[i]) worst += " " + shown_[i] + "(" + std::to_string(overInView_[i]) + ")";
     if (!worst.empty()) std::printf("  views with passes over 16.7 ms:%s\n", worst.c_str());
-    std::printf("pass that first drew the view: median %.2f ms, longest %.2f ms; asked to on screen: median %.2f ms, longest %.2f ms\n",
-                median(firstPass_), longest(firstPass_), median(appear_), longest(appear_));
+    std::printf(
+        "pass that first drew the view: median %.2f ms, longest %.2f ms; asked to on screen: median %.2f ms, longest "
+        "%.2f ms\n",
+        median(firstPass_), longest(firstPass_), median(appear_), longest(appear_));
   }
 
  private:
@@ -170,8 +177,9 @@ int main(int argc, char** argv) {
   using namespace er;
   bench::Options o;
   if (!bench::parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: every_view_bench [--areas A,B] [--window WxH] [--hold S] [--threads N] "
-                         "[--budget-mb N] [--driver auto|accelerated|software]\n");
+    std::fprintf(stderr,
+                 "usage: every_view_bench [--areas A,B] [--window WxH] [--hold S] [--threads N] "
+                 "[--budget-mb N] [--driver auto|accelerated|software]\n");
     return 2;
   }
   std::vector<std::string> views;

@@ -81,12 +81,13 @@ int main(int argc, char** argv) {
   const std::string size = argc > 4 ? argv[4] : "450x900";
   const auto save = std::filesystem::temp_directory_path() / ("startup_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(save);
-  std::vector<std::string> gameArgs{game, "--window", size, "--frames", "2", "--verbose", "--save-dir",
-                                    save.string()};
+  std::vector<std::string> gameArgs{game, "--window", size, "--frames", "2", "--verbose", "--save-dir", save.string()};
   std::vector<std::string> bareArgs{bare, "--window", size};
   for (int i = 5; i < argc; ++i) {
-    if (std::string(argv[i]) == "--bare-software") bareArgs.push_back("--software");
-    else gameArgs.push_back(argv[i]);
+    if (std::string(argv[i]) == "--bare-software")
+      bareArgs.push_back("--software");
+    else
+      gameArgs.push_back(argv[i]);
   }
   timeToFirstFrame(gameArgs);  // warm-up: files in the page cache, the save folder made
   timeToFirstFrame(bareArgs);
@@ -103,10 +104,11 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(save);
   if (g.empty()) return 1;
-  std::printf("start to first frame at %s, bare %s, %zu pairs: game median %.1f ms (min %.1f), bare median %.1f ms (min %.1f), "
-              "game/bare median of ratios %.2f\n",
-              size.c_str(), bareArgs.size() > 3 ? "in software" : "as SDL chooses", g.size(), median(g), *std::min_element(g.begin(), g.end()), median(b),
-              *std::min_element(b.begin(), b.end()), median(ratio));
+  std::printf(
+      "start to first frame at %s, bare %s, %zu pairs: game median %.1f ms (min %.1f), bare median %.1f ms (min %.1f), "
+      "game/bare median of ratios %.2f\n",
+      size.c_str(), bareArgs.size() > 3 ? "in software" : "as SDL chooses", g.size(), median(g),
+      *std::min_element(g.begin(), g.end()), median(b), *std::min_element(b.begin(), b.end()), median(ratio));
   if (bareArgs.size() > 3) std::printf("goal: start-up <= 1.15x the bare software window: %.2fx\n", median(ratio));
   return 0;
 }

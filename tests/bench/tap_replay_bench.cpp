@@ -39,7 +39,6 @@
 #include "base/log.hpp"
 #include "console/console.hpp"
 #include "content/assets.hpp"
-#include "shell/save_notice.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
 #include "core/browser.hpp"
@@ -49,6 +48,7 @@
 #include "model/move_manager.hpp"
 #include "render/renderer.hpp"
 #include "save/pref_store.hpp"
+#include "shell/save_notice.hpp"
 #include "support/game_world.hpp"
 #include "wired_game.hpp"
 
@@ -71,15 +71,22 @@ bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--script") o.script = next();
+    if (a == "--script")
+      o.script = next();
     else if (a == "--window") {
       if (std::sscanf(next(), "%dx%d", &o.width, &o.height) != 2) return false;
-    } else if (a == "--gap") o.gap = std::atof(next());
-    else if (a == "--threads") o.threads = std::atoi(next());
-    else if (a == "--budget-mb") o.budgetMb = std::atoi(next());
-    else if (a == "--driver") o.driver = next();
-    else if (a == "--verbose") o.verbose = true;
-    else return false;
+    } else if (a == "--gap")
+      o.gap = std::atof(next());
+    else if (a == "--threads")
+      o.threads = std::atoi(next());
+    else if (a == "--budget-mb")
+      o.budgetMb = std::atoi(next());
+    else if (a == "--driver")
+      o.driver = next();
+    else if (a == "--verbose")
+      o.verbose = true;
+    else
+      return false;
   }
   return o.gap > 0;
 }
@@ -104,9 +111,12 @@ bool readScript(const std::filesystem::path& file, std::vector<Step>& out) {
     std::string cmd, arg;
     words >> cmd >> arg;
     if (cmd.empty() || cmd[0] == '#' || cmd == "expect") continue;
-    if (cmd == "tap") out.push_back(Step{Step::Kind::Tap, arg, 0, n});
-    else if (cmd == "wait") out.push_back(Step{Step::Kind::Wait, {}, secondsToTicks(std::atof(arg.c_str())), n});
-    else if (cmd == "frames") out.push_back(Step{Step::Kind::Wait, {}, std::atol(arg.c_str()) * kTicksPerSecond / 60, n});
+    if (cmd == "tap")
+      out.push_back(Step{Step::Kind::Tap, arg, 0, n});
+    else if (cmd == "wait")
+      out.push_back(Step{Step::Kind::Wait, {}, secondsToTicks(std::atof(arg.c_str())), n});
+    else if (cmd == "frames")
+      out.push_back(Step{Step::Kind::Wait, {}, std::atol(arg.c_str()) * kTicksPerSecond / 60, n});
     else {
       std::fprintf(stderr, "%s:%d: the replay knows tap, wait, frames and expect, not %s\n", file.string().c_str(), n,
                    cmd.c_str());
@@ -160,7 +170,8 @@ class Replay {
       if (!pending_.pushed) return;
       if (!handled_) {
         // Taken from the queue, and a frame has run with it since.
-        if (!drained_) drained_ = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 0;
+        if (!drained_)
+          drained_ = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 0;
         if (!drained_ || !frameRan) return;
         handled_ = true;
         handledFrame_ = pass.framesRun;
@@ -231,7 +242,8 @@ class Replay {
       if (!heldSince_) heldSince_ = world.now();
       if (world.now() - heldSince_ < 3 * kTicksPerSecond) return;
       const SceneObject* hit = world.hitTest(p);
-      std::fprintf(stderr, "line %d: a tap on %s reaches %s\n", s.line, s.name.c_str(), hit ? hit->name().c_str() : "nothing");
+      std::fprintf(stderr, "line %d: a tap on %s reaches %s\n", s.line, s.name.c_str(),
+                   hit ? hit->name().c_str() : "nothing");
       world.forEachInDrawOrder([&](SceneObject& o) {
         if (o.activeInHierarchy() && o.worldRect().contains(p))
           std::fprintf(stderr, "   under it: %s%s%s\n", o.name().c_str(), o.control() ? " (control)" : "",
@@ -257,8 +269,10 @@ class Replay {
     }
     const float scale =
         std::min(static_cast<float>(o_.width) / kScreenWidth, static_cast<float>(o_.height) / kScreenHeight);
-    pending_.x = static_cast<int>((static_cast<float>(o_.width) - kScreenWidth * scale) / 2 + (p.x - kScreenRect.left) * scale);
-    pending_.y = static_cast<int>((static_cast<float>(o_.height) - kScreenHeight * scale) / 2 + (kScreenRect.top - p.y) * scale);
+    pending_.x =
+        static_cast<int>((static_cast<float>(o_.width) - kScreenWidth * scale) / 2 + (p.x - kScreenRect.left) * scale);
+    pending_.y =
+        static_cast<int>((static_cast<float>(o_.height) - kScreenHeight * scale) / 2 + (kScreenRect.top - p.y) * scale);
     if (auto at = renderer.toLogical(pending_.x, pending_.y); !at || world.hitTest(*at) != target)
       std::fprintf(stderr, "line %d: the click for %s lands on %s\n", s.line, s.name.c_str(),
                    at && world.hitTest(*at) ? world.hitTest(*at)->name().c_str() : "nothing");
@@ -266,8 +280,7 @@ class Replay {
     inFlight_ = true;
     handled_ = presented_ = drained_ = false;
     // At least the gap after the last tap, and never before the loop waits again.
-    const double sinceLast =
-        taps_ ? std::chrono::duration<double>(now - lastTap_).count() : o_.gap;
+    const double sinceLast = taps_ ? std::chrono::duration<double>(now - lastTap_).count() : o_.gap;
     const auto delayMs = static_cast<Uint32>(std::max(1.0, (o_.gap - sinceLast) * 1000.0 + 0.5));
     SDL_AddTimer(delayMs, pushTap, &pending_);
   }
@@ -280,12 +293,13 @@ class Replay {
     const auto overTaps = std::count_if(tapWorst_.begin(), tapWorst_.end(), [](double ms) { return ms > kFrameMs; });
     const auto overPasses = std::count_if(passes_.begin(), passes_.end(), [](double ms) { return ms > kFrameMs; });
     std::printf("replayed %d taps at %dx%d, %.0f ms apart at the least\n", taps_, o_.width, o_.height, o_.gap * 1000);
-    std::printf("taps held back until their control could be reached (a fade over it): %zu, longest %.0f ms of game time\n",
-                heldMs_.size(), longest(heldMs_));
+    std::printf(
+        "taps held back until their control could be reached (a fade over it): %zu, longest %.0f ms of game time\n",
+        heldMs_.size(), longest(heldMs_));
     std::printf("goal: 0 taps followed by a pass over 16.7 ms: %ld (worst pass after a tap %.2f ms)\n",
                 static_cast<long>(overTaps), longest(tapWorst_));
-    std::printf("every pass (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms\n", passes_.size(), median(passes_),
-                longest(passes_), static_cast<long>(overPasses));
+    std::printf("every pass (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms\n", passes_.size(),
+                median(passes_), longest(passes_), static_cast<long>(overPasses));
     std::printf("presents (%zu): median %.2f ms, longest %.2f ms\n", presents_.size(), median(presents_),
                 longest(presents_));
     std::printf("goal: tap to present <= 10 ms median: median %.2f ms, longest %.2f ms\n", median(tapToPresent_),
@@ -356,8 +370,9 @@ int main(int argc, char** argv) {
   using namespace er;
   bench::Options o;
   if (!bench::parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: tap_replay_bench [--script FILE] [--window WxH] [--gap S] [--threads N] "
-                         "[--budget-mb N] [--driver auto|accelerated|software]\n");
+    std::fprintf(stderr,
+                 "usage: tap_replay_bench [--script FILE] [--window WxH] [--gap S] [--threads N] "
+                 "[--budget-mb N] [--driver auto|accelerated|software]\n");
     return 2;
   }
   std::vector<bench::Step> steps;
@@ -389,9 +404,10 @@ int main(int argc, char** argv) {
   replay.report();
   std::printf("goal: peak memory <= 150 MB: %.1f MB (resident)\n", static_cast<double>(use.ru_maxrss) / 1024.0);
   if (const double floor = bench::fullFrameCopyFloor(o.width, o.height); floor > 0)
-    std::printf("goal: present <= 1.5x one full-frame copy and present in a bare software window (%.2f ms): "
-                "median %.2f ms, %.2fx\n",
-                floor, replay.medianPresent(), replay.medianPresent() / floor);
+    std::printf(
+        "goal: present <= 1.5x one full-frame copy and present in a bare software window (%.2f ms): "
+        "median %.2f ms, %.2fx\n",
+        floor, replay.medianPresent(), replay.medianPresent() / floor);
   int headlessStatus = 0;
   const auto expected = bench::headlessSave(o.script, headlessStatus);
   std::size_t differ = 0;
@@ -404,9 +420,11 @@ int main(int argc, char** argv) {
     }
   }
   for (const auto& [k, v] : replayed)
-    if (!expected.count(k) && ++differ <= 10) std::printf("  save differs: %s = none headless, %d replayed\n", k.c_str(), v);
+    if (!expected.count(k) && ++differ <= 10)
+      std::printf("  save differs: %s = none headless, %d replayed\n", k.c_str(), v);
   const bool same = differ == 0 && headlessStatus == 0 && !replay.failed() && replay.finished();
-  std::printf("same save as the headless run: %s (%zu keys, %zu differ)\n", same ? "yes" : "NO", expected.size(), differ);
+  std::printf("same save as the headless run: %s (%zu keys, %zu differ)\n", same ? "yes" : "NO", expected.size(),
+              differ);
   SDL_Quit();
   return status != 0 ? status : same ? 0 : 1;
 }

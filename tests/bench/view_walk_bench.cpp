@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "render/renderer.hpp"
 #include "core/scene_object.hpp"
 #include "host/window_runner.hpp"
 #include "model/move_manager.hpp"
+#include "render/renderer.hpp"
 #include "stand_in_art.hpp"
 #include "support/game_world.hpp"
 #include "support/temp_folder.hpp"
@@ -159,11 +159,13 @@ class Walker {
     std::printf("pass that showed the new view: median %.2f ms, longest %.2f ms\n", median(shownPass_), longestShown);
     std::printf("every pass of the walk (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms\n", passes_.size(),
                 median(passes_), longest, static_cast<long>(over));
-    std::printf("the same without presenting (waiting for the display): shown median %.2f ms, longest %.2f ms; "
-                "every pass longest %.2f ms\n",
-                median(shownBeforePresent_), longestOf(shownBeforePresent_), longestOf(passesBeforePresent_));
-    std::printf("tap to new view presented (includes waiting for the next 1/60 s frame): median %.2f ms, longest %.2f ms\n",
-                median(latency_), latency_.empty() ? 0 : *std::max_element(latency_.begin(), latency_.end()));
+    std::printf(
+        "the same without presenting (waiting for the display): shown median %.2f ms, longest %.2f ms; "
+        "every pass longest %.2f ms\n",
+        median(shownBeforePresent_), longestOf(shownBeforePresent_), longestOf(passesBeforePresent_));
+    std::printf(
+        "tap to new view presented (includes waiting for the next 1/60 s frame): median %.2f ms, longest %.2f ms\n",
+        median(latency_), latency_.empty() ? 0 : *std::max_element(latency_.begin(), latency_.end()));
     std::printf("peak memory (resident): %.1f MB\n", static_cast<double>(use.ru_maxrss) / 1024.0);
   }
 
@@ -201,7 +203,8 @@ class Walker {
 
   // A press and a release at a logical point, as the window would get them.
   void tap(const World&, Vec2 p) const {
-    const float scale = std::min(static_cast<float>(o_.width) / kScreenWidth, static_cast<float>(o_.height) / kScreenHeight);
+    const float scale =
+        std::min(static_cast<float>(o_.width) / kScreenWidth, static_cast<float>(o_.height) / kScreenHeight);
     const float ox = (static_cast<float>(o_.width) - kScreenWidth * scale) / 2;
     const float oy = (static_cast<float>(o_.height) - kScreenHeight * scale) / 2;
     const int x = static_cast<int>(ox + (p.x - kScreenRect.left) * scale);
@@ -226,8 +229,9 @@ int main(int argc, char** argv) {
   using namespace er;
   bench::Options o;
   if (!bench::parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: view_walk_bench [--window WxH] [--views N] [--pace S] [--threads N] "
-                         "[--budget-mb N] [--driver auto|accelerated|software] [--shipped-art]\n");
+    std::fprintf(stderr,
+                 "usage: view_walk_bench [--window WxH] [--views N] [--pace S] [--threads N] "
+                 "[--budget-mb N] [--driver auto|accelerated|software] [--shipped-art]\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

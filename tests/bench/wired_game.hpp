@@ -11,13 +11,13 @@
 #include "audio/audio.hpp"
 #include "base/log.hpp"
 #include "content/assets.hpp"
-#include "shell/save_notice.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
 #include "core/behaviour.hpp"
 #include "core/browser.hpp"
 #include "core/world.hpp"
 #include "save/pref_store.hpp"
+#include "shell/save_notice.hpp"
 #include "support/game_world.hpp"
 
 namespace er::bench {

@@ -1,10 +1,11 @@
 // The console's get and set on every kind of field a behaviour binds, and
 // call on public and scheduled-only handlers.
+#include "console/console.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "console/console.hpp"
 #include "render/renderer.hpp"
 #include "support/scene_fixture.hpp"
 

@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,7 +127,7 @@ enum class Kind {
 };
 
 struct Clue {
-  const char* lock;    // the glyphs are Clue_<lock>_<i>
+  const char* lock;  // the glyphs are Clue_<lock>_<i>
   Kind kind;
   const char* answer;  // the answer field (of ButtonPassManager, of ItemManager for coins)
   const char* cycles;  // Dials, Colours: the picture array (a pattern with %d for Colours); Coins: a pattern
@@ -161,9 +161,9 @@ const Clue kClues[] = {
 // Button1's presses, the tree's lit frames Tika2's (see the sequence test).
 
 // Every lock that can sit on a panel; each one placed must have a clue.
-const char* const kAllLocks[] = {"Candle",  "Change1", "Change2", "Change3", "Change4", "Change5",  "Tentou1",
-                                 "Tentou2", "Tentou3", "Tentou4", "Tentou5", "Tentou6", "Osikomi1", "Osikomi2",
-                                 "Tika1",   "Tika2",   "Tika3",   "Tika4",   "Iroiro1", "Iroiro2",  "Iroiro3",
+const char* const kAllLocks[] = {"Candle",  "Change1", "Change2", "Change3", "Change4",     "Change5",    "Tentou1",
+                                 "Tentou2", "Tentou3", "Tentou4", "Tentou5", "Tentou6",     "Osikomi1",   "Osikomi2",
+                                 "Tika1",   "Tika2",   "Tika3",   "Tika4",   "Iroiro1",     "Iroiro2",    "Iroiro3",
                                  "Iroiro4", "Iroiro5", "Iroiro6", "Button1", "ButtonPass2", "ButtonPass3"};
 
 std::string numbered(const char* pattern, int n) {
@@ -330,8 +330,8 @@ TEST_F(ClueTest, EachSmallCakeCloseUpShowsItsOwnCakeAndTopping) {
   SceneObject* topping = world().find("Clue_ButtonPass2_5_Close");
   ASSERT_NE(topping, nullptr) << "no topping on cake 5's close-up";
   EXPECT_EQ(cellOf(topping), world().find("View_SCAKE5"));
-  for (const char* control : {"Set1_Spot1", "Set1_Spot2", "Set1_Spot3", "Set1_Spot4", "Set1_Spot5", "Set1_Spot6",
-                              "Set1_Clear"}) {
+  for (const char* control :
+       {"Set1_Spot1", "Set1_Spot2", "Set1_Spot3", "Set1_Spot4", "Set1_Spot5", "Set1_Spot6", "Set1_Clear"}) {
     SceneObject* c = world().find(control);
     ASSERT_NE(c, nullptr) << control;
     EXPECT_FALSE(c->worldRect().overlaps(topping->worldRect())) << control << " covers cake 5's topping";

@@ -21,8 +21,8 @@
 
 #include "content/assets.hpp"
 #include "core/behaviour.hpp"
-#include "save/pref_store.hpp"
 #include "core/scene_object.hpp"
+#include "save/pref_store.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {
@@ -141,11 +141,13 @@ TEST(SoundChecks, CatchAClickSilenceClippingAndLength) {
       {"a tone cut on", tone(0.3, 440.5, 0.5, 0), "clicks at its end"},
       {"a tone that stops on a high sample", late, "clicks at its end"},
       {"a whisper", tone(0.3, 440, 0.004, 0.005), "no sound in it (RMS below -45 dBFS)"},
-      {"a square wave at full scale", [] {
+      {"a square wave at full scale",
+       [] {
          Pcm p = tone(0.3, 440, 1.0, 0.005);
          for (float& v : p.s) v = std::clamp(v * 4, -1.0f, 1.0f);
          return p;
-       }(), "clipped"},
+       }(),
+       "clipped"},
       {"a drone", tone(9, 110, 0.3, 0.005), "longer than 8 s"},
   };
   for (const Case& c : cases) {
@@ -170,7 +172,8 @@ TEST(SoundChecks, CatchAGapAClickAndAJumpAtTheSeam) {
   Pcm gap = good;
   std::fill(gap.s.end() - kRate * 2, gap.s.end(), 0.0f);  // the last second is silent
   Pcm jump = good;
-  for (std::size_t i = jump.s.size() - kRate; i < jump.s.size(); ++i) jump.s[i] *= 0.2f;  // its last half second is 14 dB down
+  for (std::size_t i = jump.s.size() - kRate; i < jump.s.size(); ++i)
+    jump.s[i] *= 0.2f;  // its last half second is 14 dB down
   const Case cases[] = {
       {"a loop with a silent end", gap, "silent before the seam"},
       {"a loop cut mid-cycle", tone(48, 220.013, 0.3, 0), "clicks at the seam"},
@@ -179,8 +182,8 @@ TEST(SoundChecks, CatchAGapAClickAndAJumpAtTheSeam) {
   };
   for (const Case& c : cases) {
     auto faults = seamFaults(c.pcm);
-    bool found = std::any_of(faults.begin(), faults.end(),
-                             [&](const std::string& s) { return s.rfind(c.fault, 0) == 0; });
+    bool found =
+        std::any_of(faults.begin(), faults.end(), [&](const std::string& s) { return s.rfind(c.fault, 0) == 0; });
     EXPECT_TRUE(found) << c.what << " not caught: " << c.fault;
   }
 }

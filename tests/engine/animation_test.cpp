@@ -2,12 +2,13 @@
 // the frame changed, advanced by game time, and never seen by the game: the
 // world's state (and so every snapshot, console query and hit test) is the
 // same with and without them.
+#include "core/animation.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/animation.hpp"
 #include "core/scene_object.hpp"
 #include "core/world_snapshot.hpp"
 #include "model/move_manager.hpp"

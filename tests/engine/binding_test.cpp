@@ -72,7 +72,8 @@ TEST_F(BindingTest, InputsAreWhatWasBoundJustBefore) {
 }
 
 TEST_F(BindingTest, AnIgnoredFieldLoadsAndAnUnknownOneStillFails) {
-  writeScene("Old", "a.json", R"({"objects": [{"name": "D", "behaviours": {"Dial": {"answer": 4, "oldSound": null}}}]})");
+  writeScene("Old", "a.json",
+             R"({"objects": [{"name": "D", "behaviours": {"Dial": {"answer": 4, "oldSound": null}}}]})");
   writeScene("Typo", "a.json", R"({"objects": [{"name": "D", "behaviours": {"Dial": {"answr": 4}}}]})");
   world().loadNow("Old");
   EXPECT_EQ(world().find("D")->behaviour<Dial>()->answer, 4);
@@ -141,7 +142,8 @@ class Lamps : public Behaviour {
 
 TEST_F(BindingTest, AFieldNamedByATableReachesItsOwnElement) {
   classes_.add<Lamps>("Lamps");
-  writeScene("L", "a.json", R"({"objects": [{"name": "L", "behaviours": {"Lamps": {"greenLamp": 1, "blueLamp": 2}}}]})");
+  writeScene("L", "a.json",
+             R"({"objects": [{"name": "L", "behaviours": {"Lamps": {"greenLamp": 1, "blueLamp": 2}}}]})");
   world().loadNow("L");
   Lamps& lamps = *world().find("L")->behaviour<Lamps>();
   EXPECT_EQ(lamps.lit, (std::array<int, 3>{0, 1, 2}));

@@ -1,11 +1,11 @@
 // Percent-encoding, shared by the links the game opens and the read-only
 // file URI of the save store: what stays plain and how every other byte is
 // written.
+#include "base/percent_encode.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "base/percent_encode.hpp"
 
 namespace er {
 namespace {

@@ -55,18 +55,42 @@ TEST_F(RedrawTest, AVisibleChangeMarksTheFrameAndAStillFrameDoesNot) {
       {"nothing (the walker steps in place)", [](RedrawTest&) {}, false},
       {"hidden", [](RedrawTest& t) { t.obj("Panel").setActive(false); }, true},
       {"a hidden object shown", [](RedrawTest& t) { t.obj("Hidden").setActive(true); }, true},
-      {"moved", [](RedrawTest& t) { t.obj("Panel").setLocalPosition({5, 0, 0}); }, true},
+      {"moved",
+       [](RedrawTest& t) {
+         t.obj("Panel").setLocalPosition({5, 0, 0});
+       },
+       true},
       {"moved by its per-frame step", [](RedrawTest& t) { t.obj("Panel").behaviour<Walker>()->moving = true; }, true},
-      {"resized", [](RedrawTest& t) { t.obj("Panel").setSize({120, 50}); }, true},
-      {"recoloured", [](RedrawTest& t) { t.obj("Panel").image()->setColor(Color{1, 0, 0, 1}); }, true},
+      {"resized",
+       [](RedrawTest& t) {
+         t.obj("Panel").setSize({120, 50});
+       },
+       true},
+      {"recoloured",
+       [](RedrawTest& t) {
+         t.obj("Panel").image()->setColor(Color{1, 0, 0, 1});
+       },
+       true},
       {"a new picture", [](RedrawTest& t) { t.obj("Panel").image()->setSprite(t.sprite("Ring")); }, true},
       {"relabelled", [](RedrawTest& t) { t.obj("Panel").setLabel("Open"); }, true},
       {"moved under another object", [](RedrawTest& t) { t.obj("Panel").setParent(&t.obj("Frame")); }, true},
       {"clipping its children", [](RedrawTest& t) { t.obj("Frame").setClipsChildren(true); }, true},
       {"shown again", [](RedrawTest& t) { t.obj("Panel").setActive(true); }, false},
-      {"the same place", [](RedrawTest& t) { t.obj("Panel").setLocalPosition({0, 0, 0}); }, false},
-      {"the same size", [](RedrawTest& t) { t.obj("Panel").setSize({100, 50}); }, false},
-      {"the same colour", [](RedrawTest& t) { t.obj("Panel").image()->setColor(Color{1, 1, 1, 1}); }, false},
+      {"the same place",
+       [](RedrawTest& t) {
+         t.obj("Panel").setLocalPosition({0, 0, 0});
+       },
+       false},
+      {"the same size",
+       [](RedrawTest& t) {
+         t.obj("Panel").setSize({100, 50});
+       },
+       false},
+      {"the same colour",
+       [](RedrawTest& t) {
+         t.obj("Panel").image()->setColor(Color{1, 1, 1, 1});
+       },
+       false},
       {"the same picture", [](RedrawTest& t) { t.obj("Panel").image()->setSprite(t.sprite("Dot")); }, false},
       {"the same label", [](RedrawTest& t) { t.obj("Panel").setLabel("Shut"); }, false},
   };

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/assets.hpp"
-#include "save/pref_store.hpp"
 #include "core/scene_object.hpp"
+#include "save/pref_store.hpp"
 #include "support/load_error.hpp"
 #include "support/scene_fixture.hpp"
 

@@ -63,8 +63,9 @@ void BM_HitTestGrid(benchmark::State& state) {
   const std::vector<Vec2> points = grid();
   for (auto _ : state)
     for (Vec2 p : points) benchmark::DoNotOptimize(g.world().hitTest(p));
-  state.counters["per_test"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(points.size()),
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_test"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(points.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HitTestGrid);
 

@@ -1,5 +1,7 @@
 // Whole-world snapshots: what is taken comes back, in the same world and in a
 // fresh one, and play from a restored snapshot goes on exactly as it did.
+#include "core/world_snapshot.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/item_manager.hpp"
 #include "core/scene_object.hpp"
-#include "core/world_snapshot.hpp"
+#include "model/item_manager.hpp"
 #include "model/move_manager.hpp"
 #include "support/game_world.hpp"
 #include "support/scene_fixture.hpp"
@@ -209,7 +210,15 @@ TEST_F(SnapshotFieldsTest, EveryKindOfFieldComesBackAsTaken) {
   // Two states that differ in every field, in the lengths of the texts and
   // arrays too (-0 against +0 among them: alike as numbers, not as bits).
   const KeeperValues states[] = {
-      {3, -0.0f, true, "MAE", {1, 2, 3}, obj("Lamp"), {obj("Lamp"), nullptr, obj("Box")}, dot, {dot, ring},
+      {3,
+       -0.0f,
+       true,
+       "MAE",
+       {1, 2, 3},
+       obj("Lamp"),
+       {obj("Lamp"), nullptr, obj("Box")},
+       dot,
+       {dot, ring},
        assets_.clip("Beep")},
       {-7, 2.25f, false, "", {9}, nullptr, {}, nullptr, {ring, nullptr, dot}, nullptr},
   };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scene_fixture.hpp"
 #include "core/scene_object.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace er::test {
 namespace {
@@ -58,9 +58,7 @@ class Probe : public Behaviour {
 class Early : public Probe {
  public:
   static constexpr const char* kClassName = "Early";
-  static void bind(ClassBuilder<Early>& b) {
-    b.order(-10).field("tag", &Early::tag);
-  }
+  static void bind(ClassBuilder<Early>& b) { b.order(-10).field("tag", &Early::tag); }
 };
 
 class WorldTest : public SceneFixture {
@@ -121,7 +119,7 @@ TEST_F(WorldTest, AZeroDelayCallScheduledDuringAFrameRunsInTheNextFrame) {
   struct Case {
     const char* during;
     std::function<void(World&, Probe&, int now)> arm;  // sets up the call, outside a frame
-    std::vector<Vec2> taps;                           // the frame's taps
+    std::vector<Vec2> taps;                            // the frame's taps
   };
   const std::vector<Case> cases = {
       {"posted work", [](World& w, Probe& p, int now) { w.post([&w, &p, now] { w.callHandler(p, now); }); }, {}},
@@ -204,7 +202,7 @@ TEST_F(WorldTest, TapsReachTheTopmostControlThroughIgnoreTouchButNotThroughABloc
   events.clear();
   EXPECT_EQ(world().tap({10, 10}), world().find("Under"));
   EXPECT_EQ(world().tap({0, 200}), world().find("Covered"));
-  EXPECT_EQ(world().tap({150, 200}), nullptr);  // the blocker swallows it
+  EXPECT_EQ(world().tap({150, 200}), nullptr);   // the blocker swallows it
   EXPECT_EQ(world().tap({150, -300}), nullptr);  // clipped away by its window
   EXPECT_EQ(events.size(), 2u);
 }
@@ -226,19 +224,39 @@ TEST_F(WorldTest, TheHitTestFollowsEveryChangeOfTheScene) {
     const char* reaches;  // null: nothing
   };
   const std::vector<Step> steps = {
-      {"an object moves", [&] { obj("Left")->setLocalPosition({0, 300, 0}); }, {0, 300}, "Left"},
+      {"an object moves",
+       [&] {
+         obj("Left")->setLocalPosition({0, 300, 0});
+       },
+       {0, 300},
+       "Left"},
       {"its old place is empty", [] {}, {-100, 0}, nullptr},
-      {"a parent moves its child", [&] { obj("Box")->setLocalPosition({100, -200, 0}); }, {100, -200}, "Inner"},
+      {"a parent moves its child",
+       [&] {
+         obj("Box")->setLocalPosition({100, -200, 0});
+       },
+       {100, -200},
+       "Inner"},
       {"the child left its old place", [] {}, {100, 0}, nullptr},
       {"a child is hidden", [&] { obj("Inner")->setActive(false); }, {100, -200}, nullptr},
       {"and shown again", [&] { obj("Inner")->setActive(true); }, {100, -200}, "Inner"},
       {"a parent is hidden", [&] { obj("Box")->setActive(false); }, {100, -200}, nullptr},
       {"and shown again", [&] { obj("Box")->setActive(true); }, {100, -200}, "Inner"},
-      {"a control grows", [&] { obj("Inner")->setSize({200, 20}); }, {180, -200}, "Inner"},
+      {"a control grows",
+       [&] {
+         obj("Inner")->setSize({200, 20});
+       },
+       {180, -200},
+       "Inner"},
       {"its parent starts to clip it", [&] { obj("Box")->setClipsChildren(true); }, {180, -200}, nullptr},
       {"a control moves under another parent", [&] { obj("Left")->setParent(obj("Box")); }, {100, 100}, nullptr},
       {"and is hit where that parent puts it", [&] { obj("Box")->setClipsChildren(false); }, {100, 100}, "Left"},
-      {"an image under the tap", [&] { obj("Box")->setLocalPosition({0, -300, 0}); }, {0, -300}, "Inner"},
+      {"an image under the tap",
+       [&] {
+         obj("Box")->setLocalPosition({0, -300, 0});
+       },
+       {0, -300},
+       "Inner"},
       {"that starts to block taps", [&] { obj("Cover")->image()->blocksTaps = true; }, {0, -300}, nullptr},
       {"a scene load", [&] { world().loadNow("A"); }, {-100, 0}, "Left"},
   };
@@ -285,8 +303,10 @@ TEST_F(WorldTest, AControlsHandlerMustBeAPublicHandlerOfItsObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binding);
     const std::string scene = "Bind" + std::to_string(n++);
-    writeScene(scene, "a.json", std::string(R"({"objects": [{"name": "P", "behaviours": {"Probe": {}}},
-        {"name": "B", "size": [10, 10], "button": [")") + c.binding + R"("]}]})");
+    writeScene(scene, "a.json",
+               std::string(R"({"objects": [{"name": "P", "behaviours": {"Probe": {}}},
+        {"name": "B", "size": [10, 10], "button": [")") +
+                   c.binding + R"("]}]})");
     if (!*c.error) {
       world().loadNow(scene);
       ASSERT_EQ(world().find("B")->control()->onTap.size(), 1u);

@@ -1,15 +1,16 @@
 // Presses as phone buttons work: pressed while down, acting when the finger
 // lifts inside the control, cancelled by sliding off; Esc and Backspace tap
 // the back control where it can be tapped; a pressed control looks pressed.
+#include "core/press.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/press.hpp"
-#include "render/renderer.hpp"
 #include "core/scene_object.hpp"
+#include "render/renderer.hpp"
 #include "rooms/move_manager.hpp"
 #include "support/frame_readback.hpp"
 #include "support/load_error.hpp"
@@ -187,7 +188,8 @@ TEST_F(PressTest, BackKeysMustNameControls) {
     const std::string scene = "K" + std::to_string(i++);
     writeScene(scene, "10.json",
                R"({"objects": [{"name": "Counts", "behaviours": {"Counter": {}}},
-                   {"name": "Left", "size": [10, 10], "button": ["Counts.Tap"]}], "keys": )" + c.keys + "}");
+                   {"name": "Left", "size": [10, 10], "button": ["Counts.Tap"]}], "keys": )" +
+                   c.keys + "}");
     const std::string what = loadError(world(), scene);
     ASSERT_FALSE(what.empty()) << "loaded";
     EXPECT_NE(what.find("scenes/" + scene + "/10.json"), std::string::npos) << what;

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "items/item_manager.hpp"
 #include "core/scene_object.hpp"
+#include "items/item_manager.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {

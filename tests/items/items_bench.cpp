@@ -4,10 +4,10 @@
 // commit, when nothing changed and when one key changed.
 #include <benchmark/benchmark.h>
 
+#include "core/scene_object.hpp"
 #include "item_scene.hpp"
 #include "items/item_manager.hpp"
 #include "items/items.hpp"
-#include "core/scene_object.hpp"
 #include "rooms/rooms.hpp"
 #include "support/game_world.hpp"
 

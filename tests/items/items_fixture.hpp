@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "support/scene_fixture.hpp"
+#include "core/scene_object.hpp"
 #include "item_scene.hpp"
 #include "items/item_manager.hpp"
 #include "items/items.hpp"
-#include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
 #include "rooms/rooms.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace er::test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/button_pass_manager.hpp"
 #include "core/scene_object.hpp"
+#include "model/button_pass_manager.hpp"
 #include "model/move_manager.hpp"
 #include "support/game_world.hpp"
 #include "support/generated/lock_catalogue.hpp"
@@ -19,8 +19,8 @@ namespace {
 // A lock of the descriptions that sits on a panel, by its data names.
 struct PlacedLock {
   const char* view;
-  const char* lock;      // control names <lock>_Btn<n>
-  const char* answer;    // answer field of ButtonPassManager (the first order of a push-in panel)
+  const char* lock;    // control names <lock>_Btn<n>
+  const char* answer;  // answer field of ButtonPassManager (the first order of a push-in panel)
   LockKind kind;
   int value;             // the value a full input leaves
   const char* openFlag;  // set instead when the panel's opener is bound and its conditions hold

@@ -11,7 +11,8 @@ class CandleTest : public LocksFixture {
   void light(int candle) { press("Push_Candle_%d", candle); }
   int lit() {
     int n = 0;
-    for (int i = 0; i < 6; ++i) n += locks().candleLit[static_cast<std::size_t>(i)] + (shown(obj("Candle_Go", i)) ? 10 : 0);
+    for (int i = 0; i < 6; ++i)
+      n += locks().candleLit[static_cast<std::size_t>(i)] + (shown(obj("Candle_Go", i)) ? 10 : 0);
     return n;  // 11 per lit candle whose flame shows
   }
 };
@@ -111,7 +112,8 @@ class PushInTest : public LocksFixture {
   int pushed(const char* lock) {
     std::vector<int>& in = std::string(lock) == "Osikomi1" ? locks().pushIn1Down : locks().pushIn2Down;
     int n = 0;
-    for (int i = 0; i < 6; ++i) n += in[static_cast<std::size_t>(i)] + (shown(obj(std::string(lock) + "_Go", i)) ? 10 : 0);
+    for (int i = 0; i < 6; ++i)
+      n += in[static_cast<std::size_t>(i)] + (shown(obj(std::string(lock) + "_Go", i)) ? 10 : 0);
     return n;  // 11 per pushed button whose overlay shows
   }
 };

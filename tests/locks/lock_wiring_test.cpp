@@ -36,8 +36,10 @@ TEST(LockBindings, EveryInputOfTheDescriptionsIsBoundAndPublicAndTheReturnsAreSc
     described.insert(op);
   }
   // Nothing is bound that no description names.
-  for (const std::string& name : publicHandlers) EXPECT_EQ(described.count(name), 1u) << name << " is bound but no lock describes it";
-  for (const std::string& name : scheduledOnly) EXPECT_EQ(described.count(name), 1u) << name << " is scheduled but no lock describes it";
+  for (const std::string& name : publicHandlers)
+    EXPECT_EQ(described.count(name), 1u) << name << " is bound but no lock describes it";
+  for (const std::string& name : scheduledOnly)
+    EXPECT_EQ(described.count(name), 1u) << name << " is scheduled but no lock describes it";
 }
 
 // A ButtonPassManager alone, without a single reference from the scene:
@@ -46,7 +48,8 @@ class BareLocksTest : public SceneFixture {
  protected:
   BareLocksTest() {
     registerLockBehaviours(classes_);
-    writeScene("G", "g.json", R"({"objects": [{"name": "ButtonPassManager", "behaviours": {"ButtonPassManager": {}}}]})");
+    writeScene("G", "g.json",
+               R"({"objects": [{"name": "ButtonPassManager", "behaviours": {"ButtonPassManager": {}}}]})");
   }
 };
 

@@ -5,19 +5,18 @@
 // only hold the flags the locks read (their objects stay hidden, so they never
 // start).
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "support/scene_fixture.hpp"
-#include "model/item_manager.hpp"
-#include "items/items.hpp"
-#include "model/button_pass_manager.hpp"
-#include "locks/locks.hpp"
 #include "core/scene_object.hpp"
+#include "items/items.hpp"
+#include "locks/locks.hpp"
+#include "model/button_pass_manager.hpp"
+#include "model/item_manager.hpp"
 #include "model/move_manager.hpp"
 #include "rooms/rooms.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace er::test {
 
@@ -85,21 +84,47 @@ class LocksFixture : public SceneFixture {
       json names = json::array();
       for (int i = 0; i < static_cast<int>(n); ++i) {
         json o = {{"name", obj(field, i)}, {"image", true}};
-        if (initial.empty()) o["active"] = false;
-        else o["sprite"] = initial[std::min(initial.size() - 1, static_cast<std::size_t>(i))];
+        if (initial.empty())
+          o["active"] = false;
+        else
+          o["sprite"] = initial[std::min(initial.size() - 1, static_cast<std::size_t>(i))];
         objects.push_back(o);
         names.push_back(obj(field, i));
       }
       fields[field] = names;
     };
-    spriteArray("Button1_Sp", fresh.keypad1Pictures); spriteArray("Button2_Sp", fresh.keypad2Pictures); spriteArray("Button3_Sp", fresh.keypad3Pictures);
-    spriteArray("Change1_Sp", fresh.dial1Cycle); spriteArray("Change2_Sp", fresh.dial2Cycle); spriteArray("Change3_Sp", fresh.dial3Cycle); spriteArray("Change4_Sp", fresh.dial4Cycle); spriteArray("Change5_Sp", fresh.dial5Cycle);
-    spriteArray("Iroiro1_1_Sp", fresh.colour1Cycle1); spriteArray("Iroiro1_2_Sp", fresh.colour1Cycle2); spriteArray("Iroiro1_3_Sp", fresh.colour1Cycle3); spriteArray("Iroiro1_4_Sp", fresh.colour1Cycle4);
-    spriteArray("Iroiro2_1_Sp", fresh.colour2Cycle1); spriteArray("Iroiro2_2_Sp", fresh.colour2Cycle2); spriteArray("Iroiro2_3_Sp", fresh.colour2Cycle3); spriteArray("Iroiro2_4_Sp", fresh.colour2Cycle4);
-    spriteArray("Iroiro3_1_Sp", fresh.colour3Cycle1); spriteArray("Iroiro3_2_Sp", fresh.colour3Cycle2); spriteArray("Iroiro3_3_Sp", fresh.colour3Cycle3); spriteArray("Iroiro3_4_Sp", fresh.colour3Cycle4);
-    spriteArray("Iroiro4_1_Sp", fresh.colour4Cycle1); spriteArray("Iroiro4_2_Sp", fresh.colour4Cycle2); spriteArray("Iroiro4_3_Sp", fresh.colour4Cycle3); spriteArray("Iroiro4_4_Sp", fresh.colour4Cycle4);
-    spriteArray("Iroiro5_1_Sp", fresh.colour5Cycle1); spriteArray("Iroiro5_2_Sp", fresh.colour5Cycle2); spriteArray("Iroiro5_3_Sp", fresh.colour5Cycle3); spriteArray("Iroiro5_4_Sp", fresh.colour5Cycle4);
-    spriteArray("Iroiro6_1_Sp", fresh.colour6Cycle1); spriteArray("Iroiro6_2_Sp", fresh.colour6Cycle2); spriteArray("Iroiro6_3_Sp", fresh.colour6Cycle3); spriteArray("Iroiro6_4_Sp", fresh.colour6Cycle4);
+    spriteArray("Button1_Sp", fresh.keypad1Pictures);
+    spriteArray("Button2_Sp", fresh.keypad2Pictures);
+    spriteArray("Button3_Sp", fresh.keypad3Pictures);
+    spriteArray("Change1_Sp", fresh.dial1Cycle);
+    spriteArray("Change2_Sp", fresh.dial2Cycle);
+    spriteArray("Change3_Sp", fresh.dial3Cycle);
+    spriteArray("Change4_Sp", fresh.dial4Cycle);
+    spriteArray("Change5_Sp", fresh.dial5Cycle);
+    spriteArray("Iroiro1_1_Sp", fresh.colour1Cycle1);
+    spriteArray("Iroiro1_2_Sp", fresh.colour1Cycle2);
+    spriteArray("Iroiro1_3_Sp", fresh.colour1Cycle3);
+    spriteArray("Iroiro1_4_Sp", fresh.colour1Cycle4);
+    spriteArray("Iroiro2_1_Sp", fresh.colour2Cycle1);
+    spriteArray("Iroiro2_2_Sp", fresh.colour2Cycle2);
+    spriteArray("Iroiro2_3_Sp", fresh.colour2Cycle3);
+    spriteArray("Iroiro2_4_Sp", fresh.colour2Cycle4);
+    spriteArray("Iroiro3_1_Sp", fresh.colour3Cycle1);
+    spriteArray("Iroiro3_2_Sp", fresh.colour3Cycle2);
+    spriteArray("Iroiro3_3_Sp", fresh.colour3Cycle3);
+    spriteArray("Iroiro3_4_Sp", fresh.colour3Cycle4);
+    spriteArray("Iroiro4_1_Sp", fresh.colour4Cycle1);
+    spriteArray("Iroiro4_2_Sp", fresh.colour4Cycle2);
+    spriteArray("Iroiro4_3_Sp", fresh.colour4Cycle3);
+    spriteArray("Iroiro4_4_Sp", fresh.colour4Cycle4);
+    spriteArray("Iroiro5_1_Sp", fresh.colour5Cycle1);
+    spriteArray("Iroiro5_2_Sp", fresh.colour5Cycle2);
+    spriteArray("Iroiro5_3_Sp", fresh.colour5Cycle3);
+    spriteArray("Iroiro5_4_Sp", fresh.colour5Cycle4);
+    spriteArray("Iroiro6_1_Sp", fresh.colour6Cycle1);
+    spriteArray("Iroiro6_2_Sp", fresh.colour6Cycle2);
+    spriteArray("Iroiro6_3_Sp", fresh.colour6Cycle3);
+    spriteArray("Iroiro6_4_Sp", fresh.colour6Cycle4);
     for (int l = 1; l <= 5; ++l) {
       std::string f = "Change" + std::to_string(l);
       objectArray(f + "_Go", 4, {spr(f + "_Sp", 0)});
@@ -111,10 +136,17 @@ class LocksFixture : public SceneFixture {
       objectArray(f + "_Go", 4, initial);
     }
     objectArray("Candle_Go", 6, {});
-    objectArray("Tentou1_Go", 6, {}); objectArray("Tentou2_Go", 8, {}); objectArray("Tentou3_Go", 6, {});
-    objectArray("Tentou4_Go", 6, {}); objectArray("Tentou5_Go", 8, {}); objectArray("Tentou6_Go", 5, {});
-    objectArray("Osikomi1_Go", 6, {}); objectArray("Osikomi2_Go", 6, {});
-    objectArray("Tika1_Go", 6, {}); objectArray("Tika2_Go", 6, {}); objectArray("Tika3_Go", 6, {});
+    objectArray("Tentou1_Go", 6, {});
+    objectArray("Tentou2_Go", 8, {});
+    objectArray("Tentou3_Go", 6, {});
+    objectArray("Tentou4_Go", 6, {});
+    objectArray("Tentou5_Go", 8, {});
+    objectArray("Tentou6_Go", 5, {});
+    objectArray("Osikomi1_Go", 6, {});
+    objectArray("Osikomi2_Go", 6, {});
+    objectArray("Tika1_Go", 6, {});
+    objectArray("Tika2_Go", 6, {});
+    objectArray("Tika3_Go", 6, {});
     objectArray("Tika4_Go", 6, {});
     for (int d = 1; d <= 3; ++d) {
       std::string name = "Button" + std::to_string(d) + "_Go";
@@ -129,7 +161,8 @@ class LocksFixture : public SceneFixture {
     objects.push_back({{"name", "ButtonPassManager"}, {"behaviours", {{"ButtonPassManager", fields}}}});
     objects.push_back({{"name", "MoveManager"}, {"active", false}, {"behaviours", {{"MoveManager", json::object()}}}});
     if (classes_.find("ItemManager"))
-      objects.push_back({{"name", "ItemManager"}, {"active", false}, {"behaviours", {{"ItemManager", json::object()}}}});
+      objects.push_back(
+          {{"name", "ItemManager"}, {"active", false}, {"behaviours", {{"ItemManager", json::object()}}}});
     return {{"sprites", sprites}, {"clips", clips}, {"objects", objects}};
   }
 };

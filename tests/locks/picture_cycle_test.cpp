@@ -29,7 +29,8 @@ const std::vector<PictureLock> kLocks = pictureLocks();
 class PictureCycleTest : public LocksFixture {
  protected:
   static std::string cycleOf(const PictureLock& l, int position) {
-    return l.sharedCycle ? std::string(l.name) + "_Sp" : std::string(l.name) + "_" + std::to_string(position + 1) + "_Sp";
+    return l.sharedCycle ? std::string(l.name) + "_Sp"
+                         : std::string(l.name) + "_" + std::to_string(position + 1) + "_Sp";
   }
   static std::string image(const PictureLock& l, int position) { return obj(std::string(l.name) + "_Go", position); }
   std::vector<int>& answer(const PictureLock& l) { return intArray(std::string(l.name) + "_Answer"); }

@@ -142,8 +142,10 @@ const Pass kPasses[] = {
 class ButtonPassTest : public LocksFixture {
  protected:
   void pressButton(const Pass& p, int b) {
-    if (b == 1) press(p.handler1);
-    else press(p.handler, b);
+    if (b == 1)
+      press(p.handler1);
+    else
+      press(p.handler, b);
   }
   std::vector<int>& answer(const Pass& p) {
     return intArray(std::string(p.pictures).substr(0, 7) + "_Answer");  // Button1_Answer, ...

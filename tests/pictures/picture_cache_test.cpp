@@ -109,8 +109,8 @@ TEST_F(PictureCacheTest, WorkerThreadsPrepareWhatTheFrameThenDraws) {
   world().find("A")->setActive(true);
   r->draw(world());
   Frame f(*r);
-  EXPECT_RGB(f, 155, 355, 255, 0, 0);      // A, upper-left quadrant
-  EXPECT_RGB(f, 215, 415, 255, 255, 255);  // its shown child, the white quadrant
+  EXPECT_RGB(f, 155, 355, 255, 0, 0);         // A, upper-left quadrant
+  EXPECT_RGB(f, 215, 415, 255, 255, 255);     // its shown child, the white quadrant
   EXPECT_EQ(r->pictureStats().pictures, 5u);  // nothing made twice
   EXPECT_TRUE(log_.drain().empty());
 }
@@ -121,7 +121,7 @@ TEST_F(PictureCacheTest, ANeededPictureStillQueuedIsMadeAtOnce) {
   world().find("D")->setActive(true);
   r->draw(world());
   Frame f(*r);
-  EXPECT_RGB(f, 160, 360, 0, 255, 0);  // D's crop: the green quadrant
+  EXPECT_RGB(f, 160, 360, 0, 255, 0);       // D's crop: the green quadrant
   EXPECT_EQ(r->pictureStats().queued, 1u);  // B still waits; D left the queue
   EXPECT_TRUE(r->idle());
   EXPECT_FALSE(r->idle());

@@ -22,8 +22,9 @@ namespace {
     for (int x = 0; x < fa.width(); ++x) {
       Rgb p = fa.at(x, y), q = fb.at(x, y);
       if (p.r != q.r || p.g != q.g || p.b != q.b)
-        return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << p.r << "," << p.g << "," << p.b
-                                             << " over the layer, " << q.r << "," << q.g << "," << q.b << " drawn whole";
+        return ::testing::AssertionFailure()
+               << "pixel " << x << "," << y << ": " << p.r << "," << p.g << "," << p.b << " over the layer, " << q.r
+               << "," << q.g << "," << q.b << " drawn whole";
     }
   return ::testing::AssertionSuccess();
 }
@@ -44,7 +45,7 @@ TEST(StaticLayer, FramesOverTheLayerAreTheFramesDrawnWhole) {
     if (i == 12) world.setPressed(hotspot);  // a control pressed under the veil
     if (i == 16) world.setPressed(nullptr);
     if (i == 20) view->image()->setColor(Color{0.5f, 0.8f, 1, 1});  // the picture under the veil changes
-    if (i == 28) world.tap(hotspot->worldPosition());                // another view
+    if (i == 28) world.tap(hotspot->worldPosition());               // another view
     world.step();
     layered->draw(world);
     whole->draw(world);

@@ -2,8 +2,6 @@
 // file cut short is refused, and so is one whose drawing would take too long.
 #include "content/svg_check.hpp"
 
-#include "content/scene_loader.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/scene_loader.hpp"
 #include "support/load_error.hpp"
 #include "svg_fixture.hpp"
 
@@ -64,12 +63,14 @@ TEST(SvgCheck, RefusesDocumentsCutShortOrTooCostlyToDraw) {
       {"PathAtTheLimit", kHead + pathOf(limits.pathSegments) + "</svg>", ""},
       {"PathOverTheLimit", kHead + pathOf(limits.pathSegments + 1) + "</svg>",
        "a <path> has 2501 segments, more than the 2500"},
-      {"CurvesCountBySegment", kHead + "<path d=\"M0 0" + std::string(/*2,501 curves*/ "") +
-                                   [] {
-                                     std::string c;
-                                     for (int i = 0; i < 2501; ++i) c += "c1,2 3,4 5,6";
-                                     return c;
-                                   }() + "\"/></svg>",
+      {"CurvesCountBySegment",
+       kHead + "<path d=\"M0 0" + std::string(/*2,501 curves*/ "") +
+           [] {
+             std::string c;
+             for (int i = 0; i < 2501; ++i) c += "c1,2 3,4 5,6";
+             return c;
+           }() +
+           "\"/></svg>",
        "2501 segments"},
       {"PolylineOverTheLimit", kHead + polyline + "</svg>", "a <polyline> has 2501 segments"},
       {"PictureOverTheLimit", kHead + manyPaths + "</svg>", "more than the 20000 segments a picture may have"},
@@ -78,8 +79,10 @@ TEST(SvgCheck, RefusesDocumentsCutShortOrTooCostlyToDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string got = refusal(c.text);
-    if (c.says.empty()) EXPECT_EQ(got, "");
-    else EXPECT_NE(got.find(c.says), std::string::npos) << got;
+    if (c.says.empty())
+      EXPECT_EQ(got, "");
+    else
+      EXPECT_NE(got.find(c.says), std::string::npos) << got;
   }
 }
 

@@ -114,9 +114,9 @@ TEST_F(SvgSpriteTest, IsDrawnAtThePixelSizeItCovers) {
     <rect x="0" y="0" width="5.25" height="10" fill="#ff0000"/></svg>)");
   loadScene(R"("bar": {"size": [10, 10], "svg": "art/bar.svg"})", R"({"name": "bar", "pos": [0, 0], "sprite": "bar"})");
   struct Case {
-    int w, h;      // output size
-    int left;      // first pixel of the object
-    int lastRed;   // last fully red pixel
+    int w, h;     // output size
+    int left;     // first pixel of the object
+    int lastRed;  // last fully red pixel
   };
   for (const Case c : {Case{400, 800, 195, 199}, Case{1600, 3200, 780, 800}, Case{1200, 2400, 585, 599}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -1,6 +1,8 @@
 // Sound that waits for the player's first touch: nothing is played and no
 // device is opened before it; the music that should be playing then starts;
 // afterwards every call goes straight through.
+#include "audio/deferred_audio.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "content/assets.hpp"
-#include "audio/deferred_audio.hpp"
 #include "core/scene_object.hpp"
 #include "support/game_world.hpp"
 
@@ -74,7 +75,8 @@ TEST_F(DeferredAudioTest, AfterTheTouchEveryCallGoesThroughAndTheDeviceOpensOnce
   audio.setLooping(music, theme, false);
   audio.forget(room);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(calls, (std::vector<std::string>{"once Room click", "loop Music theme", "stop Music theme", "forget Room"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"once Room click", "loop Music theme", "stop Music theme", "forget Room"}));
 }
 
 }  // namespace

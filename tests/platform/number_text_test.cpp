@@ -1,6 +1,8 @@
 // Numbers as the console and the log show them. The printf-based form is the
 // one a C++ library without floating-point std::to_chars uses; it must give
 // exactly what std::to_chars gives.
+#include "base/number_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -10,8 +12,6 @@
 #include <limits>
 #include <random>
 #include <string>
-
-#include "base/number_text.hpp"
 
 namespace er {
 namespace {
@@ -28,12 +28,24 @@ TEST(NumberText, KnownValuesReadAsAPersonWouldWriteThem) {
     double value;
     const char* text;
   } cases[] = {
-      {1, "1"},          {2.5, "2.5"},     {0.1, "0.1"},          {-0.25, "-0.25"},
-      {100, "100"},      {100000, "1e+05"}, {123456, "123456"},   {0.0001, "1e-04"},
-      {0.001, "0.001"},  {1.5e-7, "1.5e-07"}, {1e21, "1e+21"},    {0, "0"},
-      {-0.0, "-0"},      {1.0 / 3, "0.3333333333333333"},          {5e-324, "5e-324"},
+      {1, "1"},
+      {2.5, "2.5"},
+      {0.1, "0.1"},
+      {-0.25, "-0.25"},
+      {100, "100"},
+      {100000, "1e+05"},
+      {123456, "123456"},
+      {0.0001, "1e-04"},
+      {0.001, "0.001"},
+      {1.5e-7, "1.5e-07"},
+      {1e21, "1e+21"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {1.0 / 3, "0.3333333333333333"},
+      {5e-324, "5e-324"},
       {1.7976931348623157e308, "1.7976931348623157e+308"},
-      {std::numeric_limits<double>::infinity(), "inf"},           {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(shortestTextByPrintf(c.value), c.text) << c.text;

@@ -27,8 +27,8 @@ struct Part {
   int texW, texH;
   SDL_Rect clip;
   bool visible;
-  SDL_Rect src;     // the texels drawn
-  SDL_FRect out;    // where they go
+  SDL_Rect src;   // the texels drawn
+  SDL_FRect out;  // where they go
 };
 
 class VisiblePart : public ::testing::TestWithParam<Part> {};
@@ -57,10 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A visible edge between two texels widens to whole texels, drawn a little past the clip.
         Part{"WidenedToWholeTexels", {-5, 0, 15, 20}, 4, 4, {0, 0, 400, 400}, true, {1, 0, 3, 4}, {0, 0, 15, 20}},
         // 4096 texels over a million pixels: two texels cover the screen, drawn where they lie.
-        Part{"MillionPixels", {-499800, -499600, 500200, 500400}, 4096, 4096, {0, 0, 400, 800}, true,
-             {2047, 2046, 2, 4}, {-44.140625f, -88.28125f, 488.28125f, 976.5625f}},
+        Part{"MillionPixels",
+             {-499800, -499600, 500200, 500400},
+             4096,
+             4096,
+             {0, 0, 400, 800},
+             true,
+             {2047, 2046, 2, 4},
+             {-44.140625f, -88.28125f, 488.28125f, 976.5625f}},
         // One texel far larger than the clip: cut to the clip's surroundings.
-        Part{"OneTexelOverTheScreen", {-1e9, -1e9, 1e9, 1e9}, 2, 2, {0, 0, 400, 800}, true, {1, 1, 1, 1},
+        Part{"OneTexelOverTheScreen",
+             {-1e9, -1e9, 1e9, 1e9},
+             2,
+             2,
+             {0, 0, 400, 800},
+             true,
+             {1, 1, 1, 1},
              {0, 0, 800, 1600}},
         Part{"OutsideTheClip", {500, 0, 600, 100}, 10, 10, {0, 0, 400, 400}, false, {}, {}},
         Part{"NoTexels", {0, 0, 100, 100}, 0, 10, {0, 0, 400, 400}, false, {}, {}}),

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "save/pref_store.hpp"
 #include "pref_store_support.hpp"
+#include "save/pref_store.hpp"
 
 extern char** environ;
 
@@ -143,12 +143,18 @@ TEST_F(SqlitePrefs, ValuesOutOfRangeReadAsTheDefaultAndAreKeptAside) {
   RawDb(file_).exec(
       "INSERT INTO prefs VALUES ('KEY_DATE2', 7), ('KEY_T1OPEN', 1), ('KEY_T2OPEN', 999), ('KEY_T3OPEN', -1), "
       "('KEY_T4OPEN', 'one'), ('KEY_T5OPEN', 1.5), ('KEY_T6OPEN', 0), ('KEY_T7OPEN', 4294967297)");
-  auto keys = flags({"KEY_DATE2", "KEY_T1OPEN", "KEY_T2OPEN", "KEY_T3OPEN", "KEY_T4OPEN", "KEY_T5OPEN", "KEY_T6OPEN",
-                     "KEY_T7OPEN"});
+  auto keys = flags(
+      {"KEY_DATE2", "KEY_T1OPEN", "KEY_T2OPEN", "KEY_T3OPEN", "KEY_T4OPEN", "KEY_T5OPEN", "KEY_T6OPEN", "KEY_T7OPEN"});
   {
     auto store = openSqlitePrefStore(dir_, log_, keys);
-    EXPECT_EQ(store->dump(), (Dump{{"KEY_DATE2", 0}, {"KEY_T1OPEN", 1}, {"KEY_T2OPEN", 0}, {"KEY_T3OPEN", 0},
-                                   {"KEY_T4OPEN", 0}, {"KEY_T5OPEN", 0}, {"KEY_T6OPEN", 0}, {"KEY_T7OPEN", 0}}));
+    EXPECT_EQ(store->dump(), (Dump{{"KEY_DATE2", 0},
+                                   {"KEY_T1OPEN", 1},
+                                   {"KEY_T2OPEN", 0},
+                                   {"KEY_T3OPEN", 0},
+                                   {"KEY_T4OPEN", 0},
+                                   {"KEY_T5OPEN", 0},
+                                   {"KEY_T6OPEN", 0},
+                                   {"KEY_T7OPEN", 0}}));
     EXPECT_THAT(drain(), ElementsAre(AllOf(Mentions("read 6 entries"), Mentions("KEY_DATE2 holds 7, outside 0..1"),
                                            Mentions("KEY_T2OPEN holds 999"), Mentions("KEY_T3OPEN holds -1"),
                                            Mentions("KEY_T4OPEN does not hold an integer"))));
@@ -190,17 +196,19 @@ TEST_F(SqlitePrefs, EntriesFailingTheirChecksumAreReadFromItOrAsTheDefault) {
     RawDb raw(file_);
     raw.exec("UPDATE prefs SET value = 1 WHERE key = 'KEY_A'");                // 0 became 1
     raw.exec("UPDATE prefs SET value = value + 256 WHERE key = 'KEY_B#sum'");  // its checksum changed
-    raw.exec("UPDATE prefs SET key = 'KEY_XX' WHERE key = 'KEY_C'");            // its name changed
+    raw.exec("UPDATE prefs SET key = 'KEY_XX' WHERE key = 'KEY_C'");           // its name changed
     raw.exec("UPDATE prefs SET value = 70001 WHERE key = 'KEY_WIDE'");
-    raw.exec("INSERT INTO prefs VALUES ('KEY_OLD', 1)");                         // written by an older build
+    raw.exec("INSERT INTO prefs VALUES ('KEY_OLD', 1)");  // written by an older build
   }
   auto store = openSqlitePrefStore(dir_, log_, keys);
-  EXPECT_EQ(store->dump(), (Dump{{"KEY_A", 0}, {"KEY_B", 0}, {"KEY_C", 1}, {"KEY_D", 1}, {"KEY_OLD", 1}, {"KEY_WIDE", 0}}));
-  EXPECT_THAT(drain(), ElementsAre(Mentions("ignored 1 entries"),
-                                   AllOf(Mentions("read 2 entries"), Mentions("KEY_A = 0 (it held 1)"),
-                                         Mentions("KEY_C = 1 (its entry is missing)")),
-                                   AllOf(Mentions("read 2 entries"), Mentions("as their defaults"),
-                                         Mentions("KEY_B fails its checksum"), Mentions("KEY_WIDE fails its checksum"))));
+  EXPECT_EQ(store->dump(),
+            (Dump{{"KEY_A", 0}, {"KEY_B", 0}, {"KEY_C", 1}, {"KEY_D", 1}, {"KEY_OLD", 1}, {"KEY_WIDE", 0}}));
+  EXPECT_THAT(drain(),
+              ElementsAre(Mentions("ignored 1 entries"),
+                          AllOf(Mentions("read 2 entries"), Mentions("KEY_A = 0 (it held 1)"),
+                                Mentions("KEY_C = 1 (its entry is missing)")),
+                          AllOf(Mentions("read 2 entries"), Mentions("as their defaults"),
+                                Mentions("KEY_B fails its checksum"), Mentions("KEY_WIDE fails its checksum"))));
   store->commit();
   EXPECT_EQ(RawDb(file_).exec("SELECT count(*) FROM prefs WHERE key = 'KEY_OLD#sum'"), "1")
       << "an older entry gets its checksum";
@@ -251,7 +259,8 @@ TEST_F(SqlitePrefs, NoChangedByteIsReadAsTruthInSilence) {
       }
     bool aside = fs::exists(withSuffix(file_, ".damaged-1"));
     if (aside) ++setAside;
-    if (!wrong) ++exact;
+    if (!wrong)
+      ++exact;
     else if (lines.empty()) {
       ++silent;
       silentAt.push_back(at);

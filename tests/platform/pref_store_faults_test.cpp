@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "save/pref_store.hpp"
 #include "pref_store_support.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 namespace {
@@ -136,10 +136,13 @@ TEST_F(SqlitePrefsSmallDisk, ALongLogFromAnEarlierRunIsGivenBack) {
     raw.exec("PRAGMA journal_mode = WAL");
     raw.exec("PRAGMA wal_autocheckpoint = 0");
     raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID");
-    raw.exec("INSERT INTO prefs VALUES ('KEY_FLAG0', 0), ('KEY_FLAG1', 0), ('KEY_FLAG2', 0), ('KEY_FLAG3', 0), ('KEY_FLAG4', 0)");
+    raw.exec(
+        "INSERT INTO prefs VALUES ('KEY_FLAG0', 0), ('KEY_FLAG1', 0), ('KEY_FLAG2', 0), ('KEY_FLAG3', 0), "
+        "('KEY_FLAG4', 0)");
     raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");  // the file holds every page; the log only rewrites them
     for (int i = 0; i < 25; ++i)
-      raw.exec("INSERT OR REPLACE INTO prefs VALUES ('KEY_FLAG" + std::to_string(i % 5) + "', " + std::to_string(i) + ")");
+      raw.exec("INSERT OR REPLACE INTO prefs VALUES ('KEY_FLAG" + std::to_string(i % 5) + "', " + std::to_string(i) +
+               ")");
     // A connection closing last would copy the log in; a second one keeps it.
     RawDb other(file_);
     other.exec("SELECT count(*) FROM prefs");

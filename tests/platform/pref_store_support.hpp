@@ -13,10 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -30,7 +29,9 @@ namespace er::prefs_test {
 namespace fs = std::filesystem;
 using Dump = std::vector<std::pair<std::string, int>>;
 
-inline int get(PrefStore& store, std::string_view name, int fallback = -999) { return store.get(store.key(name), fallback); }
+inline int get(PrefStore& store, std::string_view name, int fallback = -999) {
+  return store.get(store.key(name), fallback);
+}
 inline void set(PrefStore& store, std::string_view name, int value) { store.set(store.key(name), value); }
 
 inline std::string readFile(const fs::path& p) {
@@ -86,8 +87,8 @@ class SqlitePrefs : public ::testing::Test {
     std::string name = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
-    root_ = fs::temp_directory_path() / ("pref_store_test-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(counter++) + "-" + name);
+    root_ = fs::temp_directory_path() /
+            ("pref_store_test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + name);
     fs::remove_all(root_);
     fs::create_directories(root_);
     dir_ = root_ / "save";
@@ -110,8 +111,8 @@ class SqlitePrefs : public ::testing::Test {
 MATCHER_P(Mentions, text, "") { return arg.find(text) != std::string::npos; }
 using ::testing::AllOf;
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using ::testing::Ge;
+using ::testing::IsEmpty;
 using ::testing::Le;
 
 // A failing store tries again after a pause of at most half a second of frames.

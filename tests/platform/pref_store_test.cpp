@@ -32,7 +32,6 @@ namespace {
 
 using namespace prefs_test;
 
-
 // --- the in-memory part shared by every store ------------------------------
 
 TEST(PrefStore, KeysValuesDumpAndDeleteAll) {
@@ -235,28 +234,28 @@ TEST_P(SqlitePrefsMidSession, KeepsChangesInMemoryAndWritesThemOnceItCan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SqlitePrefsMidSession,
-    ::testing::Values(
-        MidSessionFailure{"DiskFull", "full", SaveNotice::StoppedDiskFull, [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
-                          [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, false); }},
-        MidSessionFailure{"LockedByAnotherProcess", "locked", SaveNotice::StoppedInUse,
-                          [](PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>& other) {
-                            other = std::make_unique<RawDb>(dir / "prefs.sqlite");
-                            other->exec("BEGIN IMMEDIATE");
-                          },
-                          [](PrefStore&, auto&, std::unique_ptr<RawDb>& other) {
-                            other->exec("ROLLBACK");
-                            other.reset();
-                          }},
-        // The folder is moved away and a file put in its place: the open file
-        // would still take writes, but nobody would find them there. The
-        // repair gives an empty folder, so the whole state must be rewritten.
-        MidSessionFailure{"FolderReplacedByAFile", "moved", SaveNotice::StoppedUnavailable,
-                          [](PrefStore&, const fs::path& dir, auto&) {
-                            fs::remove_all(withSuffix(dir, ".moved"));
-                            fs::rename(dir, withSuffix(dir, ".moved"));
-                            writeFile(dir, "not a folder");
-                          },
-                          [](PrefStore&, const fs::path& dir, auto&) { fs::remove(dir); }}),
+    ::testing::Values(MidSessionFailure{"DiskFull", "full", SaveNotice::StoppedDiskFull,
+                                        [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, true); },
+                                        [](PrefStore& s, auto&, auto&) { setPrefStoreDiskFull(s, false); }},
+                      MidSessionFailure{"LockedByAnotherProcess", "locked", SaveNotice::StoppedInUse,
+                                        [](PrefStore&, const fs::path& dir, std::unique_ptr<RawDb>& other) {
+                                          other = std::make_unique<RawDb>(dir / "prefs.sqlite");
+                                          other->exec("BEGIN IMMEDIATE");
+                                        },
+                                        [](PrefStore&, auto&, std::unique_ptr<RawDb>& other) {
+                                          other->exec("ROLLBACK");
+                                          other.reset();
+                                        }},
+                      // The folder is moved away and a file put in its place: the open file
+                      // would still take writes, but nobody would find them there. The
+                      // repair gives an empty folder, so the whole state must be rewritten.
+                      MidSessionFailure{"FolderReplacedByAFile", "moved", SaveNotice::StoppedUnavailable,
+                                        [](PrefStore&, const fs::path& dir, auto&) {
+                                          fs::remove_all(withSuffix(dir, ".moved"));
+                                          fs::rename(dir, withSuffix(dir, ".moved"));
+                                          writeFile(dir, "not a folder");
+                                        },
+                                        [](PrefStore&, const fs::path& dir, auto&) { fs::remove(dir); }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The folder cannot be made or written when the store opens.
@@ -301,8 +300,7 @@ void SqlitePrefsUnwritableAtOpen::playsFromMemoryAndSavesOnceItCan(const OpenFai
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SqlitePrefsUnwritableAtOpen,
-    ::testing::Values(OpenFailure{"FileWhereTheFolderGoes",
-                                  [](const fs::path& dir) { writeFile(dir, "x"); },
+    ::testing::Values(OpenFailure{"FileWhereTheFolderGoes", [](const fs::path& dir) { writeFile(dir, "x"); },
                                   [](const fs::path& dir) { fs::remove(dir); }},
                       OpenFailure{"ReadOnlyFolder",
                                   [](const fs::path& dir) {
@@ -317,7 +315,6 @@ struct Damage {
   const char* name;
   std::function<void(const fs::path& file)> make;
 };
-
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 

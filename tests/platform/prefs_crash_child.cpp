@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/log.hpp"
-#include "save/pref_store.hpp"
 #include "prefs_crash_plan.hpp"
+#include "save/pref_store.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,19 +18,17 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "content/assets.hpp"
 #include "audio/audio.hpp"
+#include "audio/synth.hpp"
+#include "base/log.hpp"
+#include "content/assets.hpp"
+#include "content/settings.hpp"
 #include "core/behaviour.hpp"
 #include "core/browser.hpp"
-#include "base/log.hpp"
-#include "save/pref_store.hpp"
-#include "render/renderer.hpp"
 #include "core/scene_object.hpp"
-#include "content/settings.hpp"
-#include "audio/synth.hpp"
 #include "core/world.hpp"
+#include "render/renderer.hpp"
+#include "save/pref_store.hpp"
 #include "support/frame_readback.hpp"
 
 namespace er {
@@ -105,9 +104,9 @@ TEST(Letterbox, MapsOutputPixelsToLogicalUnits) {
     int barX1, barY1, barX2, barY2;              // two pixels on the bars
   };
   const Case cases[] = {
-      {800, 800, 200, 0, 400, 800, 199, 400, 600, 400},     // wide: bars left and right
-      {400, 1000, 0, 100, 400, 800, 200, 99, 200, 900},     // tall: bars above and below
-      {1000, 1600, 100, 0, 800, 1600, 99, 10, 900, 1590},   // wide, scaled 2x
+      {800, 800, 200, 0, 400, 800, 199, 400, 600, 400},    // wide: bars left and right
+      {400, 1000, 0, 100, 400, 800, 200, 99, 200, 900},    // tall: bars above and below
+      {1000, 1600, 100, 0, 800, 1600, 99, 10, 900, 1590},  // wide, scaled 2x
   };
   Log log;
   for (const Case& c : cases) {
@@ -165,8 +164,7 @@ TEST(Render, PngSpriteIsStretchedToItsObject) {
   SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(pic, nullptr);
   const std::uint32_t texels[4] = {0xffffffffu, 0x00000000u, 0xffffffffu, 0x00000000u};
-  for (int y = 0; y < 2; ++y)
-    std::memcpy(static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch, texels + 2 * y, 8);
+  for (int y = 0; y < 2; ++y) std::memcpy(static_cast<std::uint8_t*>(pic->pixels) + y * pic->pitch, texels + 2 * y, 8);
   ASSERT_EQ(IMG_SavePNG(pic, file.string().c_str()), 0);
   SDL_FreeSurface(pic);
 
@@ -220,17 +218,17 @@ TEST(Render, HierarchyOrderClippingHidingAndCulling) {
   Frame f(*r);
   EXPECT_RGB(f, 160, 400, 255, 255, 255);  // wide, inside the clip
   EXPECT_RGB(f, 249, 410, 255, 255, 255);
-  EXPECT_RGB(f, 149, 400, 0, 0, 0);        // wide, cut at the parent's left edge
-  EXPECT_RGB(f, 250, 400, 0, 0, 0);        // and at its right edge
-  EXPECT_RGB(f, 229, 360, 255, 255, 0);    // tall, inside both clips
+  EXPECT_RGB(f, 149, 400, 0, 0, 0);      // wide, cut at the parent's left edge
+  EXPECT_RGB(f, 250, 400, 0, 0, 0);      // and at its right edge
+  EXPECT_RGB(f, 229, 360, 255, 255, 0);  // tall, inside both clips
   EXPECT_RGB(f, 200, 351, 255, 255, 0);
-  EXPECT_RGB(f, 231, 360, 0, 0, 0);        // tall, cut at the inner clip's side
-  EXPECT_RGB(f, 200, 349, 0, 0, 0);        // and at the outer clip's top
-  EXPECT_RGB(f, 200, 451, 0, 0, 0);        // and bottom
-  EXPECT_RGB(f, 160, 600, 255, 0, 0);      // under, where over does not reach
-  EXPECT_RGB(f, 210, 600, 0, 255, 0);      // over on top
-  EXPECT_RGB(f, 200, 150, 0, 0, 255);      // child of an off-screen parent
-  EXPECT_RGB(f, 200, 100, 0, 0, 0);        // ghost, hidden with its parent
+  EXPECT_RGB(f, 231, 360, 0, 0, 0);    // tall, cut at the inner clip's side
+  EXPECT_RGB(f, 200, 349, 0, 0, 0);    // and at the outer clip's top
+  EXPECT_RGB(f, 200, 451, 0, 0, 0);    // and bottom
+  EXPECT_RGB(f, 160, 600, 255, 0, 0);  // under, where over does not reach
+  EXPECT_RGB(f, 210, 600, 0, 255, 0);  // over on top
+  EXPECT_RGB(f, 200, 150, 0, 0, 255);  // child of an off-screen parent
+  EXPECT_RGB(f, 200, 100, 0, 0, 0);    // ghost, hidden with its parent
 }
 
 // A 10x10 sprite: its left half red, its right half green.
@@ -283,8 +281,8 @@ TEST(Render, PicturesPastTheScreenShowTheirVisiblePartAtAnySize) {
       Rgb px = f.at(100, 400);
       EXPECT_TRUE(px.b < 5 && px.r + px.g > 240) << px.r << "," << px.g << "," << px.b;
     }
-    EXPECT_RGB(f, 5, 100, 255, 0, 0);    // edge: its red half's last 10 units
-    EXPECT_RGB(f, 12, 100, 0, 255, 0);   // edge: its green half
+    EXPECT_RGB(f, 5, 100, 255, 0, 0);   // edge: its red half's last 10 units
+    EXPECT_RGB(f, 12, 100, 0, 255, 0);  // edge: its green half
     EXPECT_RGB(f, 57, 100, 0, 255, 0);
     if (exact) EXPECT_RGB(f, 63, 90, 255, 0, 0);  // past the edge's right side: huge's red shows
     EXPECT_TRUE(s.log.drain().empty());

@@ -19,12 +19,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -53,7 +57,7 @@ TEST_P(SaveFolder, StaysInTheDataFolder) {
   ScopedEnv setHome("HOME", home.string());
   std::optional<std::string> xdg;
   if (c.xdgDataHome)
-    xdg = c.xdgDataHome->empty()      ? ""
+    xdg = c.xdgDataHome->empty()       ? ""
           : (*c.xdgDataHome)[0] == '=' ? c.xdgDataHome->substr(1)
                                        : (home / *c.xdgDataHome).string();
   ScopedEnv setXdg("XDG_DATA_HOME", xdg);
@@ -85,8 +89,8 @@ TEST(SaveFolderHome, UnsetOrRelativeHomeUsesThePasswordDatabase) {
   const passwd* pw = getpwuid(getuid());
   ASSERT_NE(pw, nullptr);
   ScopedEnv noXdg("XDG_DATA_HOME", std::nullopt);
-  for (std::optional<std::string> home : {std::optional<std::string>{}, std::optional<std::string>{""},
-                                          std::optional<std::string>{"relative/home"}}) {
+  for (std::optional<std::string> home :
+       {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"relative/home"}}) {
     ScopedEnv setHome("HOME", home);
     EXPECT_EQ(defaultSaveFolder("maker", "game", "x"), fs::path(pw->pw_dir) / ".local/share/maker/game");
   }

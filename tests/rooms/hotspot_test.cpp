@@ -138,9 +138,12 @@ class HotspotTest : public RoomsFixture {
   // Sets a case's condition to `value` (the orb: both panel entries).
   void setCondition(const HotspotCase& c, int value) {
     std::string owner = c.owner;
-    if (owner == "MoveManager") intField(moves(), c.field) = value;
-    else if (owner == "ItemManager") intField(items(), c.field) = value;
-    else if (owner == "orb") items().Panel2_In[0] = items().Panel2_In[1] = value;
+    if (owner == "MoveManager")
+      intField(moves(), c.field) = value;
+    else if (owner == "ItemManager")
+      intField(items(), c.field) = value;
+    else if (owner == "orb")
+      items().Panel2_In[0] = items().Panel2_In[1] = value;
   }
 
   // Taps the hotspot from a view and checks what the branch does.
@@ -155,8 +158,10 @@ class HotspotTest : public RoomsFixture {
     const bool fade = view == "*FADE";
     const std::string want = fade || view.empty() ? from : view;
     EXPECT_EQ(moves().wallNo, want) << c.handler << " " << why;
-    if (std::string(c.handler) == "AAAANaka") EXPECT_EQ(canvas(), (Vec3{1, 2, 0})) << "the door leaves the canvas";
-    else EXPECT_EQ(canvas(), cellOf(want)) << c.handler << " " << why;
+    if (std::string(c.handler) == "AAAANaka")
+      EXPECT_EQ(canvas(), (Vec3{1, 2, 0})) << "the door leaves the canvas";
+    else
+      EXPECT_EQ(canvas(), cellOf(want)) << c.handler << " " << why;
     EXPECT_EQ(moves().fades.running, fade ? 1 : 0) << c.handler << " " << why;
     EXPECT_EQ(sounds(), *b.sound ? b.sound : "-") << c.handler << " " << why;
   }

@@ -49,7 +49,9 @@ struct DoorCase {
   const char* unlocked;
 };
 // Names the case in test listings (the default prints the struct's bytes).
-void PrintTo(const DoorCase& d, std::ostream* os) { *os << d.handler << " (" << d.item << " in slot " << d.slot << ")"; }
+void PrintTo(const DoorCase& d, std::ostream* os) {
+  *os << d.handler << " (" << d.item << " in slot " << d.slot << ")";
+}
 
 class FinalDoorTest : public BookDoorTest, public ::testing::WithParamInterface<DoorCase> {};
 

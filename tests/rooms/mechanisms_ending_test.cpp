@@ -77,8 +77,8 @@ TEST_F(EndingTest, AnotherGameGoesBackToTheTitle) {
 
 TEST_F(EndingTest, TheReviewButtonOpensTheStorePageOfThePackage) {
   tap("AAPush_Review");
-  EXPECT_EQ(browser_.drain(), (std::vector<std::string>{
-                                  "https://play.google.com/store/apps/details?id=com.example.gardenhouse"}));
+  EXPECT_EQ(browser_.drain(),
+            (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.gardenhouse"}));
   // A host that could change the URL opens nothing and leaves the game running.
   settings_.set("store.host", "evil.example/path?x=");
   tap("AAPush_Review");

@@ -44,7 +44,7 @@ TEST_F(FadeTest, TheOverlayDarkensToFrame13AndBrightensAgainInPointFiveTwoSecond
 
 TEST_F(FadeTest, TheFirstFadeSwapsTheViewAtItsDarkestStep) {
   const std::vector<std::pair<std::string, std::string>> swaps = {
-      {"MAE", "NIWA1"}, {"GENKAN", "USIRO"}, {"KAIDAN", "UE"},     {"UE", "MAE"},
+      {"MAE", "NIWA1"},  {"GENKAN", "USIRO"},  {"KAIDAN", "UE"},   {"UE", "MAE"},
       {"OMUE", "OMMAE"}, {"NIWADOOR", "OMUE"}, {"TUKUE", "TUKUE"}, {"NOT_A_VIEW", "NOT_A_VIEW"},
   };
   for (const auto& [from, to] : swaps) {

@@ -7,20 +7,19 @@
 // for a running ItemManager), and a probe in place of the banner that counts
 // the calls of PushdestroyButton.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ads/admob_reward.hpp"
-#include "support/scene_fixture.hpp"
-#include "model/item_manager.hpp"
-#include "items/items.hpp"
-#include "model/button_pass_manager.hpp"
-#include "locks/locks.hpp"
 #include "core/scene_object.hpp"
+#include "items/items.hpp"
+#include "locks/locks.hpp"
+#include "model/button_pass_manager.hpp"
+#include "model/item_manager.hpp"
 #include "rooms/move_manager.hpp"
 #include "rooms/rooms.hpp"
+#include "support/scene_fixture.hpp"
 #include "view_table.hpp"
 
 namespace er::test {
@@ -150,11 +149,10 @@ class MechanismsFixture : public SceneFixture {
     picture("Book1_Go", "Book1_Sp/0");
     picture("Kouryaku_Go", "Kouryaku_Sp/0");
     hiddenObjects(objects, fields,
-                         {"Menu_Go", "KouryakuCheck_Go", "BGMOFF_Go", "OmkCheck_Go", "OmkFade_Go", "Short_Go",
-                          "Clear_fadeout", "Clear_fadein", "Congratulation", "OPENURL_Gamen", "OPENURL_Gamen2",
-                          "No_Back"});
-    for (const char* shownObject : {"BGMON_Go", "KouryakuPageButton1_Go", "KouryakuPageButton2_Go", "Title_Clear", "Title_Clear2",
-                                     "BGM"}) {
+                  {"Menu_Go", "KouryakuCheck_Go", "BGMOFF_Go", "OmkCheck_Go", "OmkFade_Go", "Short_Go", "Clear_fadeout",
+                   "Clear_fadein", "Congratulation", "OPENURL_Gamen", "OPENURL_Gamen2", "No_Back"});
+    for (const char* shownObject :
+         {"BGMON_Go", "KouryakuPageButton1_Go", "KouryakuPageButton2_Go", "Title_Clear", "Title_Clear2", "BGM"}) {
       objects.push_back({{"name", shownObject}});
       fields[shownObject] = shownObject;
     }
@@ -168,10 +166,13 @@ class MechanismsFixture : public SceneFixture {
     fields["ShortTapCount"] = kShortTaps;
 
     objects.push_back({{"name", "MoveManager"}, {"behaviours", {{"MoveManager", fields}}}});
-    objects.push_back({{"name", "ItemManager"}, {"active", itemsRunning}, {"behaviours", {{"ItemManager", json::object()}}}});
-    objects.push_back({{"name", "ButtonPassManager"}, {"active", false},
-                       {"behaviours", {{"ButtonPassManager", {{"Tika2_Answer", {2, 3, 1, 1, 3, 2}},
-                                                              {"Button1_Answer", {1, 2, 1, 2, 2}}}}}}});
+    objects.push_back(
+        {{"name", "ItemManager"}, {"active", itemsRunning}, {"behaviours", {{"ItemManager", json::object()}}}});
+    objects.push_back(
+        {{"name", "ButtonPassManager"},
+         {"active", false},
+         {"behaviours",
+          {{"ButtonPassManager", {{"Tika2_Answer", {2, 3, 1, 1, 3, 2}}, {"Button1_Answer", {1, 2, 1, 2, 2}}}}}}});
     objects.push_back({{"name", "AdmobReward"}, {"active", false}, {"behaviours", {{"AdmobReward", json::object()}}}});
     objects.push_back({{"name", "AdMobBanner"}, {"active", false}, {"behaviours", {{"AdMobBanner", json::object()}}}});
     return json::object({{"sprites", sprites}, {"clips", clips}, {"objects", objects}});

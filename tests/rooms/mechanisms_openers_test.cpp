@@ -12,9 +12,9 @@ namespace {
 
 struct OpenerCase {
   const char* handler;
-  int value;          // the lock value that opens it (0: a coin puzzle)
-  bool second;        // the value comes in buttonNo2
-  int coins;          // the coin puzzle it reads (0: none)
+  int value;                       // the lock value that opens it (0: a coin puzzle)
+  bool second;                     // the value comes in buttonNo2
+  int coins;                       // the coin puzzle it reads (0: none)
   std::vector<std::string> needs;  // ItemManager integers, "Panel1_In" (positions 0 and 1) or "t13open"
   const char* opened;
   const char* flag;
@@ -50,7 +50,8 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
   OpenerTest() { begin(); }
 
   std::vector<int>& coinPositions(int p) {
-    std::vector<int>* all[] = {&items().coinPositions1, &items().coinPositions2, &items().coinPositions3, &items().coinPositions4};
+    std::vector<int>* all[] = {&items().coinPositions1, &items().coinPositions2, &items().coinPositions3,
+                               &items().coinPositions4};
     return *all[p - 1];
   }
   std::vector<int>& coinAnswer(int p) {
@@ -58,9 +59,12 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
     return *all[p - 1];
   }
   void setNeed(const std::string& need, int v) {
-    if (need == "Panel1_In") items().Panel1_In[0] = items().Panel1_In[1] = v;
-    else if (need.front() == 't' && need.ends_with("open")) room(need) = v;
-    else item(need) = v;
+    if (need == "Panel1_In")
+      items().Panel1_In[0] = items().Panel1_In[1] = v;
+    else if (need.front() == 't' && need.ends_with("open"))
+      room(need) = v;
+    else
+      item(need) = v;
   }
 
   // Everything the opener reads, met except for need `drop` (-1: none) and,

@@ -32,9 +32,16 @@ TEST_F(SequenceTest, TheLightFlashesTheAnswerOfItsLockOverNinePointTwoSeconds) {
   EXPECT_EQ(room("NoBack_In"), 1);
   EXPECT_EQ(sounds(), "push1");
   Trace t = pictureTrace("Light_Go", 9.2);
-  EXPECT_EQ(t, expected(start, {{0.2, "Light_Sp/3"}, {1.2, "Light_Sp/0"}, {2.2, "Light_Sp/2"}, {3.2, "Light_Sp/0"},
-                                {4.2, "Light_Sp/2"}, {5.2, "Light_Sp/0"}, {6.2, "Light_Sp/3"}, {7.2, "Light_Sp/0"},
-                                {8.2, "Light_Sp/2"}, {9.2, "Light_Sp/0"}}));
+  EXPECT_EQ(t, expected(start, {{0.2, "Light_Sp/3"},
+                                {1.2, "Light_Sp/0"},
+                                {2.2, "Light_Sp/2"},
+                                {3.2, "Light_Sp/0"},
+                                {4.2, "Light_Sp/2"},
+                                {5.2, "Light_Sp/0"},
+                                {6.2, "Light_Sp/3"},
+                                {7.2, "Light_Sp/0"},
+                                {8.2, "Light_Sp/2"},
+                                {9.2, "Light_Sp/0"}}));
   EXPECT_EQ(room("NoBack_In"), 0) << "LIGHT10 ends the block of the back control";
   EXPECT_EQ(world().pendingCalls(), 0u) << "no flag, no further step";
 }
@@ -99,8 +106,8 @@ TEST_F(SequenceTest, TheMovingDoorPlaysItsFiveFramesAndStays) {
   EXPECT_EQ(pictureOf("DoorMove_Go"), "DoorMove_Sp/1");
   EXPECT_EQ(sounds(), "Gi_Oto");
   Trace t = pictureTrace("DoorMove_Go", 2.0);
-  Trace want = expected(start, {{0.38, "DoorMove_Sp/2"}, {0.58, "DoorMove_Sp/3"}, {0.78, "DoorMove_Sp/4"},
-                                 {0.98, "DoorMove_Sp/5"}});
+  Trace want = expected(
+      start, {{0.38, "DoorMove_Sp/2"}, {0.58, "DoorMove_Sp/3"}, {0.78, "DoorMove_Sp/4"}, {0.98, "DoorMove_Sp/5"}});
   // The trace counts from the frame after MOVE_1.
   double from = frameOf(start, 0.18);
   for (auto& [time, sprite] : want) time -= from;

@@ -12,8 +12,8 @@
 #include "core/scene_object.hpp"
 #include "core/world_snapshot.hpp"
 #include "model/item_manager.hpp"
-#include "rooms/move_manager.hpp"
 #include "render/renderer.hpp"
+#include "rooms/move_manager.hpp"
 #include "support/game_world.hpp"
 
 namespace er::test {
@@ -49,12 +49,14 @@ TEST(ShippedMotion, AnimationsChangeNothingTheGameOrASnapshotSees) {
   ASSERT_FALSE(shipped.empty());
   using Step = std::pair<const char*, void (*)(GameWorld&)>;
   const std::vector<Step> steps{
-      {"the shutter slides", [](GameWorld& x) {
+      {"the shutter slides",
+       [](GameWorld& x) {
          show(x, "MADO");
          x.callPublic(moves(x), "AButton_Move");
          x.run(0.5);
        }},
-      {"an item selected, a tap on nothing", [](GameWorld& x) {
+      {"an item selected, a tap on nothing",
+       [](GameWorld& x) {
          items(x).pickedUp[1] = 1;
          x.world().step();
          x.world().tap(x.world().find("Item1_Icon")->worldPosition());
@@ -62,11 +64,13 @@ TEST(ShippedMotion, AnimationsChangeNothingTheGameOrASnapshotSees) {
          x.world().tap({-190, -395});
          x.run(0.1);
        }},
-      {"a dialog opens", [](GameWorld& x) {
+      {"a dialog opens",
+       [](GameWorld& x) {
          x.world().tap(x.world().find("MenuButton")->worldPosition());
          x.run(0.1);
        }},
-      {"the gate opens at the ending", [](GameWorld& x) {
+      {"the gate opens at the ending",
+       [](GameWorld& x) {
          x.world().tap(x.world().find("MenuClose")->worldPosition());
          show(x, "MON");
          moves(x).door = 1;
@@ -74,8 +78,8 @@ TEST(ShippedMotion, AnimationsChangeNothingTheGameOrASnapshotSees) {
          x.run(0.4);
        }},
   };
-  const std::vector<const char*> names{"DoorMove_Go", "Item_Flame", "Item1_Icon", "MenuPanel", "HouseGate",
-                                       "Clear_fadeout"};
+  const std::vector<const char*> names{"DoorMove_Go", "Item_Flame", "Item1_Icon",
+                                       "MenuPanel",   "HouseGate",  "Clear_fadeout"};
   Snapshotter snap(w);
   for (const auto& [what, play] : steps) {
     SCOPED_TRACE(what);

@@ -1,12 +1,11 @@
 // MoveManager's scene start, per-frame step and save data.
 #include <nlohmann/json.hpp>
-
 #include <set>
 
 #include "hotspots.hpp"
+#include "model/save_keys.hpp"
 #include "navigation.hpp"
 #include "rooms/rooms_fixture.hpp"
-#include "model/save_keys.hpp"
 
 namespace er::test {
 namespace {
@@ -226,14 +225,15 @@ TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation)
 // read them); the handlers that only set such a flag still run, and change
 // nothing.
 TEST_F(BareMoveManagerTest, DroppedNamesOfOlderDataStillLoad) {
-  const std::vector<std::string> dropped{"conect",  "conect3",  "conect5",  "audioSource", "BGM2",     "BGM_In",
-                                         "Back2_In", "get",     "push2",    "Kusa_Oto",    "Kisimi_Oto", "Hineri_Oto"};
+  const std::vector<std::string> dropped{"conect",   "conect3", "conect5", "audioSource", "BGM2",       "BGM_In",
+                                         "Back2_In", "get",     "push2",   "Kusa_Oto",    "Kisimi_Oto", "Hineri_Oto"};
   nlohmann::json fields = nlohmann::json::object();
   for (const std::string& name : dropped) fields[name] = nullptr;
   fields["conect3"] = "MoveManager";
   fields["BGM2"] = "MoveManager";
-  writeScene("Old", "g.json",
-             nlohmann::json{{"objects", {{{"name", "MoveManager"}, {"behaviours", {{"MoveManager", fields}}}}}}}.dump());
+  writeScene(
+      "Old", "g.json",
+      nlohmann::json{{"objects", {{{"name", "MoveManager"}, {"behaviours", {{"MoveManager", fields}}}}}}}.dump());
   world().loadNow("Old");
   auto& m = *world().find("MoveManager")->behaviour<Rooms>();
   for (const std::string& name : dropped) EXPECT_EQ(m.classInfo().field(name), nullptr) << name;
@@ -261,7 +261,7 @@ TEST_F(IgnoreTouchTest, ATouchPassesThroughToTheControlBeneath) {
   m.openFlags[1] = 1;
   EXPECT_EQ(world().tap(Vec2{10, -20}), world().find("Beneath"));
   EXPECT_EQ(m.shortcut.taps[0], 1);
-  EXPECT_EQ(m.openFlags[1], 1);  // the covering control's handler never ran
+  EXPECT_EQ(m.openFlags[1], 1);                   // the covering control's handler never ran
   EXPECT_EQ(world().tap(Vec2{90, 90}), nullptr);  // over nothing else: no control takes it
   EXPECT_EQ(m.openFlags[1], 1);
 }

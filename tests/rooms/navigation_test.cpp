@@ -1,9 +1,10 @@
 // Turning and going back.
+#include "navigation.hpp"
+
 #include <regex>
 #include <set>
 #include <sstream>
 
-#include "navigation.hpp"
 #include "rooms/rooms_fixture.hpp"
 
 namespace er::test {
@@ -159,8 +160,10 @@ TEST_F(NavigationTest, BackElsewhereKeepsTheViewButStillDropsTheLockValue) {
     tap("PushButtonBack");
     EXPECT_EQ(moves().wallNo, id);
     EXPECT_EQ(locks().lockValue, 0) << id;
-    if (rooms::findView(id)) EXPECT_EQ(canvas(), cellOf(id)) << id;
-    else EXPECT_EQ(canvas(), cellOf("KOHI")) << id;
+    if (rooms::findView(id))
+      EXPECT_EQ(canvas(), cellOf(id)) << id;
+    else
+      EXPECT_EQ(canvas(), cellOf("KOHI")) << id;
   }
 }
 

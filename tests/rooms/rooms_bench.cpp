@@ -2,9 +2,9 @@
 // and the placing of a handful of objects, on the SQLite store the game uses.
 #include <benchmark/benchmark.h>
 
+#include "core/scene_object.hpp"
 #include "items/items.hpp"
 #include "locks/locks.hpp"
-#include "core/scene_object.hpp"
 #include "rooms/move_manager.hpp"
 #include "rooms/rooms.hpp"
 #include "support/game_world.hpp"

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "support/scene_fixture.hpp"
-#include "model/item_manager.hpp"
-#include "items/items.hpp"
-#include "model/button_pass_manager.hpp"
-#include "locks/locks.hpp"
 #include "core/scene_object.hpp"
+#include "items/items.hpp"
+#include "locks/locks.hpp"
+#include "model/button_pass_manager.hpp"
+#include "model/item_manager.hpp"
 #include "rooms/move_manager.hpp"
 #include "rooms/rooms.hpp"
+#include "support/scene_fixture.hpp"
 #include "view_table.hpp"
 
 namespace er::test {

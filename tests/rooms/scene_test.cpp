@@ -7,13 +7,13 @@
 #include <set>
 
 #include "ads_sdk/ad_network.hpp"
-#include "model/button_pass_manager.hpp"
 #include "core/scene_object.hpp"
 #include "hotspots.hpp"
-#include "rooms/move_manager.hpp"
+#include "model/button_pass_manager.hpp"
 #include "navigation.hpp"
-#include "view_table.hpp"
+#include "rooms/move_manager.hpp"
 #include "support/game_world.hpp"
+#include "view_table.hpp"
 
 namespace er::test {
 namespace {
@@ -131,8 +131,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     EXPECT_EQ(reached(control), &control) << name << " cannot be tapped on " << view;
 
     // The branch that leads somewhere (the "otherwise" one where it does).
-    const rooms::Hotspot::Branch& branch =
-        h.otherwise.action == rooms::Hotspot::Action::Go ? h.otherwise : h.holds;
+    const rooms::Hotspot::Branch& branch = h.otherwise.action == rooms::Hotspot::Action::Go ? h.otherwise : h.holds;
     if (branch.action != rooms::Hotspot::Action::Go) continue;  // the door inside: a fade
     const bool holds = &branch == &h.holds;
     moves_->openFlags[13] = 0;

@@ -1,9 +1,10 @@
 // The view table: where each view lies on the canvas, and Display.
+#include "view_table.hpp"
+
 #include <set>
 #include <sstream>
 
 #include "rooms/rooms_fixture.hpp"
-#include "view_table.hpp"
 
 namespace er::test {
 namespace {
@@ -91,9 +92,9 @@ TEST_F(ViewTableTest, WorkedPositions) {
     const char* id;
     Vec3 at;
   } cases[] = {
-      {"WALL_FRONT", {0, 0, 0}},        {"25_2", {-700, 4916, 0}},   {"24_6", {-3500, 4316, 0}},
-      {"OMMAE", {-11900, 2516, 0}},     {"MAE", {-700, 0, 0}},       {"KOHIPASS", {-4200, 0, 0}},
-      {"NIWADOOR", {-2100, 4316, 0}},   {"25_21", {-14000, 4916, 0}},
+      {"WALL_FRONT", {0, 0, 0}},      {"25_2", {-700, 4916, 0}},    {"24_6", {-3500, 4316, 0}},
+      {"OMMAE", {-11900, 2516, 0}},   {"MAE", {-700, 0, 0}},        {"KOHIPASS", {-4200, 0, 0}},
+      {"NIWADOOR", {-2100, 4316, 0}}, {"25_21", {-14000, 4916, 0}},
   };
   for (const auto& c : cases) {
     scrambleCanvas();

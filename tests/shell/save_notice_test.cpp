@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "content/assets.hpp"
 #include "audio/audio.hpp"
+#include "base/log.hpp"
+#include "content/assets.hpp"
+#include "content/settings.hpp"
 #include "core/behaviour.hpp"
 #include "core/browser.hpp"
-#include "base/log.hpp"
 #include "core/scene_object.hpp"
-#include "content/settings.hpp"
 #include "render/renderer.hpp"
 #include "support/frame_readback.hpp"
 
@@ -135,8 +135,9 @@ TEST_F(SaveNoticeTest, ANoticeShowsAnIconBesideItsText) {
 TEST(SaveNoticeText, SaysWhatHappenedAndEachNoticeItsOwn) {
   EXPECT_EQ(saveNoticeText(SaveNotice::StoppedDiskFull), "Progress can't be saved: the disk is full");
   std::set<std::string_view> texts;
-  for (SaveNotice n : {SaveNotice::StoppedDiskFull, SaveNotice::StoppedReadOnly, SaveNotice::StoppedInUse,
-                       SaveNotice::StoppedUnavailable, SaveNotice::Resumed, SaveNotice::MovedAside, SaveNotice::NoFolder})
+  for (SaveNotice n :
+       {SaveNotice::StoppedDiskFull, SaveNotice::StoppedReadOnly, SaveNotice::StoppedInUse,
+        SaveNotice::StoppedUnavailable, SaveNotice::Resumed, SaveNotice::MovedAside, SaveNotice::NoFolder})
     texts.insert(saveNoticeText(n));
   EXPECT_EQ(texts.size(), 7u);
 }

@@ -1,14 +1,14 @@
 // The title screen and the fade ramps, on small scenes.
 #include <optional>
 
-#include "support/scene_fixture.hpp"
+#include "content/assets.hpp"
+#include "core/animation.hpp"
 #include "core/scene_object.hpp"
-#include "shell/fade.hpp"
 #include "model/save_keys.hpp"
+#include "shell/fade.hpp"
 #include "shell/shell.hpp"
 #include "shell/title_manager.hpp"
-#include "core/animation.hpp"
-#include "content/assets.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace er::test {
 namespace {

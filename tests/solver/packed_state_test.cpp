@@ -1,6 +1,8 @@
 // The search keeps the states it has still to explore packed: a packed state
 // must unpack to exactly the state packed, whatever it holds against the
 // reference state that packing subtracts.
+#include "solver/packed_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "solver/game_session.hpp"
-#include "solver/packed_state.hpp"
 
 namespace er::solver {
 namespace {
@@ -42,8 +43,8 @@ TEST(PackedState, UnpacksToExactlyTheStatePacked) {
   // loaded, shown, watched to its reward and closed, each state kept.
   using K = Move::Kind;
   const std::pair<K, std::string> steps[] = {
-      {K::Tap, "Hot_AATukue"},     {K::Tap, "BackButton"},      {K::AnswerLoad, "rewarded"}, {K::Tap, "MenuButton"},
-      {K::Tap, "MenuHints"},       {K::Tap, "KouryakuWatchAd"}, {K::WatchAdvert, ""},        {K::CloseAdvert, ""},
+      {K::Tap, "Hot_AATukue"}, {K::Tap, "BackButton"},      {K::AnswerLoad, "rewarded"}, {K::Tap, "MenuButton"},
+      {K::Tap, "MenuHints"},   {K::Tap, "KouryakuWatchAd"}, {K::WatchAdvert, ""},        {K::CloseAdvert, ""},
   };
   for (const auto& [kind, control] : steps) {
     const std::vector<Move> moves = game.moves();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content/assets.hpp"
 #include "audio/deferred_audio.hpp"
+#include "content/assets.hpp"
 #include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
@@ -43,12 +43,12 @@ TEST_F(LateAudioTest, MusicThatIsOnWhenTheDeviceOpensStarts) {
   const Clip theme = named("theme"), tune = named("tune"), tap = named("tap"), old = named("old");
   std::vector<std::string> heard;
   DeferredAudio audio([&] { return std::make_unique<Journal>(heard); });
-  audio.playOnce(title, tap);             // before the device: dropped
-  audio.setLooping(title, theme, true);   // on at open: starts
+  audio.playOnce(title, tap);            // before the device: dropped
+  audio.setLooping(title, theme, true);  // on at open: starts
   audio.setLooping(shop, tune, true);
-  audio.setLooping(shop, tune, false);    // stopped again: stays silent
+  audio.setLooping(shop, tune, false);  // stopped again: stays silent
   audio.setLooping(gone, old, true);
-  audio.forget(gone);                     // its object went: silent
+  audio.forget(gone);  // its object went: silent
   audio.open();
   EXPECT_EQ(heard, (std::vector<std::string>{"loop Title theme on"}));
 

@@ -4,14 +4,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "render/renderer.hpp"
 
@@ -47,7 +46,8 @@ class Frame {
       ADD_FAILURE() << "pixel " << x << "," << y << " outside the frame";
       return {-1, -1, -1};
     }
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
     std::uint32_t p;
     std::memcpy(&p, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
     return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
@@ -60,10 +60,10 @@ class Frame {
 
 }  // namespace er::test
 
-#define EXPECT_RGB(frame, x, y, R, G, B)                                                     \
-  do {                                                                                       \
-    ::er::test::Rgb px_ = (frame).at(x, y);                                                  \
-    EXPECT_TRUE(std::abs(px_.r - (R)) <= 2 && std::abs(px_.g - (G)) <= 2 && std::abs(px_.b - (B)) <= 2) \
-        << "pixel " << (x) << "," << (y) << " is " << px_.r << "," << px_.g << "," << px_.b << " not " << (R) \
-        << "," << (G) << "," << (B);                                                         \
+#define EXPECT_RGB(frame, x, y, R, G, B)                                                                             \
+  do {                                                                                                               \
+    ::er::test::Rgb px_ = (frame).at(x, y);                                                                          \
+    EXPECT_TRUE(std::abs(px_.r - (R)) <= 2 && std::abs(px_.g - (G)) <= 2 && std::abs(px_.b - (B)) <= 2)              \
+        << "pixel " << (x) << "," << (y) << " is " << px_.r << "," << px_.g << "," << px_.b << " not " << (R) << "," \
+        << (G) << "," << (B);                                                                                        \
   } while (0)

@@ -24,9 +24,7 @@ GameWorld::~GameWorld() {
   prefs_.reset();
 }
 
-void GameWorld::registerAllBehaviours() {
-  registerGameBehaviours(classes_);
-}
+void GameWorld::registerAllBehaviours() { registerGameBehaviours(classes_); }
 
 void GameWorld::mergeContentSettings() { settings_.mergeFile(dir_ / "settings.json"); }
 

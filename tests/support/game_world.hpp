@@ -13,16 +13,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "content/assets.hpp"
 #include "audio/audio.hpp"
+#include "base/log.hpp"
+#include "content/assets.hpp"
+#include "content/scene_loader.hpp"
+#include "content/settings.hpp"
 #include "core/behaviour.hpp"
 #include "core/browser.hpp"
-#include "base/log.hpp"
-#include "save/pref_store.hpp"
-#include "content/scene_loader.hpp"
 #include "core/scene_object.hpp"
-#include "content/settings.hpp"
 #include "core/world.hpp"
+#include "save/pref_store.hpp"
 #include "support/temp_folder.hpp"
 
 namespace er {

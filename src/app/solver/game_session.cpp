@@ -1,12 +1,12 @@
 #include "solver/game_session.hpp"
 
+#include <xxhash.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-
-#include <xxhash.h>
 
 #include "app/behaviours.hpp"
 #include "core/field_access.hpp"
@@ -107,8 +107,7 @@ std::vector<std::string> mergedFieldsRead(const std::string& cls, const std::str
   if (cls == kLockClass) out.push_back("the lock panels' positions");
   if (cls == "MoveManager") {
     for (int i = 1; i <= 4; ++i)
-      if (h == "AAAAShort" + std::to_string(i) || h == "AAAAShortCheck")
-        out.push_back("Short_In" + std::to_string(i));
+      if (h == "AAAAShort" + std::to_string(i) || h == "AAAAShortCheck") out.push_back("Short_In" + std::to_string(i));
     if (h == "AAAABGM_ONOFF") out.push_back("BGMOFF_In");
     if (h == "AABgmOnOff") out.push_back("BGM_In");
     if (h == "AAAAKouryakuPage1" || h == "AAAAKouryakuPage2") out.push_back("KouryakuPage_In");
@@ -353,7 +352,8 @@ StateKey GameSession::lockInputsKey() {
   for (Behaviour* b : snap_->behaviours()) {
     for (const FieldInfo& f : b->classInfo().fields) {
       if (!inputField(f)) continue;
-      if (const int* v = fieldIf<int>(f, *b)) put(k, *v);
+      if (const int* v = fieldIf<int>(f, *b))
+        put(k, *v);
       else if (const auto* ints = fieldIf<std::vector<int>>(f, *b))
         for (int v2 : *ints) put(k, v2);
     }
@@ -443,7 +443,8 @@ std::vector<Move> GameSession::moves() {
       // other slot that can be selected selected first: the selection is
       // kept at the first such slot between moves (firstSelection).
       const bool reads = readsSelection(*c);
-      const bool selects = std::any_of(slots_.begin(), slots_.end(), [&](const SlotControl& s) { return s.control == o; });
+      const bool selects =
+          std::any_of(slots_.begin(), slots_.end(), [&](const SlotControl& s) { return s.control == o; });
       // (Checked only with a slot selected: no selection and some selection
       // are told apart, and rightly so.)
       if (reads || (checkSelection_ && selected > 0 && !selects))
@@ -660,7 +661,8 @@ Played GameSession::playMove(const Move& m) {
       Played first;
       if (m.select > 0) {
         findSlots();
-        if (!selectSlot(m.select, &first)) throw std::logic_error("solver: slot " + std::to_string(m.select) + " cannot be selected");
+        if (!selectSlot(m.select, &first))
+          throw std::logic_error("solver: slot " + std::to_string(m.select) + " cannot be selected");
       }
       auto withFirst = [&first](Played p) {
         p.lines.insert(p.lines.begin(), first.lines.begin(), first.lines.end());
@@ -701,7 +703,8 @@ Played GameSession::playMove(const Move& m) {
       Played p;
       const bool fill = m.kind == Move::Kind::AnswerLoad;
       auto format = adFormatNamed(m.control);
-      if (!format || !ads_->answer(*format, fill)) throw std::logic_error("no " + m.control + " advert awaits its load");
+      if (!format || !ads_->answer(*format, fill))
+        throw std::logic_error("no " + m.control + " advert awaits its load");
       frame();
       int n = 1 + settle();
       p.lines = {"ads answer " + m.control + (fill ? "" : " fail"), "frames " + std::to_string(n)};
@@ -843,10 +846,14 @@ std::string GameSession::debugLine() {
   for (int i = 1; i <= 45; ++i) items += intField("ItemManager", "haveItem" + std::to_string(i));
   std::string calls;
   for (const CallState& c : snap_->take().calls)
-    calls += " " + snap_->behaviours()[static_cast<std::size_t>(c.behaviour)]->classInfo().handlers[static_cast<std::size_t>(c.handler)].name +
+    calls += " " +
+             snap_->behaviours()[static_cast<std::size_t>(c.behaviour)]
+                 ->classInfo()
+                 .handlers[static_cast<std::size_t>(c.handler)]
+                 .name +
              "@" + std::to_string(c.due - world_->now());
-  return world_->sceneName() + " view " + v + " calls" + calls +
-         (ads_->showing() ? " advert" : "") + " items " + std::to_string(items) + ints;
+  return world_->sceneName() + " view " + v + " calls" + calls + (ads_->showing() ? " advert" : "") + " items " +
+         std::to_string(items) + ints;
 }
 std::string GameSession::objectName(std::size_t i) {
   return i < snap_->objects().size() ? snap_->objects()[i]->name() : "?";
@@ -860,7 +867,7 @@ std::string GameSession::keyDiff(const GameState& a, const GameState& b) {
   const auto& latent = latentObjects();
   for (std::size_t i = 0; i < x.objects.size() && i < y.objects.size(); ++i) {
     if ((i < latent.size() && latent[i]) || x.objects[i] == y.objects[i]) continue;
-    const char* what = x.objects[i].active != y.objects[i].active ? "(shown)"
+    const char* what = x.objects[i].active != y.objects[i].active   ? "(shown)"
                        : x.objects[i].sprite != y.objects[i].sprite ? "(picture)"
                                                                     : "(place or colour)";
     out += " " + objectName(i) + what;

@@ -170,10 +170,18 @@ void ModelAdNetwork::send(const std::shared_ptr<Slot>& slot, Event e, std::strin
         slot->state = Slot::Failed;
         runAll(slot->failedToLoad, AdError{error});
         return;
-      case Event::Opening: runAll(slot->opening); return;
-      case Event::FailedToShow: runAll(slot->failedToShow, AdError{error}); return;
-      case Event::EarnedReward: runAll(slot->earned, reward); return;
-      case Event::Closed: runAll(slot->closed); return;
+      case Event::Opening:
+        runAll(slot->opening);
+        return;
+      case Event::FailedToShow:
+        runAll(slot->failedToShow, AdError{error});
+        return;
+      case Event::EarnedReward:
+        runAll(slot->earned, reward);
+        return;
+      case Event::Closed:
+        runAll(slot->closed);
+        return;
     }
   });
 }
@@ -217,7 +225,7 @@ void ModelAdNetwork::restart() {
   showing_.reset();
   rewardEarned_ = false;
   inFlight_ = 0;
-  alive_ = std::make_shared<int>(0);  // events already sent find no network
+  alive_ = std::make_shared<int>(0);           // events already sent find no network
   for (auto& s : live()) s->answered = false;  // their answers are lost with them
 }
 
@@ -325,8 +333,7 @@ void ModelAdNetwork::appendKey(const State& s, Ticks now, std::string& out) cons
     // Of the loads still waiting, only their order counts.
     std::uint32_t earlier = 0;
     if (l.state == Slot::Loading)
-      for (auto& o : s.live)
-        earlier += o.state == Slot::Loading && o.format == l.format && o.asked < l.asked;
+      for (auto& o : s.live) earlier += o.state == Slot::Loading && o.format == l.format && o.asked < l.asked;
     put(earlier);
     put(l.state == Slot::Loading && l.answered);
     put(l.listens);

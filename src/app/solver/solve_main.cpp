@@ -1,21 +1,20 @@
 // escape-solve: proves that the game can be finished from every state a
 // player can reach, from a new game and from the start of the bonus area.
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
-#include <algorithm>
-#include <cstdio>
 #include <iterator>
-#include <vector>
+#include <sstream>
 #include <string>
 #include <thread>
-
-#include <csignal>
-
-#include <unistd.h>
+#include <vector>
 
 #include "core/scene_object.hpp"
 #include "solver/solver.hpp"
@@ -209,6 +208,7 @@ std::string runHash(const fs::path& content, const fs::path& save, const std::st
 class TeeBuf : public std::streambuf {
  public:
   TeeBuf(std::streambuf* a, std::streambuf* b) : a_(a), b_(b) {}
+
  protected:
   int overflow(int c) override {
     if (c == EOF) return !EOF;
@@ -216,6 +216,7 @@ class TeeBuf : public std::streambuf {
     return r1 == EOF || r2 == EOF ? EOF : c;
   }
   int sync() override { return a_->pubsync() == 0 && b_->pubsync() == 0 ? 0 : -1; }
+
  private:
   std::streambuf* a_;
   std::streambuf* b_;
@@ -239,7 +240,7 @@ void printSummary(const SearchReport& r) {
             << (r.outOfMemory   ? " (bounded: the memory limit stopped the search)"
                 : r.interrupted ? " (bounded: a signal stopped the search)"
                 : r.complete    ? ""
-                              : " (bounded: search stopped early)")
+                                : " (bounded: search stopped early)")
             << ", " << r.expanded << " explored, " << r.saves << " saves, " << r.movesPlayed << " moves played, "
             << r.seconds << " s\n";
   std::cout << "  saves by the sum of their values (found/explored):";
@@ -262,8 +263,8 @@ void printSummary(const SearchReport& r) {
       scripted += l.rfind("tap ", 0) == 0 || l.rfind("tapxy ", 0) == 0 || l == "ads close";
     std::cout << "  shortest solution: " << r.solutionTaps << " taps as searched, " << scripted
               << " in its script from the title\n";
-  }
-  else std::cout << "  no solution from the start\n";
+  } else
+    std::cout << "  no solution from the start\n";
 }
 
 bool printReport(const SearchReport& r, const fs::path& outDir, const std::string& area) {
@@ -305,17 +306,28 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
-    } else if (a == "--content") content = value();
-    else if (a == "--out") outDir = value();
-    else if (a == "--max-states") opt.maxStates = std::stoul(value());
-    else if (a == "--main-only") mainOnly = true;
-    else if (a == "--interleave") interleave = true;
-    else if (a == "--check-selection") checkSelection = true;
-    else if (a == "--save") saveFile = value();
-    else if (a == "--progress") opt.progress = &std::cerr;
-    else if (a == "--threads") opt.threads = std::max(1, std::stoi(value()));
-    else if (a == "--memory-limit") memoryMb = std::stoul(value());
-    else if (a == "--cache") cacheDir = value();
+    } else if (a == "--content")
+      content = value();
+    else if (a == "--out")
+      outDir = value();
+    else if (a == "--max-states")
+      opt.maxStates = std::stoul(value());
+    else if (a == "--main-only")
+      mainOnly = true;
+    else if (a == "--interleave")
+      interleave = true;
+    else if (a == "--check-selection")
+      checkSelection = true;
+    else if (a == "--save")
+      saveFile = value();
+    else if (a == "--progress")
+      opt.progress = &std::cerr;
+    else if (a == "--threads")
+      opt.threads = std::max(1, std::stoi(value()));
+    else if (a == "--memory-limit")
+      memoryMb = std::stoul(value());
+    else if (a == "--cache")
+      cacheDir = value();
     else {
       std::cerr << "escape-solve: unknown option " << a << "\n(try --help)\n";
       return 2;
@@ -386,7 +398,9 @@ int main(int argc, char** argv) {
     const bool inBonus = game.intField("ItemManager", "omk_In") == 1;
     const char* endField = inBonus ? "OPENURL_Gamen2" : "OPENURL_Gamen";
     if (inBonus) mainOnly = true;
-    SearchReport main = search.run(saveFile.empty() ? "new game" : inBonus ? "saved game, bonus area" : "saved game",
+    SearchReport main = search.run(saveFile.empty() ? "new game"
+                                   : inBonus        ? "saved game, bonus area"
+                                                    : "saved game",
                                    start, prefix, [endField](GameSession& g) { return endShown(g, endField); });
     if (main.endState) {
       // The solution's last check: the end screen shows.
@@ -429,7 +443,9 @@ int main(int argc, char** argv) {
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     bool bounded = !main.complete || !bonusComplete;
     std::cout << "total: " << total << " s, peak memory " << peakBytes() / (1024 * 1024) << " MB; "
-              << (status != 0 ? "NOT PROVEN: see above" : bounded ? "no dead end proven (bounded search)" : "proved: no dead end")
+              << (status != 0 ? "NOT PROVEN: see above"
+                  : bounded   ? "no dead end proven (bounded search)"
+                              : "proved: no dead end")
               << "\n";
     std::cout.flush();
     std::cout.rdbuf(terminal);

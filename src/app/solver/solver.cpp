@@ -7,19 +7,19 @@
 #endif
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
-#include <functional>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
-#include <mutex>
-#include <thread>
+#include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <queue>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 namespace er::solver {
@@ -105,7 +105,8 @@ class Search::Pool {
   std::exception_ptr error_;
 };
 
-Search::Search(GameSession& game, SearchOptions options, const std::function<std::unique_ptr<GameSession>()>& makeSession)
+Search::Search(GameSession& game, SearchOptions options,
+               const std::function<std::unique_ptr<GameSession>()>& makeSession)
     : game_(game), options_(std::move(options)) {
   for (int i = 1; i < options_.threads && makeSession; ++i) {
     helperSessions_.push_back(makeSession());
@@ -317,7 +318,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
     }
     std::vector<int> batch;
     for (std::size_t d = 0; d < saves_.size(); ++d)
-      if (!saves_[d].explored && !saves_[d].waiting.empty() && saves_[d].level == level) batch.push_back(static_cast<int>(d));
+      if (!saves_[d].explored && !saves_[d].waiting.empty() && saves_[d].level == level)
+        batch.push_back(static_cast<int>(d));
     exploreLevel(batch, goal, packer, r);
   }
   r.states = nodes_.size();
@@ -335,8 +337,9 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   const std::size_t shown = std::min(kLargest, bySize.size());
   std::partial_sort(bySize.begin(), bySize.begin() + static_cast<std::ptrdiff_t>(shown), bySize.end(),
                     [&](std::size_t a, std::size_t b) {
-                      return saves_[a].nodes.size() != saves_[b].nodes.size() ? saves_[a].nodes.size() > saves_[b].nodes.size()
-                                                                              : a < b;
+                      return saves_[a].nodes.size() != saves_[b].nodes.size()
+                                 ? saves_[a].nodes.size() > saves_[b].nodes.size()
+                                 : a < b;
                     });
   for (std::size_t i = 0; i < shown; ++i) {
     const Save& sv = saves_[bySize[i]];
@@ -530,7 +533,8 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
       bool fresh = false;
       int id = addNode(batch[i], c.key, frontier[static_cast<std::size_t>(firstRoot[i])].node, true, &fresh);
       if (fresh) frontier.push_back(Task{id, std::move(c.state)});
-      (k == 0 ? saves_[static_cast<std::size_t>(batch[i])].relaunch : saves_[static_cast<std::size_t>(batch[i])].relaunchAd) = id;
+      (k == 0 ? saves_[static_cast<std::size_t>(batch[i])].relaunch
+              : saves_[static_cast<std::size_t>(batch[i])].relaunchAd) = id;
     }
   }
 
@@ -552,7 +556,8 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
     for (std::size_t from = 0; from < frontier.size(); from += kSlice) {
       const std::size_t to = std::min(frontier.size(), from + kSlice);
       done.assign(to - from, Expanded{});
-      onWorkers(to - from, [&](Search& w, std::size_t t) { done[t] = w.expand(frontier[from + t].state, goal, packer); });
+      onWorkers(to - from,
+                [&](Search& w, std::size_t t) { done[t] = w.expand(frontier[from + t].state, goal, packer); });
       // The merge, in three passes that find what the serial merge in the
       // frontier's order would: the saves led into (serial: a new save is
       // rare), then each shard of the saves' indexes looked up on a worker
@@ -601,8 +606,10 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
               nodes_.push_back(n);
               saves_[static_cast<std::size_t>(o.toSave)].nodes.push_back(o.to);
               fresh.push_back(&o);
-              if (o.toSave == d) next.push_back(Task{o.to, std::move(o.state)});
-              else saves_[static_cast<std::size_t>(o.toSave)].waiting.emplace_back(o.to, std::move(o.state));
+              if (o.toSave == d)
+                next.push_back(Task{o.to, std::move(o.state)});
+              else
+                saves_[static_cast<std::size_t>(o.toSave)].waiting.emplace_back(o.to, std::move(o.state));
             }
             // A state new in this slice met again: numbered by its first way in,
             // which came before.
@@ -610,7 +617,8 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
             if (target < 0) throw std::logic_error("solver: a state merged in a slice has no number");
           }
           auto same = std::find_if(out.begin(), out.end(), [&](const GraphEdge& x) { return x.to == target; });
-          if (same == out.end()) out.push_back(GraphEdge{target, o.taps, o.network});
+          if (same == out.end())
+            out.push_back(GraphEdge{target, o.taps, o.network});
           else {
             same->taps = std::min(same->taps, o.taps);
             same->network = same->network && o.network;
@@ -639,14 +647,15 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
     if (options_.progress && now >= lastReport_ + 10) {
       lastReport_ = now;
       *options_.progress << "  " << r.name << ": " << r.saves << " saves, " << batch.size() << " of them at sum "
-                         << saves_[static_cast<std::size_t>(batch[0])].level << ", " << nodes_.size()
-                         << " states, " << frontier.size() << " next, " << now << " s\n"
+                         << saves_[static_cast<std::size_t>(batch[0])].level << ", " << nodes_.size() << " states, "
+                         << frontier.size() << " next, " << now << " s\n"
                          << std::flush;
     }
   }
   // Only lower saves lead into these, and they are all explored.
   for (int d : batch)
-    for (auto& shard : saves_[static_cast<std::size_t>(d)].index) std::unordered_map<StateKey, int, StateKeyHash>().swap(shard);
+    for (auto& shard : saves_[static_cast<std::size_t>(d)].index)
+      std::unordered_map<StateKey, int, StateKeyHash>().swap(shard);
 }
 
 void Search::judge(SearchReport& r) {
@@ -665,7 +674,8 @@ void Search::judge(SearchReport& r) {
       const Node& nd = nodes_[v];
       for (std::uint32_t i = 0; i < nd.edgeCount; ++i) {
         const GraphEdge& e = edges_[nd.edgeBegin + i];
-        if (e.to != kEnd) rev[fill[static_cast<std::size_t>(e.to)]++] = GraphEdge{static_cast<int>(v), e.taps, e.network};
+        if (e.to != kEnd)
+          rev[fill[static_cast<std::size_t>(e.to)]++] = GraphEdge{static_cast<int>(v), e.taps, e.network};
       }
     }
   }
@@ -763,7 +773,9 @@ void Search::judge(SearchReport& r) {
   }
   for (std::size_t v = 0; v < n; ++v)
     if (!open[v] && silent[v] == 0 && dist_[v] != kInf) ++r.needNetwork;
-  auto dead = [&](int v) { return v >= 0 && !silent[static_cast<std::size_t>(v)] && !open[static_cast<std::size_t>(v)]; };
+  auto dead = [&](int v) {
+    return v >= 0 && !silent[static_cast<std::size_t>(v)] && !open[static_cast<std::size_t>(v)];
+  };
   for (const Save& sv : saves_)
     if (dead(sv.relaunch) || dead(sv.relaunchAd)) ++r.deadSaves;
   r.solutionTaps = dist_.empty() ? -1 : (dist_[0] == kInf ? -1 : dist_[0]);

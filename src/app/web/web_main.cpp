@@ -23,7 +23,6 @@
 #include "base/log.hpp"
 #include "console/console.hpp"
 #include "content/assets.hpp"
-#include "shell/save_notice.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
 #include "core/behaviour.hpp"
@@ -36,6 +35,7 @@
 #include "model/save_keys.hpp"
 #include "render/renderer.hpp"
 #include "save/pref_store.hpp"
+#include "shell/save_notice.hpp"
 
 using namespace er;
 
@@ -52,10 +52,14 @@ Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i], v = argv[i + 1];
-    if (a == "--save-dir") o.saveDir = v;
-    else if (a == "--scene") o.scene = v;
-    else if (a == "--set") o.sets.push_back(v);
-    else std::cerr << "escape-room: unknown option " << a << " ignored\n";
+    if (a == "--save-dir")
+      o.saveDir = v;
+    else if (a == "--scene")
+      o.scene = v;
+    else if (a == "--set")
+      o.sets.push_back(v);
+    else
+      std::cerr << "escape-room: unknown option " << a << " ignored\n";
   }
   return o;
 }
@@ -153,7 +157,8 @@ int main(int argc, char** argv) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
     return 1;
   }
-  g.prefs = opt.saveDir == ":memory:" ? makeMemoryPrefStore() : openSqlitePrefStore(opt.saveDir, g.log, save::savedKeys());
+  g.prefs =
+      opt.saveDir == ":memory:" ? makeMemoryPrefStore() : openSqlitePrefStore(opt.saveDir, g.log, save::savedKeys());
   g.loader = std::make_unique<SceneLoader>(kContentDir, g.classes, g.assets, g.settings);
   // The local advert network, without threads: its events come from the
   // main thread and its load delays follow game time.

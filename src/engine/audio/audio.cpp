@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "content/assets.hpp"
-#include "base/log.hpp"
-#include "core/scene_object.hpp"
 #include "audio/synth.hpp"
+#include "base/log.hpp"
+#include "content/assets.hpp"
+#include "core/scene_object.hpp"
 #include "mixer_library.hpp"
 
 namespace er {
@@ -43,13 +43,13 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples, int 
   b.insert(b.end(), {'R', 'I', 'F', 'F'});
   putLe(b, 36 + dataBytes, 4);
   b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  putLe(b, 16, 4);                                   // fmt chunk size
-  putLe(b, 1, 2);                                    // PCM
-  putLe(b, 1, 2);                                    // mono
-  putLe(b, static_cast<std::uint32_t>(rate), 4);     // sample rate
-  putLe(b, static_cast<std::uint32_t>(rate) * 2, 4); // byte rate
-  putLe(b, 2, 2);                                    // block align
-  putLe(b, 16, 2);                                   // bits per sample
+  putLe(b, 16, 4);                                    // fmt chunk size
+  putLe(b, 1, 2);                                     // PCM
+  putLe(b, 1, 2);                                     // mono
+  putLe(b, static_cast<std::uint32_t>(rate), 4);      // sample rate
+  putLe(b, static_cast<std::uint32_t>(rate) * 2, 4);  // byte rate
+  putLe(b, 2, 2);                                     // block align
+  putLe(b, 16, 2);                                    // bits per sample
   b.insert(b.end(), {'d', 'a', 't', 'a'});
   putLe(b, dataBytes, 4);
   for (std::int16_t s : samples) putLe(b, static_cast<std::uint16_t>(s), 2);
@@ -196,7 +196,8 @@ class MixerAudio final : public AudioOut {
     if (!clip.file.empty()) {
       // SDL_mixer tells WAV from OGG Vorbis by the file's header.
       chunk = mix_->LoadWAV_RW(SDL_RWFromFile(clip.file.string().c_str(), "rb"), 1);
-      if (!chunk) log_.line("audio: cannot read " + clip.file.string() + " for clip " + clip.name + ": " + SDL_GetError());
+      if (!chunk)
+        log_.line("audio: cannot read " + clip.file.string() + " for clip " + clip.name + ": " + SDL_GetError());
     } else if (!clip.notes.empty()) {
       std::vector<std::uint8_t> file = wavFile(synthesizeClip(clip, rate_), rate_);
       chunk = mix_->LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);

@@ -26,8 +26,10 @@ void DeferredAudio::setLooping(const SceneObject& player, const Clip& clip, bool
 }
 
 void DeferredAudio::forget(const SceneObject& player) {
-  if (out_) out_->forget(player);
-  else loops_.erase(&player);
+  if (out_)
+    out_->forget(player);
+  else
+    loops_.erase(&player);
 }
 
 }  // namespace er

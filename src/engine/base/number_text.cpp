@@ -23,8 +23,10 @@ std::string byPrintf(T value) {
   for (; digits <= kMaxDigits; ++digits) {
     std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(static_cast<double>(value)));
     T back = 0;
-    if constexpr (sizeof(T) == sizeof(float)) back = std::strtof(buf, nullptr);
-    else back = static_cast<T>(std::strtod(buf, nullptr));
+    if constexpr (sizeof(T) == sizeof(float))
+      back = std::strtof(buf, nullptr);
+    else
+      back = static_cast<T>(std::strtod(buf, nullptr));
     if (back == std::fabs(value)) break;
   }
   // buf: d[.ddd]e±XX

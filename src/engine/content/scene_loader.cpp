@@ -1,9 +1,9 @@
 #include "content/scene_loader.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <exception>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -11,12 +11,12 @@
 #include <unordered_map>
 
 #include "content/assets.hpp"
+#include "content/settings.hpp"
+#include "content/svg_check.hpp"
 #include "core/behaviour.hpp"
 #include "core/field_access.hpp"
 #include "core/handler_name.hpp"
 #include "core/scene_object.hpp"
-#include "content/settings.hpp"
-#include "content/svg_check.hpp"
 #include "save/pref_store.hpp"
 
 namespace er {
@@ -187,7 +187,8 @@ class PicturesAhead {
 // what reading the file gave already.
 void parseSvgPicture(Sprite& s, const json& j, const fs::path& contentDir, const std::string& where,
                      UncheckedPictures* later, const PicturesAhead* ahead) {
-  if (j.contains("png") || j.contains("shapes")) fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
+  if (j.contains("png") || j.contains("shapes"))
+    fail(where, "a sprite is drawn from shapes, a png or an svg, not several");
   const json& file = j["svg"];
   if (!file.is_string()) fail(where + ".svg", "expected a file name, got " + file.dump());
   s.svg = contentDir / file.get<std::string>();
@@ -251,8 +252,10 @@ Sprite parseSprite(const std::string& name, const json& j, const fs::path& conte
     s.png = contentDir / j["png"].get<std::string>();
     if (!fs::exists(s.png)) fail(where, "no picture file " + j["png"].get<std::string>());
   }
-  if (j.contains("svg")) parseSvgPicture(s, j, contentDir, where, later, ahead);
-  else if (j.contains("crop")) fail(where + ".crop", "a crop needs an svg picture");
+  if (j.contains("svg"))
+    parseSvgPicture(s, j, contentDir, where, later, ahead);
+  else if (j.contains("crop"))
+    fail(where + ".crop", "a crop needs an svg picture");
   if (j.contains("shapes")) {
     int i = 0;
     for (const json& sh : j["shapes"])
@@ -284,7 +287,8 @@ Clip parseClip(const std::string& name, const json& j, const fs::path& contentDi
     const json& f = j[kind];
     if (!f.is_string()) fail(where + "." + kind, "expected a file name");
     fs::path rel = f.get<std::string>();
-    if (rel.extension() != std::string(".") + kind) fail(where + "." + kind, "expected a ." + std::string(kind) + " file");
+    if (rel.extension() != std::string(".") + kind)
+      fail(where + "." + kind, "expected a ." + std::string(kind) + " file");
     c.file = contentDir / rel;
     if (!fs::exists(c.file)) fail(where + "." + kind, "no sound file " + rel.string());
     if (std::string wrong = soundFileProblem(c.file, kind); !wrong.empty())
@@ -299,9 +303,10 @@ Clip parseClip(const std::string& name, const json& j, const fs::path& contentDi
       fail(w, "expected {\"save_key\": KEY, \"value\": N, \"clip\": CLIP}");
     c.instead = Clip::Instead{in["save_key"].get<std::string>(), in.value("value", 1), in["clip"].get<std::string>()};
   }
-  static const std::unordered_map<std::string, Clip::Wave> waves{
-      {"sine", Clip::Wave::Sine}, {"square", Clip::Wave::Square}, {"triangle", Clip::Wave::Triangle},
-      {"noise", Clip::Wave::Noise}};
+  static const std::unordered_map<std::string, Clip::Wave> waves{{"sine", Clip::Wave::Sine},
+                                                                 {"square", Clip::Wave::Square},
+                                                                 {"triangle", Clip::Wave::Triangle},
+                                                                 {"noise", Clip::Wave::Noise}};
   if (j.contains("notes")) {
     int i = 0;
     for (const json& n : j["notes"]) {
@@ -332,8 +337,7 @@ struct Pending {
 
 class Builder {
  public:
-  Builder(World& world, const ClassRegistry& classes, AssetLibrary& assets, const Settings& settings,
-          SceneBuild& out)
+  Builder(World& world, const ClassRegistry& classes, AssetLibrary& assets, const Settings& settings, SceneBuild& out)
       : world_(world), classes_(classes), assets_(assets), settings_(settings), out_(out) {}
 
   void createTree(const json& decl, SceneObject* parent, const std::string& file, const std::string& autoName,
@@ -348,8 +352,10 @@ class Builder {
     SceneObject* obj = owned.get();
     out_.objects.push_back(std::move(owned));
     byName_[name] = {obj, file};
-    if (parent) obj->setParent(parent);
-    else if (decl.contains("parent")) parentLater_.push_back({obj, &decl, where});
+    if (parent)
+      obj->setParent(parent);
+    else if (decl.contains("parent"))
+      parentLater_.push_back({obj, &decl, where});
 
     if (decl.contains("pos")) {
       Vec2 p = vec2(decl["pos"], where + ".pos");
@@ -382,8 +388,8 @@ class Builder {
   // object its size), the sprite while pressed, a colour, and whether it
   // stops taps.
   void addDeclaredImage(const json& decl, SceneObject& obj, const std::string& where) {
-    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") || decl.contains("label") ||
-                      decl.value("image", false) || decl.value("blocks_taps", false);
+    bool wantsImage = decl.contains("sprite") || decl.contains("pressed_sprite") || decl.contains("color") ||
+                      decl.contains("label") || decl.value("image", false) || decl.value("blocks_taps", false);
     if (!wantsImage) return;
     Image& img = obj.addImage();
     if (decl.contains("sprite") && !decl["sprite"].is_null()) {
@@ -404,8 +410,10 @@ class Builder {
     if (!decl.contains("button") && !decl.contains("button_type")) return;
     Control& c = obj.addControl();
     std::string type = decl.value("button_type", "Button");
-    if (type == "IgnoreTouch") c.type = Control::Type::IgnoreTouch;
-    else if (type != "Button") fail(where + ".button_type", "expected Button or IgnoreTouch, got " + type);
+    if (type == "IgnoreTouch")
+      c.type = Control::Type::IgnoreTouch;
+    else if (type != "Button")
+      fail(where + ".button_type", "expected Button or IgnoreTouch, got " + type);
     if (decl.contains("button")) bindingsLater_.push_back({&obj, &decl["button"], where + ".button"});
   }
 
@@ -433,7 +441,8 @@ class Builder {
       int depth = 0;
       for (SceneObject* a = parent; a; a = a->parent()) {
         if (a == p.obj) fail(p.where + ".parent", "parent loop through '" + pn + "'");
-        if (++depth > kMaxSceneDepth) fail(p.where + ".parent", "objects nested more than " + std::to_string(kMaxSceneDepth) + " deep");
+        if (++depth > kMaxSceneDepth)
+          fail(p.where + ".parent", "objects nested more than " + std::to_string(kMaxSceneDepth) + " deep");
       }
       p.obj->setParent(parent);
     }
@@ -499,8 +508,8 @@ class Builder {
     if (!j.is_object()) fail(w, "expected an object, got " + j.dump());
     for (auto& [key, _] : j.items())
       if (key != "name" && key != "object" && key != "on" && key != "to" && key != "seconds" && key != "ease" &&
-          key != "self" && key != "over" && key != "frames" && key != "with" && key != "watch" &&
-          key != "field" && key != "value" && key != "hold" && key != "from_start" && key != "comment")
+          key != "self" && key != "over" && key != "frames" && key != "with" && key != "watch" && key != "field" &&
+          key != "value" && key != "hold" && key != "from_start" && key != "comment")
         fail(w, "unknown key '" + key + "'");
     AnimationDef d;
     d.name = j.value("name", "");
@@ -509,12 +518,18 @@ class Builder {
     d.object = object(j["object"].get<std::string>(), w + ".object");
     if (!d.object) fail(w + ".object", "may not be null");
     const std::string on = j.value("on", "");
-    if (on == "sprite") d.on = AnimationDef::Trigger::SpriteChange;
-    else if (on == "shown") d.on = AnimationDef::Trigger::Shown;
-    else if (on == "enter") d.on = AnimationDef::Trigger::Enter;
-    else if (on == "missed_tap") d.on = AnimationDef::Trigger::MissedTap;
-    else if (on == "field") d.on = AnimationDef::Trigger::Field;
-    else fail(w + ".on", "expected sprite, shown, enter, missed_tap or field, got '" + on + "'");
+    if (on == "sprite")
+      d.on = AnimationDef::Trigger::SpriteChange;
+    else if (on == "shown")
+      d.on = AnimationDef::Trigger::Shown;
+    else if (on == "enter")
+      d.on = AnimationDef::Trigger::Enter;
+    else if (on == "missed_tap")
+      d.on = AnimationDef::Trigger::MissedTap;
+    else if (on == "field")
+      d.on = AnimationDef::Trigger::Field;
+    else
+      fail(w + ".on", "expected sprite, shown, enter, missed_tap or field, got '" + on + "'");
     if (j.contains("watch")) {
       d.watch = object(j["watch"].get<std::string>(), w + ".watch");
       if (!d.watch) fail(w + ".watch", "may not be null");
@@ -544,7 +559,8 @@ class Builder {
     }
     d.hold = j.value("hold", false);
     d.fromStart = j.value("from_start", false);
-    if (d.fromStart && d.on != AnimationDef::Trigger::Field) fail(w + ".from_start", "only a field trigger starts from the start");
+    if (d.fromStart && d.on != AnimationDef::Trigger::Field)
+      fail(w + ".from_start", "only a field trigger starts from the start");
     if (j.contains("to")) {
       if (d.on != AnimationDef::Trigger::SpriteChange) fail(w + ".to", "only a sprite change has a 'to'");
       for (const json& n : j["to"]) d.to.push_back(spriteNamed(n.get<std::string>(), w + ".to"));
@@ -553,15 +569,20 @@ class Builder {
     d.seconds = static_cast<double>(num(j["seconds"], w + ".seconds"));
     if (!(d.seconds > 0 && d.seconds <= 2)) fail(w + ".seconds", "must lie in (0, 2]");
     const std::string ease = j.value("ease", "linear");
-    if (ease == "linear") d.ease = AnimationDef::Ease::Linear;
-    else if (ease == "out") d.ease = AnimationDef::Ease::Out;
-    else if (ease == "in_out") d.ease = AnimationDef::Ease::InOut;
-    else fail(w + ".ease", "expected linear, out or in_out, got '" + ease + "'");
+    if (ease == "linear")
+      d.ease = AnimationDef::Ease::Linear;
+    else if (ease == "out")
+      d.ease = AnimationDef::Ease::Out;
+    else if (ease == "in_out")
+      d.ease = AnimationDef::Ease::InOut;
+    else
+      fail(w + ".ease", "expected linear, out or in_out, got '" + ease + "'");
     if (j.contains("self")) d.self = tween(j["self"], w + ".self", false);
     if (j.contains("over")) {
       const json& o = j["over"];
       d.over = tween(o, w + ".over", true);
-      if (!o.contains("sprite") || !o["sprite"].is_string()) fail(w + ".over.sprite", "expected a sprite name or \"previous\"");
+      if (!o.contains("sprite") || !o["sprite"].is_string())
+        fail(w + ".over.sprite", "expected a sprite name or \"previous\"");
       const std::string s = o["sprite"].get<std::string>();
       if (s == "previous") {
         if (d.on != AnimationDef::Trigger::SpriteChange || d.watch)
@@ -595,8 +616,10 @@ class Builder {
       if (!keys && key != "crop") fail(w, "unknown key '" + key + "' (known: x, y, alpha, crop)");
       if (!v.is_array() || v.empty()) fail(w + "." + key, "expected a list of keys, got " + v.dump());
       for (const json& k : v) {
-        if (keys) keys->push_back(num(k, w + "." + key));
-        else t.crop.push_back(rect4(k, w + ".crop"));
+        if (keys)
+          keys->push_back(num(k, w + "." + key));
+        else
+          t.crop.push_back(rect4(k, w + ".crop"));
       }
     }
     return t;
@@ -651,7 +674,8 @@ class Builder {
       const std::string &on = name->object, &hn = name->handler;
       HandlerLookup found = findHandler(*object(on, where), hn);
       if (found.result == HandlerLookup::Result::NoHandler) fail(where, "'" + on + "' has no handler " + hn);
-      if (found.result == HandlerLookup::Result::NotPublic) fail(where, hn + " of '" + on + "' is not a public handler");
+      if (found.result == HandlerLookup::Result::NotPublic)
+        fail(where, hn + " of '" + on + "' is not a public handler");
       obj.control()->onTap.push_back(Control::Binding{found.behaviour, found.handler});
     }
   }
@@ -782,7 +806,8 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
     throw std::runtime_error("no scene named '" + sceneName + "'");
   fs::path dir = contentDir_ / "scenes" / sceneName;
-  if (!fs::is_directory(dir)) throw std::runtime_error("no scene named '" + sceneName + "' (no folder scenes/" + sceneName + ")");
+  if (!fs::is_directory(dir))
+    throw std::runtime_error("no scene named '" + sceneName + "' (no folder scenes/" + sceneName + ")");
   std::vector<fs::path> files;
   for (auto& e : fs::directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
@@ -800,8 +825,8 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     }
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
-      if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" && key != "keys" &&
-          key != "animations" && key != "comment")
+      if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" &&
+          key != "keys" && key != "animations" && key != "comment")
         throw std::runtime_error(rel + ": unknown section '" + key + "'");
     p->files.push_back({rel, std::move(data)});
   }
@@ -854,8 +879,7 @@ void SceneLoader::build(World& world, std::string_view sceneName, SceneBuild& ou
       current = f.path;
       if (f.data.contains("objects")) {
         int i = 0;
-        for (const json& o : f.data["objects"])
-          b.createTree(o, nullptr, f.path, f.path + "#" + std::to_string(i++));
+        for (const json& o : f.data["objects"]) b.createTree(o, nullptr, f.path, f.path + "#" + std::to_string(i++));
       }
       if (f.data.contains("fields"))
         for (auto& [target, fields] : f.data["fields"].items()) b.addFieldBlock(target, &fields, f.path);

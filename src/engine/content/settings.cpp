@@ -24,11 +24,16 @@ void Settings::mergeFile(const std::filesystem::path& file) {
   if (!j.is_object()) throw std::runtime_error("settings file " + file.string() + ": expected a JSON object");
   for (auto& [key, v] : j.items()) {
     if (key.rfind("//", 0) == 0) continue;  // documentation entries
-    if (v.is_string()) values_[key] = v.get<std::string>();
-    else if (v.is_number_integer()) values_[key] = std::to_string(v.get<long long>());
-    else if (v.is_number()) values_[key] = v.dump();
-    else if (v.is_boolean()) values_[key] = v.get<bool>() ? "1" : "0";
-    else throw std::runtime_error("settings file " + file.string() + ": '" + key + "' must be a text or a number");
+    if (v.is_string())
+      values_[key] = v.get<std::string>();
+    else if (v.is_number_integer())
+      values_[key] = std::to_string(v.get<long long>());
+    else if (v.is_number())
+      values_[key] = v.dump();
+    else if (v.is_boolean())
+      values_[key] = v.get<bool>() ? "1" : "0";
+    else
+      throw std::runtime_error("settings file " + file.string() + ": '" + key + "' must be a text or a number");
   }
 }
 
@@ -81,8 +86,8 @@ double Settings::numberWithin(std::string_view key, double fallback, double min,
   return v;
 }
 
-std::string Settings::oneOf(std::string_view key, const std::string& fallback, std::initializer_list<const char*> choices,
-                            std::vector<std::string>& problems) const {
+std::string Settings::oneOf(std::string_view key, const std::string& fallback,
+                            std::initializer_list<const char*> choices, std::vector<std::string>& problems) const {
   auto it = values_.find(std::string(key));
   if (it == values_.end()) return fallback;
   std::string listed;
@@ -107,8 +112,8 @@ namespace {
 bool validHost(std::string_view host) {
   if (host.empty() || host.size() > 253) return false;
   for (char c : host) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-              c == ':';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
     if (!ok) return false;
   }
   return host.front() != '.' && host.front() != '-';

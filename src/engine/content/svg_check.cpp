@@ -19,12 +19,22 @@ bool isNameChar(char c) { return !isSpace(c) && c != '>' && c != '/' && c != '='
 // How many numbers each path command takes per segment (0: none, as for Z).
 int arity(char command) {
   switch (command | 0x20) {  // lower case
-    case 'm': case 'l': case 't': return 2;
-    case 'h': case 'v': return 1;
-    case 'c': return 6;
-    case 's': case 'q': return 4;
-    case 'a': return 7;
-    default: return 0;
+    case 'm':
+    case 'l':
+    case 't':
+      return 2;
+    case 'h':
+    case 'v':
+      return 1;
+    case 'c':
+      return 6;
+    case 's':
+    case 'q':
+      return 4;
+    case 'a':
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -46,11 +56,14 @@ std::size_t pathSegments(std::string_view d) {
       bool point = c == '.';
       while (i < d.size()) {
         char n = d[i];
-        if (n >= '0' && n <= '9') ++i;
-        else if (n == '.' && !point) point = true, ++i;
+        if (n >= '0' && n <= '9')
+          ++i;
+        else if (n == '.' && !point)
+          point = true, ++i;
         else if ((n == 'e' || n == 'E') && i + 1 < d.size()) {
           i += (d[i + 1] == '-' || d[i + 1] == '+') ? 2 : 1;
-        } else break;
+        } else
+          break;
       }
       const int need = arity(command);
       if (need > 0 && ++numbers == need) {
@@ -171,25 +184,31 @@ class Scanner {
       }
       std::string_view attribute = name();
       while (i_ < t_.size() && isSpace(t_[i_])) ++i_;
-      if (i_ < t_.size() && t_[i_] == '=') ++i_;
-      else if (i_ < t_.size() || attribute.empty()) refuse("the <" + std::string(element) + "> tag is malformed");
+      if (i_ < t_.size() && t_[i_] == '=')
+        ++i_;
+      else if (i_ < t_.size() || attribute.empty())
+        refuse("the <" + std::string(element) + "> tag is malformed");
       while (i_ < t_.size() && isSpace(t_[i_])) ++i_;
       if (i_ >= t_.size()) refuse("the document is cut short inside the <" + std::string(element) + "> tag");
       if (t_[i_] != '"' && t_[i_] != '\'') refuse("the <" + std::string(element) + "> tag is malformed");
       const char quote = t_[i_++];
       std::size_t end = t_.find(quote, i_);
-      if (end == std::string_view::npos) refuse("the document is cut short inside the <" + std::string(element) + "> tag");
+      if (end == std::string_view::npos)
+        refuse("the document is cut short inside the <" + std::string(element) + "> tag");
       std::string_view value = t_.substr(i_, end - i_);
       i_ = end + 1;
       std::size_t n = 0;
-      if (element == "path" && attribute == "d") n = pathSegments(value);
-      else if ((element == "polyline" || element == "polygon") && attribute == "points") n = points(value);
+      if (element == "path" && attribute == "d")
+        n = pathSegments(value);
+      else if ((element == "polyline" || element == "polygon") && attribute == "points")
+        n = points(value);
       if (n > limits_.pathSegments)
         refuse("a <" + std::string(element) + "> has " + std::to_string(n) + " segments, more than the " +
                std::to_string(limits_.pathSegments) + " one may have");
       segments_ += n;
       if (segments_ > limits_.pictureSegments)
-        refuse("its paths have more than the " + std::to_string(limits_.pictureSegments) + " segments a picture may have");
+        refuse("its paths have more than the " + std::to_string(limits_.pictureSegments) +
+               " segments a picture may have");
     }
   }
 };

@@ -1,18 +1,18 @@
 #include "content/svg_picture.hpp"
 
-#include "base/number_text.hpp"
-
-#include <array>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/number_text.hpp"
 
 namespace er {
 
@@ -26,8 +26,8 @@ struct RootTag {
     std::string_view name, value;
     std::size_t begin = 0, end = 0;  // the whole `name="value"`
   };
-  std::size_t nameEnd = 0;   // just after "<svg"
-  std::size_t close = 0;     // the '>' or "/>" that ends the tag
+  std::size_t nameEnd = 0;  // just after "<svg"
+  std::size_t close = 0;    // the '>' or "/>" that ends the tag
   std::vector<Attribute> attributes;
 
   std::optional<std::string_view> get(std::string_view name) const {
@@ -51,10 +51,14 @@ RootTag readRoot(std::string_view t) {
   for (;;) {
     while (i < t.size() && isSpace(t[i])) ++i;
     std::string_view rest = t.substr(i);
-    if (rest.substr(0, 2) == "<?") skipTo("?>");
-    else if (rest.substr(0, 4) == "<!--") skipTo("-->");
-    else if (rest.substr(0, 2) == "<!") skipTo(">");
-    else break;
+    if (rest.substr(0, 2) == "<?")
+      skipTo("?>");
+    else if (rest.substr(0, 4) == "<!--")
+      skipTo("-->");
+    else if (rest.substr(0, 2) == "<!")
+      skipTo(">");
+    else
+      break;
   }
   std::string_view rest = t.substr(i);
   if (rest.substr(0, 4) != "<svg" || rest.size() < 5 || !(isSpace(rest[4]) || rest[4] == '>' || rest[4] == '/'))

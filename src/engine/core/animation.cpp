@@ -35,9 +35,12 @@ bool AnimationPlayer::animated(const SceneObject& o) const {
 float AnimationPlayer::eased(AnimationDef::Ease e, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   switch (e) {
-    case AnimationDef::Ease::Linear: return t;
-    case AnimationDef::Ease::Out: return 1 - (1 - t) * (1 - t);
-    case AnimationDef::Ease::InOut: return t * t * (3 - 2 * t);
+    case AnimationDef::Ease::Linear:
+      return t;
+    case AnimationDef::Ease::Out:
+      return 1 - (1 - t) * (1 - t);
+    case AnimationDef::Ease::InOut:
+      return t * t * (3 - 2 * t);
   }
   return t;
 }
@@ -105,11 +108,16 @@ bool AnimationPlayer::stillHolds(const Run& r) const {
   const AnimationDef& d = defs_[r.def];
   const SceneObject& w = watched(d);
   switch (d.on) {
-    case AnimationDef::Trigger::SpriteChange: return spriteOf(w) == r.current;
-    case AnimationDef::Trigger::Shown: return w.activeInHierarchy();
-    case AnimationDef::Trigger::Enter: return inSight(w);
-    case AnimationDef::Trigger::Field: return atValue(d);
-    case AnimationDef::Trigger::MissedTap: return false;
+    case AnimationDef::Trigger::SpriteChange:
+      return spriteOf(w) == r.current;
+    case AnimationDef::Trigger::Shown:
+      return w.activeInHierarchy();
+    case AnimationDef::Trigger::Enter:
+      return inSight(w);
+    case AnimationDef::Trigger::Field:
+      return atValue(d);
+    case AnimationDef::Trigger::MissedTap:
+      return false;
   }
   return false;
 }
@@ -134,8 +142,8 @@ bool AnimationPlayer::step(std::int64_t now) {
     const Sprite* sprite = spriteOf(wo);
     const Sprite* own = spriteOf(*d.object);
     const bool shown = wo.activeInHierarchy();
-    const bool sight = (d.on == AnimationDef::Trigger::Enter || d.on == AnimationDef::Trigger::MissedTap) &&
-                       inSight(wo);
+    const bool sight =
+        (d.on == AnimationDef::Trigger::Enter || d.on == AnimationDef::Trigger::MissedTap) && inSight(wo);
     const bool value = d.on == AnimationDef::Trigger::Field && atValue(d);
     if (!w.seen && d.fromStart && value) {
       start(i, now, own, own);
@@ -146,10 +154,18 @@ bool AnimationPlayer::step(std::int64_t now) {
         case AnimationDef::Trigger::SpriteChange:
           go = sprite != w.sprite && (d.to.empty() || std::find(d.to.begin(), d.to.end(), sprite) != d.to.end());
           break;
-        case AnimationDef::Trigger::Shown: go = shown && !w.shown; break;
-        case AnimationDef::Trigger::Enter: go = sight && !w.inSight; break;
-        case AnimationDef::Trigger::MissedTap: go = missed && sight; break;
-        case AnimationDef::Trigger::Field: go = value && !w.atValue; break;
+        case AnimationDef::Trigger::Shown:
+          go = shown && !w.shown;
+          break;
+        case AnimationDef::Trigger::Enter:
+          go = sight && !w.inSight;
+          break;
+        case AnimationDef::Trigger::MissedTap:
+          go = missed && sight;
+          break;
+        case AnimationDef::Trigger::Field:
+          go = value && !w.atValue;
+          break;
       }
       if (go) {
         start(i, now, d.on == AnimationDef::Trigger::SpriteChange && d.watch == nullptr ? w.sprite : own, own);
@@ -173,9 +189,9 @@ bool AnimationPlayer::step(std::int64_t now) {
     if (!r.held) changed = true;
     const AnimationDef& d = defs_[r.def];
     const float raw =
-        r.held ? 1.0f
-               : static_cast<float>(std::min(1.0, static_cast<double>(now - r.start) /
-                                                      static_cast<double>(framesOf(d))));
+        r.held
+            ? 1.0f
+            : static_cast<float>(std::min(1.0, static_cast<double>(now - r.start) / static_cast<double>(framesOf(d))));
     const float t = eased(d.ease, raw);
     Appearance a;
     a.offset = Vec2{value(d.self.x, t, 0), value(d.self.y, t, 0)};
@@ -184,7 +200,8 @@ bool AnimationPlayer::step(std::int64_t now) {
     a.cropped = !d.self.crop.empty();
     if (!d.frames.empty()) {
       const auto n = d.frames.size();
-      a.sprite = d.frames[std::min(n - 1, static_cast<std::size_t>(std::clamp(raw, 0.0f, 1.0f) * static_cast<float>(n)))];
+      a.sprite =
+          d.frames[std::min(n - 1, static_cast<std::size_t>(std::clamp(raw, 0.0f, 1.0f) * static_cast<float>(n)))];
     }
     a.over = d.overPrevious ? r.previous : d.overSelf ? r.current : d.overSprite;
     a.overOffset = Vec2{value(d.over.x, t, 0), value(d.over.y, t, 0)};

@@ -13,9 +13,7 @@ bool onPressed(const World& world, std::optional<Vec2> point) {
 
 }  // namespace
 
-void pressDown(World& world, std::optional<Vec2> point) {
-  world.setPressed(point ? world.hitTest(*point) : nullptr);
-}
+void pressDown(World& world, std::optional<Vec2> point) { world.setPressed(point ? world.hitTest(*point) : nullptr); }
 
 void pressMove(World& world, std::optional<Vec2> point) {
   if (world.pressed() && !onPressed(world, point)) world.setPressed(nullptr);

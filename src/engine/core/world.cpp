@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "base/log.hpp"
 #include "core/audio_out.hpp"
 #include "core/behaviour.hpp"
-#include "save/pref_store.hpp"
 #include "core/scene_object.hpp"
-#include "base/log.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 
@@ -107,8 +107,7 @@ void World::loadNow(const std::string& sceneName) {
   for (auto& o : keptObjects_) kept.insert(o->name());
   std::unordered_set<const SceneObject*> discard;
   for (auto& o : build.objects) {
-    if ((!o->parent() && kept.count(o->name())) || (o->parent() && discard.count(o->parent())))
-      discard.insert(o.get());
+    if ((!o->parent() && kept.count(o->name())) || (o->parent() && discard.count(o->parent()))) discard.insert(o.get());
   }
   for (SceneObject* o : build.backControls)
     if (!discard.count(o)) backControls_.push_back(o);
@@ -135,8 +134,9 @@ void World::loadNow(const std::string& sceneName) {
     std::vector<AnimationDef> animations;
     for (AnimationDef& d : build.animations)
       if (!discard.count(d.object) && !discard.count(d.watch) && !discard.count(d.fieldOwner)) {
-        d.with.erase(std::remove_if(d.with.begin(), d.with.end(), [&](SceneObject* o) { return discard.count(o) != 0; }),
-                     d.with.end());
+        d.with.erase(
+            std::remove_if(d.with.begin(), d.with.end(), [&](SceneObject* o) { return discard.count(o) != 0; }),
+            d.with.end());
         animations.push_back(std::move(d));
       }
     animations_.set(std::move(animations));
@@ -270,8 +270,8 @@ void World::schedule(Behaviour& target, int handler, double delaySeconds) {
   Ticks base = callTime();
   Ticks delay = secondsToTicks(delaySeconds);
   if (delay < 0) delay = 0;
-  Call c{base + delay, nextSeq_++, delay == 0 ? frame_ + 1 : frame_, &target, handler,
-         inScheduledCall_ ? currentCallOrigin_ : origin_};
+  Call c{base + delay, nextSeq_++, delay == 0 ? frame_ + 1 : frame_,
+         &target,      handler,    inScheduledCall_ ? currentCallOrigin_ : origin_};
   calls_.push_back(c);
 }
 

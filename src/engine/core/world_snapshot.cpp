@@ -184,8 +184,7 @@ class Restoring {
 Snapshotter::Snapshotter(World& world, FieldFilter latent) : world_(world), latent_(std::move(latent)) {}
 
 const Snapshotter::Layout& Snapshotter::layout() {
-  if (layout_.load == world_.loads() && layout_.roots == world_.roots_.size() &&
-      layout_.named == world_.byName_.size())
+  if (layout_.load == world_.loads() && layout_.roots == world_.roots_.size() && layout_.named == world_.byName_.size())
     return layout_;
   Layout l;
   l.load = world_.loads();
@@ -318,7 +317,8 @@ void Snapshotter::restore(const WorldSnapshot& s) {
   }
   prefs.deleteAll();
   for (std::size_t i = 0; i < s.prefValues.size() && i < restoredKeys_.size(); ++i)
-    if (s.prefValues[i] != WorldSnapshot::kNoValue) prefs.set(PrefKey{restoredKeys_[i]}, static_cast<int>(s.prefValues[i]));
+    if (s.prefValues[i] != WorldSnapshot::kNoValue)
+      prefs.set(PrefKey{restoredKeys_[i]}, static_cast<int>(s.prefValues[i]));
   world_.markDirty();
 }
 

@@ -51,8 +51,10 @@ std::vector<RowBand> rowBands(SDL_Surface& s) {
   std::vector<RowBand> merged;
   for (RowBand b : bands) {
     if (b.opaque && b.y1 - b.y0 < kMinBand) b = RowBand{b.y0, b.y1, false, 0, s.w};
-    if (!merged.empty() && !merged.back().opaque && !b.opaque) merged.back().y1 = b.y1;
-    else merged.push_back(b);
+    if (!merged.empty() && !merged.back().opaque && !b.opaque)
+      merged.back().y1 = b.y1;
+    else
+      merged.push_back(b);
   }
   return merged;
 }
@@ -115,8 +117,8 @@ PictureCache::Done PictureCache::run(Job& job) {
     d.surface.reset(SDL_ConvertSurfaceFormat(d.surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (d.surface) {
     d.bands = rowBands(*d.surface);
-    d.opaque = d.bands.size() == 1 && d.bands.front().opaque && d.bands.front().x0 == 0 &&
-               d.bands.front().x1 == d.surface->w;
+    d.opaque =
+        d.bands.size() == 1 && d.bands.front().opaque && d.bands.front().x0 == 0 && d.bands.front().x1 == d.surface->w;
     d.bytes = pictureBytes(d.surface->w, d.surface->h);
   }
   return d;
@@ -244,9 +246,7 @@ bool PictureCache::dropOldest(bool plannedToo) {
   return true;
 }
 
-std::size_t PictureCache::heldBytes() const {
-  return textureBytes_ + queuedBytes_ + runningBytes_ + finishedBytes_;
-}
+std::size_t PictureCache::heldBytes() const { return textureBytes_ + queuedBytes_ + runningBytes_ + finishedBytes_; }
 
 void PictureCache::endFrame() {
   std::size_t held;

@@ -150,8 +150,8 @@ bool SdlRenderer::cropped(const SDL_Rect& clip, const Rect& place, const Rect& c
   return SDL_IntersectRect(&clip, &px, &out) == SDL_TRUE;
 }
 
-void SdlRenderer::drawImage(const SceneObject& o, const Image& img, const Rect& at, const SDL_Rect& clip,
-                            bool pressed, bool dim, const Sprite* instead, float alpha) {
+void SdlRenderer::drawImage(const SceneObject& o, const Image& img, const Rect& at, const SDL_Rect& clip, bool pressed,
+                            bool dim, const Sprite* instead, float alpha) {
   Color c = img.color();
   c.a *= alpha;
   if (c.a <= 0) return;
@@ -163,7 +163,8 @@ void SdlRenderer::drawImage(const SceneObject& o, const Image& img, const Rect& 
   }
 }
 
-void SdlRenderer::drawPicture(const SceneObject& o, const Sprite* s, Color c, float alpha, const Rect& at, const SDL_Rect& clip) {
+void SdlRenderer::drawPicture(const SceneObject& o, const Sprite* s, Color c, float alpha, const Rect& at,
+                              const SDL_Rect& clip) {
   c.a *= alpha;
   if (c.a <= 0) return;
   const SDL_Rect rect = toPixels(at);
@@ -261,9 +262,8 @@ std::size_t SdlRenderer::findCover(const World& world, const SDL_Rect& screen) {
     if (!o.activeSelf()) return;
     const std::size_t ordinal = n++;
     SDL_Rect rect = toPixels(o.worldRect());
-    if (const Image* img = o.image(); img && img->sprite() && toByte(img->color().a) == 255 &&
-                                      encloses(clip, screen) && encloses(rect, screen) &&
-                                      !world.animations().playing(o))
+    if (const Image* img = o.image(); img && img->sprite() && toByte(img->color().a) == 255 && encloses(clip, screen) &&
+                                      encloses(rect, screen) && !world.animations().playing(o))
       candidates.emplace_back(ordinal, &o);
     SDL_Rect inner = clip;
     if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
@@ -284,7 +284,8 @@ std::size_t SdlRenderer::findCover(const World& world, const SDL_Rect& screen) {
   return 0;
 }
 
-void SdlRenderer::planShown(const SceneObject& o, const SDL_Rect& clip, std::vector<PictureCache::Planned>& plan) const {
+void SdlRenderer::planShown(const SceneObject& o, const SDL_Rect& clip,
+                            std::vector<PictureCache::Planned>& plan) const {
   if (!o.activeSelf()) return;
   SDL_Rect rect = toPixels(o.worldRect());
   if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {

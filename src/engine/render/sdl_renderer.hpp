@@ -78,7 +78,7 @@ class SdlRenderer : public Renderer {
   struct DrawOp {
     SDL_Texture* tex = nullptr;  // null: a filled rectangle
     SDL_Rect clip{}, rect{}, src{};
-    SDL_FRect part{};            // a copy of part of the picture: src onto part
+    SDL_FRect part{};  // a copy of part of the picture: src onto part
     bool partial = false;
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -138,7 +138,7 @@ class SdlRenderer : public Renderer {
   mutable TextFonts text_;  // shape pictures are made by const makers
   CacheSettings cacheSettings_;
   std::unique_ptr<PictureCache> cache_;
-  const SceneObject* pressed_ = nullptr;  // the frame being drawn's pressed control
+  const SceneObject* pressed_ = nullptr;         // the frame being drawn's pressed control
   const AnimationPlayer* animations_ = nullptr;  // the frame being drawn's animations
   // Shown objects are numbered in drawing order; those before the cover (an
   // opaque picture over the whole screen) are hidden by it and not drawn.
@@ -163,12 +163,14 @@ class SdlRenderer : public Renderer {
   // label panels are not drawn. `shift`: what playing animations of its
   // parents move it by, in logical units.
   void drawObject(const SceneObject& o, const SDL_Rect& clip, bool dim, bool onPicture, Vec2 shift = {});
-  static Rect moved(const Rect& r, Vec2 by) { return Rect{r.left + by.x, r.bottom + by.y, r.right + by.x, r.top + by.y}; }
+  static Rect moved(const Rect& r, Vec2 by) {
+    return Rect{r.left + by.x, r.bottom + by.y, r.right + by.x, r.top + by.y};
+  }
   // `clip` narrowed to the part `crop` (fractions of `place`) shows; false
   // when nothing is left.
   bool cropped(const SDL_Rect& clip, const Rect& place, const Rect& crop, SDL_Rect& out) const;
-  void drawImage(const SceneObject& o, const Image& img, const Rect& at, const SDL_Rect& clip, bool pressed,
-                 bool dim, const Sprite* instead, float alpha);
+  void drawImage(const SceneObject& o, const Image& img, const Rect& at, const SDL_Rect& clip, bool pressed, bool dim,
+                 const Sprite* instead, float alpha);
   // A sprite at `at` (`o`'s box, perhaps moved), tinted.
   void drawPicture(const SceneObject& o, const Sprite* s, Color c, float alpha, const Rect& at, const SDL_Rect& clip);
   // `at`: where the picture lies, logical units.

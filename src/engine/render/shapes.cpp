@@ -53,8 +53,10 @@ void drawShapes(Canvas& canvas, const Sprite& s, TextFonts& fonts) {
     const bool outlined = sh.outline.a > 0 && sh.width > 0;
     switch (sh.kind) {
       case Shape::Kind::Rect:
-        if (sh.radius > 0) roundedRect(canvas, sh, x0, y0, x1, y1, sh.radius * sx, sh.radius * sy, outlined, wx, wy);
-        else canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
+        if (sh.radius > 0)
+          roundedRect(canvas, sh, x0, y0, x1, y1, sh.radius * sx, sh.radius * sy, outlined, wx, wy);
+        else
+          canvas.rect(x0, y0, x1, y1, sh.color, sh.outline, outlined, wx, wy);
         break;
       case Shape::Kind::Ellipse: {
         const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
@@ -76,8 +78,8 @@ void drawShapes(Canvas& canvas, const Sprite& s, TextFonts& fonts) {
         const float bx = toX(sh.box.right), by = toY(sh.box.top);
         const float half = std::max(sh.width * std::sqrt(sx * sy), 1.0f) / 2;
         const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-        canvas.paint(std::min(ax, bx) - half, std::min(ay, by) - half, std::max(ax, bx) + half,
-                     std::max(ay, by) + half, sh.color, sh.color, [&](float x, float y) {
+        canvas.paint(std::min(ax, bx) - half, std::min(ay, by) - half, std::max(ax, bx) + half, std::max(ay, by) + half,
+                     sh.color, sh.color, [&](float x, float y) {
                        float t = len2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len2, 0.0f, 1.0f) : 0;
                        float ex = x - (ax + t * dx), ey = y - (ay + t * dy);
                        return ex * ex + ey * ey <= half * half ? 1 : 0;

@@ -28,7 +28,6 @@ constexpr float kPanelPadding = 4;
 constexpr float kPanelTextMax = 16;
 constexpr float kPanelTextMin = 6;
 
-
 PictureKey keyOf(const Sprite& s, int w, int h) { return PictureKey{&s, {}, w, h, s.name, s.shapes.size()}; }
 
 }  // namespace
@@ -39,14 +38,15 @@ SdlRenderer::SdlRenderer(Log& log, CacheSettings cache)
 }
 
 void SdlRenderer::startCache() {
-  if (cache_) cache_->attach(sdl_);
-  else cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
+  if (cache_)
+    cache_->attach(sdl_);
+  else
+    cache_ = std::make_unique<PictureCache>(sdl_, log_, cacheSettings_);
   sizeBudget();
 }
 
 void SdlRenderer::sizeBudget() {
-  if (cache_ && cacheSettings_.budgetBytes == 0)
-    cache_->setBudget(kScreensOfBudget * pictureBytes(outW_, outH_));
+  if (cache_ && cacheSettings_.budgetBytes == 0) cache_->setBudget(kScreensOfBudget * pictureBytes(outW_, outH_));
 }
 
 void SdlRenderer::releaseAll() {
@@ -85,7 +85,8 @@ std::optional<PictureCache::Planned> SdlRenderer::pictureOf(const Sprite& s, Vec
   }
   auto [w, h] = pixelSize(size);
   if (w <= 0 || h <= 0) return std::nullopt;
-  if (!s.svg.empty()) return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] { return drawSvg(s, w, h); }};
+  if (!s.svg.empty())
+    return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] { return drawSvg(s, w, h); }};
   return PictureCache::Planned{keyOf(s, w, h), [this, &s, w = w, h = h] {
                                  Canvas canvas(w, h);
                                  drawShapes(canvas, s, text_);

@@ -68,8 +68,10 @@ bool SdlRenderer::findChanges(SDL_Rect& area) const {
   SDL_Rect box{0, 0, 0, 0};
   bool any = false;
   auto add = [&](const SDL_Rect& r) {
-    if (any) SDL_UnionRect(&box, &r, &box);
-    else box = r;
+    if (any)
+      SDL_UnionRect(&box, &r, &box);
+    else
+      box = r;
     any = true;
   };
   for (const auto* list : {&ops_, &prevOps_})
@@ -127,8 +129,10 @@ void SdlRenderer::execute(const DrawOp& op, const SDL_Rect* within) {
   SDL_SetTextureColorMod(op.tex, op.r, op.g, op.b);
   SDL_SetTextureAlphaMod(op.tex, op.a);
   SDL_SetTextureBlendMode(op.tex, op.blend);
-  if (op.partial) SDL_RenderCopyF(sdl_, op.tex, &op.src, &op.part);
-  else SDL_RenderCopy(sdl_, op.tex, nullptr, &op.rect);
+  if (op.partial)
+    SDL_RenderCopyF(sdl_, op.tex, &op.src, &op.part);
+  else
+    SDL_RenderCopy(sdl_, op.tex, nullptr, &op.rect);
 }
 
 std::size_t SdlRenderer::composeStatic() {

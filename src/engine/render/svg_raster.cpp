@@ -40,7 +40,8 @@ SDL_Surface* rasteriseSvg(const std::filesystem::path& file, SvgBox camera, int 
   }
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
-  if (!s) error = file.string() + ": " + IMG_GetError();
+  if (!s)
+    error = file.string() + ": " + IMG_GetError();
   else if (s->w != w || s->h != h) {
     error = file.string() + ": drawn at " + std::to_string(s->w) + "x" + std::to_string(s->h) + " instead of " +
             std::to_string(w) + "x" + std::to_string(h);

@@ -16,8 +16,10 @@
 namespace er {
 
 TextFonts::TextFonts(const LogOnce& log) : log_(log) {
-  if (TTF_Init() != 0) log_.line(std::string("render: text unavailable: ") + TTF_GetError());
-  else ttfInit_ = true;
+  if (TTF_Init() != 0)
+    log_.line(std::string("render: text unavailable: ") + TTF_GetError());
+  else
+    ttfInit_ = true;
 }
 
 void TextFonts::close() {
@@ -44,8 +46,10 @@ TTF_Font* TextFonts::font(int pixels, bool bold) {
         bold ? (std::filesystem::path(fontFile_).parent_path() / "DejaVuSans-Bold.ttf").string() : fontFile_;
     f = TTF_OpenFont(file.c_str(), pixels);
     if (!f && bold) f = TTF_OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
-    if (!f) log_.line("render: cannot open " + file + ": " + TTF_GetError());
-    else TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+    if (!f)
+      log_.line("render: cannot open " + file + ": " + TTF_GetError());
+    else
+      TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
   }
   fonts_[key] = f;
   return f;
@@ -57,8 +61,8 @@ void TextFonts::draw(Canvas& canvas, const Shape& sh, float x0, float y0, float 
   TTF_Font* f = font(static_cast<int>(std::lround(sh.size * sy)), sh.bold);
   if (!f) return;
   const int wrap = std::max(1, static_cast<int>(x1 - x0));
-  SurfacePtr raw(TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                static_cast<Uint32>(wrap)));
+  SurfacePtr raw(
+      TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
   if (!raw) {
     log_.line(std::string("render: cannot draw text: ") + TTF_GetError());
     return;

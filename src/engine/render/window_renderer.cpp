@@ -71,7 +71,7 @@ class WindowRenderer final : public SdlRenderer {
     if (!sdl_) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    drawWholeNext();  // the window's pixels may be lost
+    drawWholeNext();                                                   // the window's pixels may be lost
     if ((frame_ || !keepFrames_) && w == outW_ && h == outH_) return;  // exposed, same size
     dropLayer();
     layout(w, h);

@@ -92,6 +92,8 @@ class UnsavedPrefStore final : public PrefStore {
 }  // namespace
 
 std::unique_ptr<PrefStore> makeMemoryPrefStore() { return std::make_unique<MemoryPrefStore>(); }
-std::unique_ptr<PrefStore> makeUnsavedPrefStore(SaveNotice notice) { return std::make_unique<UnsavedPrefStore>(notice); }
+std::unique_ptr<PrefStore> makeUnsavedPrefStore(SaveNotice notice) {
+  return std::make_unique<UnsavedPrefStore>(notice);
+}
 
 }  // namespace er

@@ -45,8 +45,8 @@
 #include <vector>
 
 #include "base/log.hpp"
-#include "save/pref_store.hpp"
 #include "pref_store_files.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 namespace {
@@ -141,8 +141,8 @@ sqlite3_int64 checksum(std::string_view name, sqlite3_int64 value) {
   std::string text(name);
   text += '\0';
   text += std::to_string(value);
-  return (sqlite3_int64{1} << 32) +
-         static_cast<sqlite3_int64>(crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+  return (sqlite3_int64{1} << 32) + static_cast<sqlite3_int64>(crc32(0L, reinterpret_cast<const Bytef*>(text.data()),
+                                                                     static_cast<uInt>(text.size())));
 }
 
 // A value read from a damaged file, kept for the fresh one.
@@ -153,8 +153,8 @@ using SalvagedValue = std::unique_ptr<sqlite3_value, ValueFree>;
 
 // What a read passed over, for its log lines.
 struct LoadReport {
-  int notInteger = 0;              // entries of unknown keys that hold no integer
-  std::vector<std::string> reset;  // "KEY holds 7", "KEY fails its checksum", ...
+  int notInteger = 0;                  // entries of unknown keys that hold no integer
+  std::vector<std::string> reset;      // "KEY holds 7", "KEY fails its checksum", ...
   std::vector<std::string> recovered;  // keys found under a damaged name
   void add(std::string what) { reset.push_back(std::move(what)); }
 };
@@ -274,10 +274,10 @@ class SqlitePrefStore final : public PrefStore {
                       file_.string() + " is damaged (" + what + ") and cannot be moved aside: " + ec.message());
         return false;
       }
-      std::string kept = salvaged_.empty()
-                             ? (reconnect ? " and saving to a new file" : " and starting from an empty store")
-                             : " and kept the " + std::to_string(salvaged_.size()) +
-                                   " entries that could still be read in a new file";
+      std::string kept =
+          salvaged_.empty()
+              ? (reconnect ? " and saving to a new file" : " and starting from an empty store")
+              : " and kept the " + std::to_string(salvaged_.size()) + " entries that could still be read in a new file";
       log_.line("prefs: " + file_.string() + " is damaged (" + what + "); moved it aside to " +
                 aside.filename().string() + kept);
       notify(SaveNotice::MovedAside);
@@ -463,8 +463,7 @@ class SqlitePrefStore final : public PrefStore {
         }))
       return classify();
     notOurs_ = !layout.empty() && layout != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"};
-    if (notOurs_)
-      return damaged("its prefs table has an unexpected layout");
+    if (notOurs_) return damaged("its prefs table has an unexpected layout");
     return Outcome::Ready;
   }
 
@@ -613,9 +612,9 @@ class SqlitePrefStore final : public PrefStore {
     for (const char* query : {"mode=ro", "immutable=1"}) {
       if (std::string(query) == "immutable=1" && !noLog) break;
       ++opens_;
-      int rc = sqlite3_open_v2(prefs_files::fileUri(file_, query).c_str(), &db_,
-                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
-                               nullptr);
+      int rc =
+          sqlite3_open_v2(prefs_files::fileUri(file_, query).c_str(), &db_,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
       bool ok = rc == SQLITE_OK && checkContents() == Outcome::Ready && load(false);
       close();
       if (ok) return true;
@@ -729,7 +728,8 @@ class SqlitePrefStore final : public PrefStore {
 
   // What the player is told about the last error.
   SaveNotice causeOfError() const {
-    if (primary() == SQLITE_FULL || systemErrno_ == ENOSPC || systemErrno_ == EDQUOT) return SaveNotice::StoppedDiskFull;
+    if (primary() == SQLITE_FULL || systemErrno_ == ENOSPC || systemErrno_ == EDQUOT)
+      return SaveNotice::StoppedDiskFull;
     if (primary() == SQLITE_BUSY || primary() == SQLITE_LOCKED) return SaveNotice::StoppedInUse;
     if (errorCode_ == SQLITE_READONLY_DBMOVED) return SaveNotice::StoppedUnavailable;
     if (primary() == SQLITE_READONLY || systemErrno_ == EACCES || systemErrno_ == EPERM || systemErrno_ == EROFS)

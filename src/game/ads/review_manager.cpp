@@ -9,9 +9,7 @@ namespace {
 constexpr double kReviewDelay = 10.0;
 }
 
-void ReviewManager::start() {
-  finalDoorUnlocked_ = boundIntField(world().find("MoveManager"), "MoveManager", "door");
-}
+void ReviewManager::start() { finalDoorUnlocked_ = boundIntField(world().find("MoveManager"), "MoveManager", "door"); }
 
 void ReviewManager::askAfterFinalDoor() {
   if (finalDoorUnlocked_ && *finalDoorUnlocked_ == 1) invoke("PushButtonReview_1", kReviewDelay);

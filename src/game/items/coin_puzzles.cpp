@@ -1,8 +1,8 @@
 // The coin puzzles (items put into positions, taken out again, checked by
 // MoveManager's openers) and the placing puzzles (positions that only show
 // objects).
-#include "item_tables.hpp"
 #include "core/scene_object.hpp"
+#include "item_tables.hpp"
 
 namespace er {
 

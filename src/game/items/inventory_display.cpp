@@ -1,8 +1,8 @@
 // The per-frame redraw of everything items decide: slot covers, slot icons,
 // pickup objects, flag-driven objects, placing objects and coin pictures.
 // Every picture and shown state is set again each frame from the integers.
-#include "item_tables.hpp"
 #include "core/scene_object.hpp"
+#include "item_tables.hpp"
 
 namespace er {
 

@@ -5,17 +5,19 @@
 
 #include <string>
 
-#include "item_tables.hpp"
-#include "save/pref_store.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "item_tables.hpp"
 #include "model/save_keys.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 
 using namespace items;
 
-static_assert(static_cast<std::size_t>(ItemManager::kItems) + kSavedFlags.size() + kSavedHolders.size() * kHolderSize + kSavedTail.size() == 90,
+static_assert(static_cast<std::size_t>(ItemManager::kItems) + kSavedFlags.size() + kSavedHolders.size() * kHolderSize +
+                      kSavedTail.size() ==
+                  90,
               "ItemManager saves 90 keys");
 
 void ItemManagerBehaviour::start() {
@@ -108,30 +110,30 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
       .input()
       .field("Coin_Go", &T::coinImages1)
       .input()
-      .fieldFamily<std::vector<Sprite*>>("Coin_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
-        return t.coinPictures[0][static_cast<std::size_t>(i - 1)];
-      })
+      .fieldFamily<std::vector<Sprite*>>(
+          "Coin_Sp%d", 1, 3,
+          [](T& t, int i) -> std::vector<Sprite*>& { return t.coinPictures[0][static_cast<std::size_t>(i - 1)]; })
       .field("Coin_In2", &T::coinPositions2)
       .input()
       .field("Coin_Go2", &T::coinImages2)
       .input()
-      .fieldFamily<std::vector<Sprite*>>("Coin2_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
-        return t.coinPictures[1][static_cast<std::size_t>(i - 1)];
-      })
+      .fieldFamily<std::vector<Sprite*>>(
+          "Coin2_Sp%d", 1, 3,
+          [](T& t, int i) -> std::vector<Sprite*>& { return t.coinPictures[1][static_cast<std::size_t>(i - 1)]; })
       .field("Coin_In3", &T::coinPositions3)
       .input()
       .field("Coin_Go3", &T::coinImages3)
       .input()
-      .fieldFamily<std::vector<Sprite*>>("Coin3_Sp%d", 1, 3, [](T& t, int i) -> std::vector<Sprite*>& {
-        return t.coinPictures[2][static_cast<std::size_t>(i - 1)];
-      })
+      .fieldFamily<std::vector<Sprite*>>(
+          "Coin3_Sp%d", 1, 3,
+          [](T& t, int i) -> std::vector<Sprite*>& { return t.coinPictures[2][static_cast<std::size_t>(i - 1)]; })
       .field("Coin_In4", &T::coinPositions4)
       .input()
       .field("Coin_Go4", &T::coinImages4)
       .input()
-      .fieldFamily<std::vector<Sprite*>>("Coin4_Sp%d", 1, 4, [](T& t, int i) -> std::vector<Sprite*>& {
-        return t.coinPictures[3][static_cast<std::size_t>(i - 1)];
-      })
+      .fieldFamily<std::vector<Sprite*>>(
+          "Coin4_Sp%d", 1, 4,
+          [](T& t, int i) -> std::vector<Sprite*>& { return t.coinPictures[3][static_cast<std::size_t>(i - 1)]; })
       .field("Set_In", &T::placed1)
       .input()
       .field("Set_Go", &T::placedObjects1)
@@ -146,13 +148,15 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
     for (std::size_t j = 0; j < kObjectsPerFlag; ++j)
       if (const char* name = kFlagObjects[r].names[j])
         b.fieldAt<SceneObject*>(name, static_cast<int>(r * kObjectsPerFlag + j), [](T& t, int i) -> SceneObject*& {
-          return t.flagObjects[static_cast<std::size_t>(i) / kObjectsPerFlag][static_cast<std::size_t>(i) % kObjectsPerFlag];
+          return t.flagObjects[static_cast<std::size_t>(i) / kObjectsPerFlag]
+                              [static_cast<std::size_t>(i) % kObjectsPerFlag];
         });
   for (std::size_t r = 0; r < kScrewObjects.size(); ++r)
     for (std::size_t j = 0; j < kObjectsPerFlag; ++j)
       if (const char* name = kScrewObjects[r].names[j])
         b.fieldAt<SceneObject*>(name, static_cast<int>(r * kObjectsPerFlag + j), [](T& t, int i) -> SceneObject*& {
-          return t.screwObjects[static_cast<std::size_t>(i) / kObjectsPerFlag][static_cast<std::size_t>(i) % kObjectsPerFlag];
+          return t.screwObjects[static_cast<std::size_t>(i) / kObjectsPerFlag]
+                               [static_cast<std::size_t>(i) % kObjectsPerFlag];
         });
   b.field("Tama7_Go2", &T::nailObject)
       .field("Panel1_Go", &T::panel1Objects)
@@ -194,8 +198,9 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
   b.fieldFamily<SceneObject*>("Item%d_Ari", 1, kItems,
                               [](T& t, int n) -> SceneObject*& { return t.pickups[static_cast<std::size_t>(n - 1)]; });
   b.field("Item38_Ari2", &T::secondPickup38);
-  b.fieldFamily<SceneObject*>("Item%d_Icon", 1, kSlots,
-                              [](T& t, int k) -> SceneObject*& { return t.slotIcons[static_cast<std::size_t>(k - 1)]; });
+  b.fieldFamily<SceneObject*>("Item%d_Icon", 1, kSlots, [](T& t, int k) -> SceneObject*& {
+    return t.slotIcons[static_cast<std::size_t>(k - 1)];
+  });
   b.field("Item_Kesi", &T::slotCovers)
       .field("Item_Flame", &T::selectionFrame)
       .field("Item_Panel", &T::zoomPanel)

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "items/item_manager.hpp"
 #include "core/checked_index.hpp"
 #include "core/scene_object.hpp"
+#include "items/item_manager.hpp"
 #include "model/move_manager.hpp"
 #include "model/room_int.hpp"
 
@@ -32,9 +32,9 @@ struct Slot {
   float frameX, frameY;
   std::array<int, 3> stages;       // main game: items k, k+10, k+20
   std::array<int, 2> bonusStages;  // bonus area: items 30+k and 40+k (0: none)
-  IntField combined;       // main game: stage 1 shows its combined picture while this is 1
-  int combinedZoom;        // ... and its zoom picture is this element of zoomPictures
-  bool bonusKeepsPicture;  // bonus: with stage 2 but not stage 1 the icon keeps its picture
+  IntField combined;               // main game: stage 1 shows its combined picture while this is 1
+  int combinedZoom;                // ... and its zoom picture is this element of zoomPictures
+  bool bonusKeepsPicture;          // bonus: with stage 2 but not stage 1 the icon keeps its picture
 };
 
 inline constexpr int kEmptyPicture = 0;
@@ -69,7 +69,7 @@ struct Cover {
   IntField flag2 = nullptr;       // BothFlags
   int puzzle = 0;                 // CoinHolds: coin puzzle 1..4 ...
   int value = 0;                  // ... holds this value, or ...
-  RoomField room{};              // ... this open flag is 1; RoomFlag: this flag is 1
+  RoomField room{};               // ... this open flag is 1; RoomFlag: this flag is 1
   IntArrayField panel = nullptr;  // PanelElement: element `value` of this holder is 1
 };
 
@@ -179,10 +179,10 @@ inline constexpr std::array<FlagObjects, M::kScrewRows> kScrewObjects = {{
 // (the panel holders' six elements follow, then kSavedTail). The same fields
 // are the ones All clears.
 inline constexpr std::array<IntField, 32> kSavedFlags = {
-    &M::tanaopen_In, &M::tanaopen2_In, &M::keyUsed,    &M::bonusKeyUsed,   &M::fireLit,   &M::fire2_In,  &M::water_In,
-    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In, &M::candle_In, &M::lampItem1In,   &M::lampItem2In,
-    &M::tama3_In,    &M::paperUsed,     &M::tama5_In,  &M::candleUsed,  &M::tama7_In,  &M::tama8_In,  &M::tama9_In,
-    &M::tama10_In,   &M::tama11_In,    &M::tama12_In, &M::tama13_In, &M::tama14_In, &M::tama15_In, &M::tama16_In,
+    &M::tanaopen_In, &M::tanaopen2_In, &M::keyUsed,   &M::bonusKeyUsed, &M::fireLit,   &M::fire2_In,    &M::water_In,
+    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In,    &M::candle_In, &M::lampItem1In, &M::lampItem2In,
+    &M::tama3_In,    &M::paperUsed,    &M::tama5_In,  &M::candleUsed,   &M::tama7_In,  &M::tama8_In,    &M::tama9_In,
+    &M::tama10_In,   &M::tama11_In,    &M::tama12_In, &M::tama13_In,    &M::tama14_In, &M::tama15_In,   &M::tama16_In,
     &M::tama17_In,   &M::tama18_In,    &M::tama19_In, &M::tama20_In,
 };
 inline constexpr std::size_t kTamaFlag1 = 12;  // lampItem1In; tama<n>_In follows at kTamaFlag1 + n - 1
@@ -213,11 +213,13 @@ struct CoinPuzzle {
 
 inline constexpr std::array<CoinPuzzle, M::kCoinPuzzleCount> kCoinPuzzles = {{
     {&M::coinPositions1, &M::coinImages1, 3, {{{6, 1, 0}, {7, 2, 0}, {8, 3, 0}}}, &M::woodClip, RoomInt::open(7)},
-    {&M::coinPositions2, &M::coinImages2, 3, {{{1, 1, 11}, {2, 2, 12}, {3, 3, 13}}}, &M::pressClip,
-     RoomInt::open(13)},
-    {&M::coinPositions3, &M::coinImages3, 3, {{{9, 1, 39}, {10, 2, 40}, {1, 3, 41}}}, &M::pressClip,
-     RoomInt::open(23)},
-    {&M::coinPositions4, &M::coinImages4, 4, {{{3, 1, 0}, {4, 2, 0}, {5, 3, 0}, {6, 4, 0}}}, &M::pressClip,
+    {&M::coinPositions2, &M::coinImages2, 3, {{{1, 1, 11}, {2, 2, 12}, {3, 3, 13}}}, &M::pressClip, RoomInt::open(13)},
+    {&M::coinPositions3, &M::coinImages3, 3, {{{9, 1, 39}, {10, 2, 40}, {1, 3, 41}}}, &M::pressClip, RoomInt::open(23)},
+    {&M::coinPositions4,
+     &M::coinImages4,
+     4,
+     {{{3, 1, 0}, {4, 2, 0}, {5, 3, 0}, {6, 4, 0}}},
+     &M::pressClip,
      RoomInt::open(20)},
 }};
 
@@ -274,8 +276,8 @@ inline constexpr int kZoomItems4And5 = 59;    // items 4 and 5 combined
 // conditions hold applies.
 struct ZoomRule {
   enum class Need : std::int8_t { None, Held, NotHeld };
-  int shown;     // element of zoomPictures shown
-  int slot = 0;  // selected slot required (0: any)
+  int shown;                // element of zoomPictures shown
+  int slot = 0;             // selected slot required (0: any)
   int item = 0;             // an item number (0: none)
   Need need = Need::None;   // state of `item`
   IntField sets = nullptr;  // flag set to 1

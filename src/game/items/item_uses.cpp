@@ -1,8 +1,8 @@
 // Item uses on the room: the selected item applied to a hotspot sets a
 // progress flag once, plays its sound and deselects. A use with the wrong or
 // no selection does nothing at all and keeps the selection.
-#include "item_tables.hpp"
 #include "core/scene_object.hpp"
+#include "item_tables.hpp"
 
 namespace er {
 

@@ -1,7 +1,7 @@
 #include "items/items.hpp"
 
-#include "items/item_manager.hpp"
 #include "core/behaviour.hpp"
+#include "items/item_manager.hpp"
 
 namespace er {
 

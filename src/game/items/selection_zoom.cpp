@@ -1,7 +1,7 @@
 // Selecting an inventory slot, the selection frame, and the zoom view in
 // which items are examined and combined.
-#include "item_tables.hpp"
 #include "core/scene_object.hpp"
+#include "item_tables.hpp"
 
 namespace er {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "lock_tables.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "lock_tables.hpp"
 
 namespace er {
 
@@ -36,7 +36,10 @@ template <class Row>
 void bindHandlers(ClassBuilder<ButtonPassManager>& b, const Row& row, int lock,
                   void (*tap)(ButtonPassManager&, int lock, int position)) {
   for (const HandlerRange& r : row.handlers)
-    if (r.pattern) b.handlerFamily(r.pattern, r.first, r.last, [tap, lock](ButtonPassManager& t, int n) { tap(t, lock, n - 1); }).input();
+    if (r.pattern)
+      b.handlerFamily(r.pattern, r.first, r.last, [tap, lock](ButtonPassManager& t, int n) {
+         tap(t, lock, n - 1);
+       }).input();
 }
 
 template <std::size_t N, class Row>
@@ -86,7 +89,8 @@ void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
 
   // Input handlers, one family per range of each lock's table row.
   for (int i = 0; i < static_cast<int>(kPictureCycleLocks.size()); ++i)
-    bindHandlers(b, kPictureCycleLocks[static_cast<std::size_t>(i)], i, [](T& t, int l, int p) { t.pictureCycleTap(l, p); });
+    bindHandlers(b, kPictureCycleLocks[static_cast<std::size_t>(i)], i,
+                 [](T& t, int l, int p) { t.pictureCycleTap(l, p); });
   for (int i = 0; i < static_cast<int>(kLampPanels.size()); ++i)
     bindHandlers(b, kLampPanels[static_cast<std::size_t>(i)], i, [](T& t, int l, int p) { t.lampTap(l, p); });
   for (int i = 0; i < static_cast<int>(kLatchLocks.size()); ++i)
@@ -94,7 +98,8 @@ void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
   for (int i = 0; i < static_cast<int>(kSinkPanels.size()); ++i)
     bindHandlers(b, kSinkPanels[static_cast<std::size_t>(i)], i, [](T& t, int l, int p) { t.sinkTap(l, p); });
   for (int i = 0; i < static_cast<int>(kButtonPassPanels.size()); ++i)
-    bindHandlers(b, kButtonPassPanels[static_cast<std::size_t>(i)], i, [](T& t, int l, int p) { t.buttonPassTap(l, p); });
+    bindHandlers(b, kButtonPassPanels[static_cast<std::size_t>(i)], i,
+                 [](T& t, int l, int p) { t.buttonPassTap(l, p); });
 
   // Resets (public) and returns (scheduled only), by the names the tables schedule.
   for (int i = 0; i < static_cast<int>(kLatchLocks.size()); ++i)

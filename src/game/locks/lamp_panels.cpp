@@ -1,6 +1,6 @@
 // Lamp panels: each tap switches one lamp; the pattern of all lamps is the input.
-#include "lock_tables.hpp"
 #include "core/scene_object.hpp"
+#include "lock_tables.hpp"
 
 namespace er {
 

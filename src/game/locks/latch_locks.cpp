@@ -1,8 +1,8 @@
 // The candle row and the push-in panels: positions that latch until the
 // lock's reset, and an order tracker per answer order.
-#include "lock_tables.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "lock_tables.hpp"
 
 namespace er {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/checked_index.hpp"
-#include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
+#include "model/item_manager.hpp"
 #include "model/move_manager.hpp"
 #include "model/room_int.hpp"
 
@@ -52,7 +52,6 @@ struct PictureCycleLock {
   Sound sound;
 };
 
-
 // ---- Lamp panels -----------------------------------------------------------
 // Each tap toggles one lamp; the panel is matched when exactly the lamps of
 // its answer pattern are on.
@@ -65,7 +64,6 @@ struct LampPanel {
   OpenFlag guard;
   Sound sound;
 };
-
 
 // ---- Latch locks: the candle row and the push-in panels --------------------
 // Positions latch (stay lit or pushed in) until the lock's reset. Each order
@@ -102,12 +100,11 @@ struct LatchLock {
   Sound sound;
 };
 
-
 // ---- Sink-button panels ----------------------------------------------------
 // A tap sinks the button for 0.2 s; the value follows the press sequence.
 enum class SinkRule {
-  Sequence,      // the sequence rule over `answer`
-  ThreeAfterTwo, // every button alike: 3 when the value was 2, else 0 (no opener tests it)
+  Sequence,       // the sequence rule over `answer`
+  ThreeAfterTwo,  // every button alike: 3 when the value was 2, else 0 (no opener tests it)
 };
 
 struct SinkPanel {
@@ -121,7 +118,6 @@ struct SinkPanel {
   Ints answer;  // button numbers counted from 1
   int length;   // presses in the sequence
 };
-
 
 // ---- Button-pass panels ----------------------------------------------------
 // A keypad with one display: a press shows that button's picture for 0.2 s
@@ -137,7 +133,6 @@ struct ButtonPassPanel {
   Ints answer;  // button numbers counted from 1
   int length;
 };
-
 
 #include "generated/lock_rows.inc"
 

@@ -1,7 +1,7 @@
 // Dial locks and colour locks: every position steps through a cycle of
 // pictures; the position's state is the picture its image shows.
-#include "lock_tables.hpp"
 #include "core/scene_object.hpp"
+#include "lock_tables.hpp"
 
 namespace er {
 

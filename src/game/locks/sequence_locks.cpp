@@ -1,8 +1,8 @@
 // Sink-button panels and button-pass panels: momentary buttons whose presses
 // are matched against a press sequence.
-#include "lock_tables.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
+#include "lock_tables.hpp"
 
 namespace er {
 

@@ -14,8 +14,10 @@ void Book::turn(Rooms& r, int direction) {
     for (std::size_t k = 0; k <= last; ++k) {
       if (pages[k] != shown) continue;
       std::size_t next;
-      if (direction > 0) next = k == last ? 0 : k + 1;
-      else next = k == 0 ? 1 : k - 1;  // back from the first page turns to the second
+      if (direction > 0)
+        next = k == last ? 0 : k + 1;
+      else
+        next = k == 0 ? 1 : k - 1;  // back from the first page turns to the second
       if (next <= last) picture->image()->setSprite(pages[next]);
       break;
     }

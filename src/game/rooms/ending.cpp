@@ -46,7 +46,8 @@ void Ending::tapFinalDoor(Rooms& r, int which) {
   const FinalDoor& d = kFinalDoors[static_cast<std::size_t>(which)];
   int& unlocked = d.unlocked.in(r);
   const ItemManager* items = r.items();
-  if (items && items->pickedUp[static_cast<std::size_t>(d.item)] == 1 && items->selectedSlot == d.slot && unlocked == 0) {
+  if (items && items->pickedUp[static_cast<std::size_t>(d.item)] == 1 && items->selectedSlot == d.slot &&
+      unlocked == 0) {
     unlocked = 1;
     r.playOnce(r.lastUnlock);
     return;
@@ -88,8 +89,8 @@ void Ending::backToTitle(Rooms& r) { r.world().requestLoad("TitleScene"); }
 void Ending::openReviewPage(Rooms& r) {
   auto& services = r.world().services();
   try {
-    services.browser.open(makeHttpsUrl(services.settings.text("store.host"), kReviewPath, "id",
-                                       services.settings.text("package.id")));
+    services.browser.open(
+        makeHttpsUrl(services.settings.text("store.host"), kReviewPath, "id", services.settings.text("package.id")));
   } catch (const std::exception& e) {
     // A bad store setting must not take the end screen down.
     services.log.line(std::string("review page not opened: ") + e.what());

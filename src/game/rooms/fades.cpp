@@ -13,12 +13,12 @@ namespace er {
 namespace {
 
 constexpr double kFadeStep = 0.02;
-constexpr int kDarkestStep = 13;  // shows frame 13, the one that hides the view change
+constexpr int kDarkestStep = 13;                         // shows frame 13, the one that hides the view change
 constexpr int kLastStep = Fades::kStepFamilies[0].last;  // frames 0, 1, ..., 13, 12, ..., 1, 0
 
 struct FadeTrack {
-  SceneObject* Fades::* overlay;
-  std::vector<Sprite*> Fades::* frames;
+  SceneObject* Fades::*overlay;
+  std::vector<Sprite*> Fades::*frames;
   bool changesView;
 };
 constexpr std::array<FadeTrack, 2> kTracks{{

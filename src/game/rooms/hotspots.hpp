@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "model/item_manager.hpp"
-#include "navigation.hpp"
 #include "model/room_int.hpp"
+#include "navigation.hpp"
 
 namespace er::rooms {
 
@@ -15,10 +15,10 @@ struct Hotspot {
   // What a hotspot's condition reads. A value condition holds only when the
   // value is exactly `want`.
   enum class Source {
-    Always,        // no condition: the "holds" branch always runs
-    Room,          // an integer of the rooms (an open flag, kakure_In)
-    Item,          // an ItemManager integer (a progress flag)
-    OrbPanels,     // ItemManager.Panel2_In entries 0 and 1 are both 1
+    Always,     // no condition: the "holds" branch always runs
+    Room,       // an integer of the rooms (an open flag, kakure_In)
+    Item,       // an ItemManager integer (a progress flag)
+    OrbPanels,  // ItemManager.Panel2_In entries 0 and 1 are both 1
   };
   // What one branch does.
   enum class Action {
@@ -29,13 +29,13 @@ struct Hotspot {
   struct Branch {
     Action action = Action::Stay;
     std::string_view view;
-    Clip* Rooms::* sound = nullptr;
+    Clip* Rooms::*sound = nullptr;
   };
 
   std::string_view name;
   Source source = Source::Always;
   RoomInt room;
-  int ItemManager::* item = nullptr;
+  int ItemManager::*item = nullptr;
   int want = 1;
   Branch holds;
   Branch otherwise;
@@ -49,12 +49,12 @@ using M = Rooms;
 using I = ItemManager;
 
 // Leads to `view`, no condition, no sound.
-constexpr Hotspot plain(std::string_view name, std::string_view view, Clip* M::* sound = nullptr) {
+constexpr Hotspot plain(std::string_view name, std::string_view view, Clip* M::*sound = nullptr) {
   return Hotspot{name, S::Always, {}, nullptr, 1, {A::Go, view, sound}, {}, true};
 }
 // A lock panel: its opened view once its open flag is 1, the panel otherwise.
 constexpr Hotspot panel(std::string_view name, RoomInt flag, std::string_view opened, std::string_view closed,
-                        Clip* M::* sound = nullptr) {
+                        Clip* M::*sound = nullptr) {
   return Hotspot{name, S::Room, flag, nullptr, 1, {A::Go, opened, sound}, {A::Go, closed, nullptr}, true};
 }
 // Leads to `view` only while `flag` is still 0.
@@ -62,11 +62,11 @@ constexpr Hotspot untilOpen(std::string_view name, RoomInt flag, std::string_vie
   return Hotspot{name, S::Room, flag, nullptr, 0, {A::Go, view, nullptr}, {}, true};
 }
 // Depends on an item use: `done` (with its sound) once the flag is 1, else `before`.
-constexpr Hotspot item(std::string_view name, int I::* flag, Hotspot::Branch done, Hotspot::Branch before) {
+constexpr Hotspot item(std::string_view name, int I::*flag, Hotspot::Branch done, Hotspot::Branch before) {
   return Hotspot{name, S::Item, {}, flag, 1, done, before, true};
 }
 // A door: the fade sequence (with its sound) once `flag` is 1, else the lock panel.
-constexpr Hotspot fadeDoor(std::string_view name, RoomInt flag, Clip* M::* sound, std::string_view panelView) {
+constexpr Hotspot fadeDoor(std::string_view name, RoomInt flag, Clip* M::*sound, std::string_view panelView) {
   return Hotspot{name, S::Room, flag, nullptr, 1, {A::Fade, {}, sound}, {A::Go, panelView, nullptr}, true};
 }
 }  // namespace hotspot_rows

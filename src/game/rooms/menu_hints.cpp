@@ -51,8 +51,10 @@ void MenuHints::askForHints(Rooms& r) {
   const AdmobReward* reward = r.reward();
   const ItemManager* items = r.items();
   bool free = (reward && (reward->hintsUnlocked == 1 || reward->noAdvert == 1)) || (items && items->bonusMode == 1);
-  if (free) openViewer(r);
-  else show(unlockOffer, true);
+  if (free)
+    openViewer(r);
+  else
+    show(unlockOffer, true);
   r.playOnce(r.paper);
 }
 
@@ -88,8 +90,10 @@ void MenuHints::turnPage(Rooms& r, int delta) {
 }
 
 void MenuHints::update() {
-  if (musicOff == 1) show(music, false);
-  else if (musicOff == 0) show(music, true);
+  if (musicOff == 1)
+    show(music, false);
+  else if (musicOff == 0)
+    show(music, true);
   if (auto first = showsPage(viewer, pages, kFirstPage)) show(pageBackControl, !*first);
   if (auto last = showsPage(viewer, pages, kLastPage)) show(pageForwardControl, !*last);
 }

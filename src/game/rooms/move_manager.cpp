@@ -32,7 +32,8 @@ constexpr Vec3 kNavigationAway{-500, -170, 0};
 
 // Binds a family of scheduled steps, each calling fn(r, number).
 void scheduledFamily(ClassBuilder<R>& b, const StepFamily& f, void (*fn)(R&, int)) {
-  for (int n = f.first; n <= f.last; ++n) b.scheduled(ClassBuilder<R>::format(f.pattern, n), [fn, n](R& r) { fn(r, n); });
+  for (int n = f.first; n <= f.last; ++n)
+    b.scheduled(ClassBuilder<R>::format(f.pattern, n), [fn, n](R& r) { fn(r, n); });
 }
 
 void place(SceneObject* o, Vec3 p) {
@@ -95,9 +96,12 @@ void Rooms::update() {
   for (std::size_t i = 0; i < shown; ++i) {
     const rooms::ShownWhen& w = rooms::kShownWhen[i];
     const int* flag = nullptr;
-    if (w.room) flag = &w.room.in(*this);
-    else if (w.item && items_) flag = &(items_->*w.item);
-    else if (w.lamps && locks_) flag = entry(locks_->*w.lamps, w.index);
+    if (w.room)
+      flag = &w.room.in(*this);
+    else if (w.item && items_)
+      flag = &(items_->*w.item);
+    else if (w.lamps && locks_)
+      flag = entry(locks_->*w.lamps, w.index);
     show(openedOverlays[i], flag && *flag == 1);
   }
 }
@@ -220,7 +224,8 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
   // Shortcut and bonus entry.
   b.field("Short_Go", &R::shortcut, &Shortcut::offer)
       .field("ShortTapCount", &R::shortcut, &Shortcut::tapsPerControl)
-      .stateFamily<int>("Short_In%d", 1, 4, [](R& r, int i) -> int& { return r.shortcut.taps[static_cast<std::size_t>(i - 1)]; })
+      .stateFamily<int>("Short_In%d", 1, 4,
+                        [](R& r, int i) -> int& { return r.shortcut.taps[static_cast<std::size_t>(i - 1)]; })
       .input();
   b.handlerFamily("AAAAShort%d", 1, 4, [](R& r, int n) { r.shortcut.tap(r, n - 1); })
       .input()

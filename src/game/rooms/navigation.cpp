@@ -30,7 +30,8 @@ const BackIndex& backIndex() {
 std::string_view turnedWall(std::string_view id, int direction) {
   for (const auto& ring : kWallRings)
     for (std::size_t i = 0; i < ring.size(); ++i)
-      if (ring[i] == id) return ring[(i + ring.size() + static_cast<std::size_t>(direction > 0 ? 1 : -1)) % ring.size()];
+      if (ring[i] == id)
+        return ring[(i + ring.size() + static_cast<std::size_t>(direction > 0 ? 1 : -1)) % ring.size()];
   return {};
 }
 

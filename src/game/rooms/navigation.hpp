@@ -2,8 +2,8 @@
 #include <array>
 #include <string_view>
 
-#include "rooms/move_manager.hpp"
 #include "model/room_int.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er::rooms {
 
@@ -17,10 +17,10 @@ std::string_view turnedWall(std::string_view id, int direction);
 struct BackRule {
   enum class Kind { Parent, ByFlag, Fade };
   Kind kind = Kind::Parent;
-  std::string_view to;                    // Parent; ByFlag: when the flag is 1
-  std::string_view toElse;                // ByFlag: otherwise
-  RoomInt flag;                           // ByFlag
-  Clip* Rooms::* sound = nullptr;   // Fade: played once
+  std::string_view to;                     // Parent; ByFlag: when the flag is 1
+  std::string_view toElse;                 // ByFlag: otherwise
+  RoomInt flag;                            // ByFlag
+  Clip* Rooms::*sound = nullptr;           // Fade: played once
   std::array<std::string_view, 9> from{};  // the views this rule covers ("" ends the list)
 };
 

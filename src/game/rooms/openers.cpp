@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
-#include "model/item_manager.hpp"
 #include "model/button_pass_manager.hpp"
+#include "model/item_manager.hpp"
 #include "model/room_int.hpp"
 #include "rooms/move_manager.hpp"
 
@@ -44,10 +44,10 @@ struct Opener {
   Test test;
   int value;
   std::array<int (*)(const I&), 2> items;  // progress flags or item states that must be 1 (null: none)
-  bool panelPieces;               // Panel1_In positions 0 and 1 must both be 1
-  RoomInt roomFlag;               // an open flag that must be 1 (empty: none)
-  std::string_view opened;        // the opened view
-  RoomInt flag;                   // the panel's open flag
+  bool panelPieces;                        // Panel1_In positions 0 and 1 must both be 1
+  RoomInt roomFlag;                        // an open flag that must be 1 (empty: none)
+  std::string_view opened;                 // the opened view
+  RoomInt flag;                            // the panel's open flag
   Extra extra;
 };
 

@@ -126,8 +126,10 @@ void TimedMechanisms::treeStep(Rooms& r, int n) {
     setFrame(tree, treeFrames, kTreeDark);
   }
   const auto& steps = r.handles(treeSteps, kTreeFamily);
-  if (n < kTreeLastStep) r.after(steps[static_cast<std::size_t>(n + 1)], kTreeStep);
-  else r.after(steps[0], kTreePause);
+  if (n < kTreeLastStep)
+    r.after(steps[static_cast<std::size_t>(n + 1)], kTreeStep);
+  else
+    r.after(steps[0], kTreePause);
 }
 
 }  // namespace er

@@ -4,8 +4,8 @@
 
 #include "model/button_pass_manager.hpp"
 #include "model/item_manager.hpp"
-#include "navigation.hpp"
 #include "model/room_int.hpp"
+#include "navigation.hpp"
 
 namespace er::rooms {
 
@@ -15,8 +15,8 @@ namespace er::rooms {
 // room). The overlay is shown exactly while that integer is 1.
 struct ShownWhen {
   RoomInt room;
-  int ItemManager::* item = nullptr;
-  std::vector<int> ButtonPassManager::* lamps = nullptr;
+  int ItemManager::*item = nullptr;
+  std::vector<int> ButtonPassManager::*lamps = nullptr;
   int index = 0;
 };
 

@@ -70,7 +70,8 @@ void ViewNeighbours::resolve(const World& world) {
       hotspotsUnder(*it->second, hotspots);
       for (const Hotspot* h : hotspots) targetsOf(*h, ids);
     }
-    if (auto it = otherState.find(v.id); it != otherState.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
+    if (auto it = otherState.find(v.id); it != otherState.end())
+      ids.insert(ids.end(), it->second.begin(), it->second.end());
     for (int turn : {+1, -1})
       if (auto next = turnedWall(v.id, turn); !next.empty()) ids.push_back(next);
 

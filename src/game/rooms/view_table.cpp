@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "core/scene_object.hpp"
-#include "rooms/move_manager.hpp"
 #include "navigation.hpp"
+#include "rooms/move_manager.hpp"
 
 namespace er::rooms {
 

@@ -25,9 +25,9 @@ void FadeIn::update() {
 }
 
 void FadeIn::bind(ClassBuilder<FadeIn>& b) {
-  b.state("time", &FadeIn::remaining)
-      .field("fadetime", &FadeIn::duration)
-      .computed("image", [](FadeIn& f) { return imageOwner(f, f.image); });
+  b.state("time", &FadeIn::remaining).field("fadetime", &FadeIn::duration).computed("image", [](FadeIn& f) {
+    return imageOwner(f, f.image);
+  });
 }
 
 void FadeOut::start() {
@@ -41,9 +41,9 @@ void FadeOut::update() {
 }
 
 void FadeOut::bind(ClassBuilder<FadeOut>& b) {
-  b.state("time", &FadeOut::elapsed)
-      .field("fadetime", &FadeOut::duration)
-      .computed("image", [](FadeOut& f) { return imageOwner(f, f.image); });
+  b.state("time", &FadeOut::elapsed).field("fadetime", &FadeOut::duration).computed("image", [](FadeOut& f) {
+    return imageOwner(f, f.image);
+  });
 }
 
 }  // namespace er

@@ -2,18 +2,18 @@
 
 #include <stdexcept>
 
-#include "core/browser.hpp"
 #include "base/log.hpp"
-#include "core/scene_object.hpp"
 #include "content/settings.hpp"
+#include "core/browser.hpp"
+#include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "model/save_keys.hpp"
 
 namespace er {
 
 namespace {
-constexpr double kSceneDelay = 5.0;     // from the tap to the game scene
-constexpr double kFadeinCover = 2.5;    // how long the covering overlay stays
+constexpr double kSceneDelay = 5.0;   // from the tap to the game scene
+constexpr double kFadeinCover = 2.5;  // how long the covering overlay stays
 constexpr std::string_view kPrivacyPath = "/blog-entry-115.html";
 
 // Any key of the rooms or the items holds a 1: there is a game to continue,

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ads_sdk/ad_network.hpp"
-#include "core/behaviour.hpp"
 #include "base/ticks.hpp"
+#include "core/behaviour.hpp"
 
 namespace er {
 
@@ -27,14 +27,14 @@ struct Sprite;
 // How the local network answers, from the "ads.*" settings (content/settings.json
 // documents each default).
 struct LocalAdConfig {
-  bool fill = true;          // "ads.fill": "always" | "never"
-  double loadDelay = 1.0;    // "ads.load_delay": seconds from a load request to its answer
-  bool showFails = false;    // "ads.show": "ok" | "fail"
+  bool fill = true;        // "ads.fill": "always" | "never"
+  double loadDelay = 1.0;  // "ads.load_delay": seconds from a load request to its answer
+  bool showFails = false;  // "ads.show": "ok" | "fail"
   std::string loadError = "No fill: the network has no advert for this request";  // "ads.load_error"
-  std::string showError = "The advert could not be shown";                         // "ads.show_error"
-  double interstitialSeconds = 5;  // "ads.interstitial_seconds": until the close control appears
-  double rewardSeconds = 5;        // "ads.reward_seconds": watched this long, the reward is earned
-  double rewardAmount = 1;         // "ads.reward_amount"
+  std::string showError = "The advert could not be shown";                        // "ads.show_error"
+  double interstitialSeconds = 5;    // "ads.interstitial_seconds": until the close control appears
+  double rewardSeconds = 5;          // "ads.reward_seconds": watched this long, the reward is earned
+  double rewardAmount = 1;           // "ads.reward_amount"
   std::string rewardType = "hints";  // "ads.reward_type"
 
   // Unknown or malformed values keep the default and are logged once each.
@@ -159,8 +159,8 @@ class LocalAdNetwork final : public AdNetwork {
  private:
   struct Job {
     std::uint64_t seq = 0;
-    Ticks due = 0;                // game time (Timing::GameTime)
-    double wallDelay = 0;         // seconds (Timing::RealTime)
+    Ticks due = 0;         // game time (Timing::GameTime)
+    double wallDelay = 0;  // seconds (Timing::RealTime)
     std::weak_ptr<Slot> slot;
     Event event = Event::Loaded;
     int generation = 0;
@@ -244,13 +244,13 @@ class AdLayer : public Behaviour {
 
 // The objects of the network's layer, added on top of every scene.
 namespace adlayer {
-inline constexpr const char* kRoot = "AdLayer";            // carries the AdLayer behaviour
-inline constexpr const char* kBanner = "AdBannerStrip";    // the banner at the top of the screen
-inline constexpr const char* kScreen = "AdScreen";         // a full-screen advert; swallows every tap
-inline constexpr const char* kCreative = "AdCreative";     // the advert's picture
-inline constexpr const char* kBadge = "AdBadge";           // the yellow "Ad" mark
-inline constexpr const char* kCountdown = "AdCountdown";   // "Close in 3 s", "Reward in 5 s", "Reward earned"
-inline constexpr const char* kClose = "AdClose";           // the close control (AdLayer.Close)
+inline constexpr const char* kRoot = "AdLayer";           // carries the AdLayer behaviour
+inline constexpr const char* kBanner = "AdBannerStrip";   // the banner at the top of the screen
+inline constexpr const char* kScreen = "AdScreen";        // a full-screen advert; swallows every tap
+inline constexpr const char* kCreative = "AdCreative";    // the advert's picture
+inline constexpr const char* kBadge = "AdBadge";          // the yellow "Ad" mark
+inline constexpr const char* kCountdown = "AdCountdown";  // "Close in 3 s", "Reward in 5 s", "Reward earned"
+inline constexpr const char* kClose = "AdClose";          // the close control (AdLayer.Close)
 }  // namespace adlayer
 
 }  // namespace er

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-
 #include "host/quit_signals.hpp"
 #include "render/font_file.hpp"
 
@@ -43,7 +42,8 @@ void drawIcon(SDL_Renderer* r, int cx, int cy, int radius) {
 // The game's own error card: a window of its own, drawn with SDL's renderer
 // and SDL_ttf, open until the player closes it, presses a key or clicks.
 bool showErrorCard(const std::string& title, const std::string& message) {
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
   if (!window) return false;
   SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r) {
@@ -72,8 +72,7 @@ bool showErrorCard(const std::string& title, const std::string& message) {
     drawText(r, small, "Press a key or close this window.", kHeight - kMargin - 20, SDL_Color{150, 150, 150, 255});
     SDL_RenderPresent(r);
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 200))
-      do {
+    if (SDL_WaitEventTimeout(&e, 200)) do {
         if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP ||
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
           open = false;

@@ -170,8 +170,10 @@ class WindowLoop {
   // instead).
   double drawIfChanged() {
     if (!world_.takeDirty()) {
-      if (renderer_.idle() || renderer_.pictureStats().queued > 0) quietPasses_ = 0;
-      else ++quietPasses_;
+      if (renderer_.idle() || renderer_.pictureStats().queued > 0)
+        quietPasses_ = 0;
+      else
+        ++quietPasses_;
       deferredSince_ = 0;
       return -1;
     }

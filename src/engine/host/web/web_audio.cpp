@@ -16,8 +16,12 @@ namespace {
 EM_JS(void, er_music_loop, (double player, const char* path), {
   if (Module.erMusic) Module.erMusic.loop(player, UTF8ToString(path));
 });
-EM_JS(void, er_music_stop, (double player), { if (Module.erMusic) Module.erMusic.stop(player); });
-EM_JS(void, er_effects_wake, (), { if (Module.erMusic) Module.erMusic.wakeEffects(); });
+EM_JS(void, er_music_stop, (double player), {
+  if (Module.erMusic) Module.erMusic.stop(player);
+});
+EM_JS(void, er_effects_wake, (), {
+  if (Module.erMusic) Module.erMusic.wakeEffects();
+});
 
 double idOf(const SceneObject& player) { return static_cast<double>(reinterpret_cast<std::uintptr_t>(&player)); }
 

@@ -11,9 +11,9 @@
 #include "audio/deferred_audio.hpp"
 #include "base/frame_pacer.hpp"
 #include "base/log.hpp"
-#include "render/renderer.hpp"
 #include "base/ticks.hpp"
 #include "core/world.hpp"
+#include "render/renderer.hpp"
 #include "save/pref_store.hpp"
 
 namespace er {
@@ -22,13 +22,19 @@ namespace {
 // The page's side (page/shell.html, page/save.js): the first drawn frame
 // hides the loading bar; after frames that ran, the save folder is persisted
 // if the store wrote it.
-EM_JS(void, er_page_first_frame, (), { if (Module.erFirstFrame) Module.erFirstFrame(); });
-EM_JS(void, er_page_frames_ran, (), { if (Module.erSave) Module.erSave.frame(); });
+EM_JS(void, er_page_first_frame, (), {
+  if (Module.erFirstFrame) Module.erFirstFrame();
+});
+EM_JS(void, er_page_frames_ran, (), {
+  if (Module.erSave) Module.erSave.frame();
+});
 // How writing the save folder to IndexedDB goes (page/save.js): 0 well (or
 // not tried yet), 1 it cannot be opened, 2 it is full.
 EM_JS(int, er_page_save_state, (), { return Module.erSave ? Module.erSave.status() : 0; });
 // No sound effect is playing: the mixer's processing may rest (page/music.js).
-EM_JS(void, er_page_effects_idle, (), { if (Module.erMusic) Module.erMusic.effectsIdle(); });
+EM_JS(void, er_page_effects_idle, (), {
+  if (Module.erMusic) Module.erMusic.effectsIdle();
+});
 
 struct WebHost {
   WebHost(World& w, Log& l, DeferredAudio& a) : world(w), log(l), audio(a) {}
@@ -57,9 +63,7 @@ struct WebHost {
   double hiddenMs = 0;
   int saveState = 0;  // er_page_save_state's last answer
 
-  Ticks elapsed() const {
-    return static_cast<Ticks>((emscripten_get_now() - startMs - hiddenMs) * 1000.0);
-  }
+  Ticks elapsed() const { return static_cast<Ticks>((emscripten_get_now() - startMs - hiddenMs) * 1000.0); }
 
   void setVisible(bool visible) {
     if (visible == !hidden) return;
@@ -93,9 +97,12 @@ struct WebHost {
     const int s = er_page_save_state();
     if (s == saveState) return;
     PrefStore& prefs = world.services().prefs;
-    if (s == 1) prefs.raiseNotice(SaveNotice::StoppedUnavailable);
-    else if (s == 2) prefs.raiseNotice(SaveNotice::StoppedDiskFull);
-    else prefs.raiseNotice(SaveNotice::Resumed);
+    if (s == 1)
+      prefs.raiseNotice(SaveNotice::StoppedUnavailable);
+    else if (s == 2)
+      prefs.raiseNotice(SaveNotice::StoppedDiskFull);
+    else
+      prefs.raiseNotice(SaveNotice::Resumed);
     saveState = s;
   }
 

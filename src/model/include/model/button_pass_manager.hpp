@@ -43,10 +43,10 @@ class ButtonPassManager : public Behaviour {
   // 1 = the button at that position is pushed in; Osikomi2 uses positions 0 to 3.
   std::vector<int> pushIn1Down = std::vector<int>(6, 0);
   std::vector<int> pushIn2Down = std::vector<int>(6, 0);
-  SceneObject* moveManagerObject = nullptr;   // the object "MoveManager", found at scene start
+  SceneObject* moveManagerObject = nullptr;  // the object "MoveManager", found at scene start
   SceneObject* itemManagerObject = nullptr;  // the object "ItemManager", found at scene start
   std::vector<SceneObject*> candleFlames = std::vector<SceneObject*>(6, nullptr);  // flames; shown = lit
-  std::vector<int> candleLit = std::vector<int>(6, 0);                          // 1 = lit
+  std::vector<int> candleLit = std::vector<int>(6, 0);                             // 1 = lit
   // Display images of Button1, ButtonPass2, ButtonPass3.
   SceneObject* keypad1Display = nullptr;
   SceneObject* keypad2Display = nullptr;
@@ -131,13 +131,13 @@ class ButtonPassManager : public Behaviour {
   // Button1_Answer as lit frames Light_Sp[b + 1] (button 1 -> frame 2,
   // button 2 -> frame 3), the tree shows Tika2_Answer as Tree_Sp[b]
   // (buttons 1..3 -> frames 1..3).
-  std::vector<int> candleAnswer = std::vector<int>(6, 0);     // lighting order of the six candles
-  std::vector<int> dial1Answer = std::vector<int>(3, 0);    // target entry of each dial
+  std::vector<int> candleAnswer = std::vector<int>(6, 0);  // lighting order of the six candles
+  std::vector<int> dial1Answer = std::vector<int>(3, 0);   // target entry of each dial
   std::vector<int> dial2Answer = std::vector<int>(3, 0);
   std::vector<int> dial3Answer = std::vector<int>(4, 0);
   std::vector<int> dial4Answer = std::vector<int>(4, 0);
   std::vector<int> dial5Answer = std::vector<int>(4, 0);
-  std::vector<int> lamps1Answer = std::vector<int>(6, 0);    // lamp pattern, 1 = on
+  std::vector<int> lamps1Answer = std::vector<int>(6, 0);  // lamp pattern, 1 = on
   std::vector<int> lamps2Answer = std::vector<int>(8, 0);
   std::vector<int> lamps3Answer = std::vector<int>(6, 0);
   std::vector<int> lamps4Answer = std::vector<int>(6, 0);
@@ -146,18 +146,18 @@ class ButtonPassManager : public Behaviour {
   std::vector<int> pushIn1AnswerA = std::vector<int>(4, 0);  // push order A of buttons 1..4 (gives lockValue 4)
   std::vector<int> pushIn1AnswerB = std::vector<int>(4, 0);  // push order B, beginning differently (secondLockValue 4)
   std::vector<int> pushIn2Answer = std::vector<int>(4, 0);   // push order of buttons 1..4
-  std::vector<int> sink1Answer = std::vector<int>(6, 0);      // press sequence of buttons 1..3
-  std::vector<int> sink2Answer = std::vector<int>(6, 0);      // press sequence of buttons 1..3 (the tree clue)
-  std::vector<int> sink3Answer = std::vector<int>(5, 0);      // press sequence of buttons 1..2
-  std::vector<int> colour1Answer = std::vector<int>(3, 0);    // target entry of each position
+  std::vector<int> sink1Answer = std::vector<int>(6, 0);     // press sequence of buttons 1..3
+  std::vector<int> sink2Answer = std::vector<int>(6, 0);     // press sequence of buttons 1..3 (the tree clue)
+  std::vector<int> sink3Answer = std::vector<int>(5, 0);     // press sequence of buttons 1..2
+  std::vector<int> colour1Answer = std::vector<int>(3, 0);   // target entry of each position
   std::vector<int> colour2Answer = std::vector<int>(3, 0);
   std::vector<int> colour3Answer = std::vector<int>(4, 0);
   std::vector<int> colour4Answer = std::vector<int>(4, 0);
   std::vector<int> colour5Answer = std::vector<int>(4, 0);
   std::vector<int> colour6Answer = std::vector<int>(4, 0);
-  std::vector<int> keypad1Answer = std::vector<int>(5, 0);    // press sequence of buttons 1..2 (the light clue)
-  std::vector<int> keypad2Answer = std::vector<int>(5, 0);    // press sequence of buttons 1..4 (ButtonPass2)
-  std::vector<int> keypad3Answer = std::vector<int>(6, 0);    // press sequence of buttons 1..2 (ButtonPass3)
+  std::vector<int> keypad1Answer = std::vector<int>(5, 0);  // press sequence of buttons 1..2 (the light clue)
+  std::vector<int> keypad2Answer = std::vector<int>(5, 0);  // press sequence of buttons 1..4 (ButtonPass2)
+  std::vector<int> keypad3Answer = std::vector<int>(6, 0);  // press sequence of buttons 1..2 (ButtonPass3)
 
   void start() override;
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "core/behaviour.hpp"
@@ -39,8 +39,10 @@ class ItemManager : public Behaviour {
   // screw2Used "nezi_In" and "nezi2_In".
   int tanaopen_In = 0, tanaopen2_In = 0, keyUsed = 0, bonusKeyUsed = 0, candle_In = 0, fireLit = 0, fire2_In = 0,
       water_In = 0;
-  int water2_In = 0, yogore_In = 0, totte_In = 0, totte2_In = 0, lampItem1In = 0, lampItem2In = 0, tama3_In = 0, paperUsed = 0;
-  int tama5_In = 0, candleUsed = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0, tama10_In = 0, tama11_In = 0, tama12_In = 0;
+  int water2_In = 0, yogore_In = 0, totte_In = 0, totte2_In = 0, lampItem1In = 0, lampItem2In = 0, tama3_In = 0,
+      paperUsed = 0;
+  int tama5_In = 0, candleUsed = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0, tama10_In = 0, tama11_In = 0,
+      tama12_In = 0;
   int tama13_In = 0, tama14_In = 0, tama15_In = 0, tama16_In = 0, tama17_In = 0, tama18_In = 0, tama19_In = 0,
       tama20_In = 0;
   std::vector<int> Panel1_In = std::vector<int>(3);  // panel holder 1: items 16, 17 put in

@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "content/assets.hpp"
 #include "audio/audio.hpp"
-#include "core/behaviour.hpp"
-#include "core/browser.hpp"
 #include "base/geometry.hpp"
 #include "base/log.hpp"
-#include "save/pref_store.hpp"
+#include "content/assets.hpp"
 #include "content/scene_loader.hpp"
 #include "content/settings.hpp"
+#include "core/behaviour.hpp"
+#include "core/browser.hpp"
 #include "core/world.hpp"
 #include "core/world_snapshot.hpp"
+#include "save/pref_store.hpp"
 #include "solver/model_ads.hpp"
 
 namespace er {
@@ -41,7 +41,9 @@ struct StateKey {
   friend bool operator==(const StateKey&, const StateKey&) = default;
 };
 struct StateKeyHash {
-  std::size_t operator()(const StateKey& k) const { return static_cast<std::size_t>(k.a ^ (k.b * 0x9e3779b97f4a7c15ull)); }
+  std::size_t operator()(const StateKey& k) const {
+    return static_cast<std::size_t>(k.a ^ (k.b * 0x9e3779b97f4a7c15ull));
+  }
 };
 
 // 128 bits that name these bytes.
@@ -55,9 +57,9 @@ struct Move {
   enum class Kind { Tap, Wait, CloseAdvert, WatchAdvert, AnswerLoad, FailLoad, Relaunch };
   bool network() const { return kind == Kind::AnswerLoad || kind == Kind::FailLoad || failShow; }
   Kind kind = Kind::Tap;
-  Vec2 at;               // Tap: a point where the hit test reaches the control
-  std::string control;   // Tap: the control's object name; AnswerLoad: the advert's format
-  bool input = false;    // Tap: the control enters input on a lock panel
+  Vec2 at;                // Tap: a point where the hit test reaches the control
+  std::string control;    // Tap: the control's object name; AnswerLoad: the advert's format
+  bool input = false;     // Tap: the control enters input on a lock panel
   bool failShow = false;  // Tap: the advert it shows fails to show
   // Tap: slot `select` is selected first (a tap on it), for a control that
   // reads which slot is selected.
@@ -195,7 +197,7 @@ class GameSession {
     int handler = -1;
   };
   std::vector<SlotControl> slots_;  // [k - 1]: slot k
-  SceneObject* frame_ = nullptr;     // the selection's frame
+  SceneObject* frame_ = nullptr;    // the selection's frame
   // Whether slot k can be selected now: its handler tried, then undone
   // (selecting changes only the selection and the frame's place).
   bool selectable(int k);

@@ -38,8 +38,8 @@ struct SearchOptions {
 // What one search found.
 struct SearchReport {
   std::string name;
-  std::size_t states = 0;        // distinct states found (merged as docs/solver.md says)
-  std::size_t saves = 0;         // distinct saves explored
+  std::size_t states = 0;  // distinct states found (merged as docs/solver.md says)
+  std::size_t saves = 0;   // distinct saves explored
   // Saves found, and how many of them were explored, by the sum of their
   // values, in rising order: how the saves grow with the progress.
   struct Level {
@@ -53,11 +53,11 @@ struct SearchReport {
     std::string values;  // the values that are not 0, as KEY=VALUE words
   };
   std::vector<BigSave> largest;
-  std::size_t expanded = 0;      // states whose moves were all played
+  std::size_t expanded = 0;  // states whose moves were all played
   std::size_t movesPlayed = 0;
-  bool complete = true;          // false: the bound stopped it before the last state
-  bool outOfMemory = false;      // the memory limit stopped it
-  bool interrupted = false;      // SearchOptions::stop ended it
+  bool complete = true;      // false: the bound stopped it before the last state
+  bool outOfMemory = false;  // the memory limit stopped it
+  bool interrupted = false;  // SearchOptions::stop ended it
   double seconds = 0;
   // States from which the player cannot reach the end whatever the advert
   // network answers: not even with a network that never answers again.
@@ -71,9 +71,9 @@ struct SearchReport {
   // Selections moved to the first slot that can be selected, and those left
   // where they were because taps on the slots could not bring them back.
   std::size_t selectionsMoved = 0, selectionsKept = 0;
-  std::size_t deadSaves = 0;     // saves that, continued, can no longer reach the end
-  int longestShortest = -1;      // taps: the most any found state needs to the end
-  int solutionTaps = -1;         // taps of the shortest solution from the start
+  std::size_t deadSaves = 0;          // saves that, continued, can no longer reach the end
+  int longestShortest = -1;           // taps: the most any found state needs to the end
+  int solutionTaps = -1;              // taps of the shortest solution from the start
   std::vector<std::string> solution;  // console script from a new game to the end
   std::vector<std::string> deadEnd;   // console script from a new game into a dead state
   std::optional<GameState> endState;  // where the solution ends
@@ -95,7 +95,7 @@ class Search {
   // The shortest way (in moves) from `from` to a state for which `target`
   // holds, searched directly over concrete states; none within `limit` states.
   std::optional<std::pair<std::vector<std::string>, GameState>> reach(const GameState& from, const Goal& target,
-                                                                        std::size_t limit);
+                                                                      std::size_t limit);
 
  private:
   GameSession& game_;
@@ -120,7 +120,7 @@ class Search {
   };
   struct Save {
     std::vector<std::pair<std::string, std::int64_t>> values;  // by name; a missing key is 0 and left out
-    std::int64_t level = 0;            // the sum of the values
+    std::int64_t level = 0;                                    // the sum of the values
     std::vector<int> nodes;
     int relaunch = -1;    // the state of quitting and continuing this save
     int relaunchAd = -1;  // the same with the title's interstitial in time (it may be the same state)
@@ -213,7 +213,7 @@ class Search {
   // bring back to the one of `s` (named by its whole key: it is not merged).
   // Stops when `onExit` returns true. Returns how many were kept apart so.
   int closure(const GameState& s, const StateKey& key, const Goal& goal, bool wantLines,
-               const std::function<bool(Exit&)>& onExit);
+              const std::function<bool(Exit&)>& onExit);
 };
 
 }  // namespace er::solver

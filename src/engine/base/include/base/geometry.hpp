@@ -25,8 +25,8 @@ struct Rect {
   bool contains(Vec2 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
   bool overlaps(const Rect& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
   Rect intersect(const Rect& o) const {
-    Rect r{left > o.left ? left : o.left, bottom > o.bottom ? bottom : o.bottom,
-           right < o.right ? right : o.right, top < o.top ? top : o.top};
+    Rect r{left > o.left ? left : o.left, bottom > o.bottom ? bottom : o.bottom, right < o.right ? right : o.right,
+           top < o.top ? top : o.top};
     return r;
   }
   bool empty() const { return right <= left || top <= bottom; }

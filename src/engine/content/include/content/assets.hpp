@@ -18,14 +18,14 @@ namespace er {
 struct Shape {
   enum class Kind { Rect, Ellipse, Line, Text };
   Kind kind = Kind::Rect;
-  Rect box;            // Rect, Ellipse, Text: the area; Line: from (left,bottom) to (right,top)
-  Color color;         // fill (Rect, Ellipse), stroke (Line), glyphs (Text)
+  Rect box;                   // Rect, Ellipse, Text: the area; Line: from (left,bottom) to (right,top)
+  Color color;                // fill (Rect, Ellipse), stroke (Line), glyphs (Text)
   Color outline{0, 0, 0, 0};  // Rect, Ellipse: border colour (alpha 0 = none)
-  float width = 2;     // Line and outline thickness
-  float radius = 0;    // Rect: corner radius (0: square corners)
-  std::string text;    // Text
-  float size = 16;     // Text height
-  bool bold = false;   // Text: the bold face
+  float width = 2;            // Line and outline thickness
+  float radius = 0;           // Rect: corner radius (0: square corners)
+  std::string text;           // Text
+  float size = 16;            // Text height
+  bool bold = false;          // Text: the bold face
 };
 
 // A picture: drawn from shapes described in data, read from a PNG file, or
@@ -47,16 +47,16 @@ struct Clip {
   enum class Wave { Sine, Square, Triangle, Noise };
   struct Note {
     Wave wave = Wave::Sine;
-    float freq = 440;     // start frequency, Hz
-    float freqEnd = 0;    // end frequency (0 = same as start)
+    float freq = 440;   // start frequency, Hz
+    float freqEnd = 0;  // end frequency (0 = same as start)
     float seconds = 0.1f;
     float volume = 0.5f;  // 0..1
   };
-  std::vector<Note> notes;    // played one after another
+  std::vector<Note> notes;  // played one after another
   // When set, the clip is this file, decoded by the mixer when it first plays
   // (never in headless runs, which only record clip names).
   std::filesystem::path file;
-  bool loop = false;          // music: loops while its player's object is shown
+  bool loop = false;  // music: loops while its player's object is shown
   // Music only: the clip an object plays instead when, as its scene loads,
   // the save data holds `value` under `saveKey` (the bonus area's own piece).
   struct Instead {

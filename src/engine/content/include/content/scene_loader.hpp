@@ -32,7 +32,8 @@ class Settings;
 //               exist and have an <svg> root with a viewBox (or pixel width
 //               and height); nanosvg's subset applies (no <use>, <text>,
 //               clipPath, mask or filter).
-//   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}]} | {"wav": FILE} | {"ogg": FILE} }
+//   "clips":    { NAME: {"notes": [{"wave", "freq", "freq_end", "seconds", "volume"}]} | {"wav": FILE} | {"ogg": FILE}
+//   }
 //               (each may add "loop": bool; FILE is relative to the content folder and must exist;
 //               music may add "instead": {"save_key": KEY, "value": N (default 1), "clip": CLIP}, the
 //               clip an object plays instead when the save data holds N under KEY as the scene loads)
@@ -75,9 +76,9 @@ class SceneLoader final : public SceneSource {
   // (content/svg_check.hpp: not cut short, bounded work to draw). Their view
   // boxes are read with the scene either way, for the sprites' sizes.
   enum class PictureChecks {
-    AtLoad,    // as the scene's files are first read: a bad picture fails its build
-    WhenDrawn, // in checkPictures(), which whatever draws calls first: a run
-               // that draws nothing (headless) reads no more of its pictures
+    AtLoad,     // as the scene's files are first read: a bad picture fails its build
+    WhenDrawn,  // in checkPictures(), which whatever draws calls first: a run
+                // that draws nothing (headless) reads no more of its pictures
   };
   SceneLoader(std::filesystem::path contentDir, const ClassRegistry& classes, AssetLibrary& assets,
               const Settings& settings, PictureChecks checks = PictureChecks::AtLoad);

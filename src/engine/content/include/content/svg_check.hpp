@@ -11,10 +11,10 @@
 namespace er {
 
 struct SvgLimits {
-  std::size_t bytes = 8u << 20;             // the file
-  std::size_t elements = 50'000;            // elements in the document
-  std::size_t pathSegments = 2'500;         // segments of one path (or points of a polyline or polygon)
-  std::size_t pictureSegments = 20'000;    // segments of all its paths
+  std::size_t bytes = 8u << 20;          // the file
+  std::size_t elements = 50'000;         // elements in the document
+  std::size_t pathSegments = 2'500;      // segments of one path (or points of a polyline or polygon)
+  std::size_t pictureSegments = 20'000;  // segments of all its paths
 };
 
 // Throws std::runtime_error saying what is wrong (and where, for a path).

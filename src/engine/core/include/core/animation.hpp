@@ -24,9 +24,9 @@ struct Sprite;
 // (linear between keys; one key holds for the whole run; none leaves the
 // value as it is).
 struct Tween {
-  std::vector<float> x, y;      // offset from the drawn place, logical units
-  std::vector<float> alpha;     // multiplies the picture's alpha
-  std::vector<Rect> crop;       // the part of the box shown, in fractions of it (0..1, y up)
+  std::vector<float> x, y;   // offset from the drawn place, logical units
+  std::vector<float> alpha;  // multiplies the picture's alpha
+  std::vector<Rect> crop;    // the part of the box shown, in fractions of it (0..1, y up)
   bool empty() const { return x.empty() && y.empty() && alpha.empty() && crop.empty(); }
 };
 
@@ -78,7 +78,7 @@ struct Appearance {
   Vec2 offset{0, 0};
   float alpha = 1;
   Rect crop{0, 0, 1, 1};
-  bool cropped = false;  // drawn only inside `crop` of its place (its box when the crop is whole)
+  bool cropped = false;            // drawn only inside `crop` of its place (its box when the crop is whole)
   const Sprite* sprite = nullptr;  // null: the object's own
   const Sprite* over = nullptr;
   Vec2 overOffset{0, 0};

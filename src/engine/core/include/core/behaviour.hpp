@@ -294,15 +294,24 @@ class ClassBuilder {
 
   template <class M>
   static constexpr FieldKind kindOf() {
-    if constexpr (std::is_same_v<M, int>) return FieldKind::Int;
-    else if constexpr (std::is_same_v<M, float>) return FieldKind::Float;
-    else if constexpr (std::is_same_v<M, bool>) return FieldKind::Bool;
-    else if constexpr (std::is_same_v<M, std::string>) return FieldKind::Text;
-    else if constexpr (std::is_same_v<M, std::vector<int>>) return FieldKind::IntArray;
-    else if constexpr (std::is_same_v<M, SceneObject*>) return FieldKind::Object;
-    else if constexpr (std::is_same_v<M, std::vector<SceneObject*>>) return FieldKind::ObjectArray;
-    else if constexpr (std::is_same_v<M, Sprite*>) return FieldKind::Sprite;
-    else if constexpr (std::is_same_v<M, std::vector<Sprite*>>) return FieldKind::SpriteArray;
+    if constexpr (std::is_same_v<M, int>)
+      return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>)
+      return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, bool>)
+      return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, std::string>)
+      return FieldKind::Text;
+    else if constexpr (std::is_same_v<M, std::vector<int>>)
+      return FieldKind::IntArray;
+    else if constexpr (std::is_same_v<M, SceneObject*>)
+      return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, std::vector<SceneObject*>>)
+      return FieldKind::ObjectArray;
+    else if constexpr (std::is_same_v<M, Sprite*>)
+      return FieldKind::Sprite;
+    else if constexpr (std::is_same_v<M, std::vector<Sprite*>>)
+      return FieldKind::SpriteArray;
     else {
       static_assert(std::is_same_v<M, Clip*>, "unsupported field type");
       return FieldKind::Clip;

@@ -31,17 +31,28 @@ struct ComputedField {
 template <class F>
 decltype(auto) withFieldType(FieldKind kind, F&& fn) {
   switch (kind) {
-    case FieldKind::Int: return fn(std::type_identity<int>{});
-    case FieldKind::Float: return fn(std::type_identity<float>{});
-    case FieldKind::Bool: return fn(std::type_identity<bool>{});
-    case FieldKind::Text: return fn(std::type_identity<std::string>{});
-    case FieldKind::IntArray: return fn(std::type_identity<std::vector<int>>{});
-    case FieldKind::Object: return fn(std::type_identity<SceneObject*>{});
-    case FieldKind::ObjectArray: return fn(std::type_identity<std::vector<SceneObject*>>{});
-    case FieldKind::Sprite: return fn(std::type_identity<Sprite*>{});
-    case FieldKind::SpriteArray: return fn(std::type_identity<std::vector<Sprite*>>{});
-    case FieldKind::Clip: return fn(std::type_identity<Clip*>{});
-    case FieldKind::Computed: break;
+    case FieldKind::Int:
+      return fn(std::type_identity<int>{});
+    case FieldKind::Float:
+      return fn(std::type_identity<float>{});
+    case FieldKind::Bool:
+      return fn(std::type_identity<bool>{});
+    case FieldKind::Text:
+      return fn(std::type_identity<std::string>{});
+    case FieldKind::IntArray:
+      return fn(std::type_identity<std::vector<int>>{});
+    case FieldKind::Object:
+      return fn(std::type_identity<SceneObject*>{});
+    case FieldKind::ObjectArray:
+      return fn(std::type_identity<std::vector<SceneObject*>>{});
+    case FieldKind::Sprite:
+      return fn(std::type_identity<Sprite*>{});
+    case FieldKind::SpriteArray:
+      return fn(std::type_identity<std::vector<Sprite*>>{});
+    case FieldKind::Clip:
+      return fn(std::type_identity<Clip*>{});
+    case FieldKind::Computed:
+      break;
   }
   return fn(std::type_identity<ComputedField>{});
 }

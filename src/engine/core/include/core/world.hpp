@@ -91,7 +91,7 @@ class World {
   const ClassRegistry& classes() const { return classes_; }
 
   // Scene flow.
-  void requestLoad(std::string sceneName);      // takes effect at step 8 of the frame
+  void requestLoad(std::string sceneName);  // takes effect at step 8 of the frame
   // At once (start-up, console). Throws the scene's error when it cannot be
   // built, and the current scene stays as it was.
   void loadNow(const std::string& sceneName);

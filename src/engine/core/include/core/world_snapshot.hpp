@@ -55,15 +55,15 @@ struct CallState {
 
 struct WorldSnapshot {
   std::string scene;
-  std::int64_t load = 0;       // the world's scene-load count when taken
-  std::uint64_t layout = 0;    // a hash of the object names in drawing order
+  std::int64_t load = 0;     // the world's scene-load count when taken
+  std::uint64_t layout = 0;  // a hash of the object names in drawing order
   std::int64_t frame = 0;
   Ticks now = 0;
   std::int64_t nextSeq = 0;
-  std::vector<ObjectState> objects;  // drawing order
-  std::string fields;                // every bound field, encoded in table order
-  std::string latentFields;          // the fields a Snapshotter's filter set apart
-  std::vector<std::uint8_t> started; // per behaviour: 1 awoken, 2 started
+  std::vector<ObjectState> objects;   // drawing order
+  std::string fields;                 // every bound field, encoded in table order
+  std::string latentFields;           // the fields a Snapshotter's filter set apart
+  std::vector<std::uint8_t> started;  // per behaviour: 1 awoken, 2 started
   std::vector<CallState> calls;
   // The preference store: every key name it knew when taken (shared while the
   // store learns no new name) and each key's value, absent ones as kNoValue.
@@ -71,7 +71,9 @@ struct WorldSnapshot {
   std::shared_ptr<const std::vector<std::string>> prefNames;
   std::vector<std::int64_t> prefValues;
 
-  friend bool operator==(const WorldSnapshot& a, const WorldSnapshot& b) { return a.differenceFrom(b).empty() && a.load == b.load; }
+  friend bool operator==(const WorldSnapshot& a, const WorldSnapshot& b) {
+    return a.differenceFrom(b).empty() && a.load == b.load;
+  }
   // The value of a key of the store, or kNoValue.
   std::int64_t pref(const std::string& name) const;
   // The first difference from `o` in words ("" when equal), for test messages.
@@ -123,8 +125,8 @@ class Snapshotter {
     PointerIndex behaviourIndex;
     std::vector<Slot> slots;  // behaviours in snapshot order, each one's fields in table order
   } layout_;
-  std::string fieldScratch_, latentScratch_;  // where take writes the fields first
-  std::shared_ptr<const std::vector<std::string>> prefNames_;  // the names of the last snapshot taken
+  std::string fieldScratch_, latentScratch_;                       // where take writes the fields first
+  std::shared_ptr<const std::vector<std::string>> prefNames_;      // the names of the last snapshot taken
   std::shared_ptr<const std::vector<std::string>> restoredNames_;  // and of the last one restored,
   std::vector<std::uint32_t> restoredKeys_;                        // with their keys in this store
   const Layout& layout();

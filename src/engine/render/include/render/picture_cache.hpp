@@ -73,7 +73,7 @@ struct Picture {
   // blending (empty: all alike).
   std::vector<RowBand> bands;
   std::size_t bytes = 0;
-  std::uint64_t lastUse = 0;       // the frame that last drew it
+  std::uint64_t lastUse = 0;  // the frame that last drew it
 };
 
 struct CacheSettings {

@@ -17,7 +17,15 @@ class Log;
 // What the player is told about saving: when it stops (and why), when it
 // comes back, when a damaged save was set aside, and when there is no folder
 // to save in at all.
-enum class SaveNotice { StoppedDiskFull, StoppedReadOnly, StoppedInUse, StoppedUnavailable, Resumed, MovedAside, NoFolder };
+enum class SaveNotice {
+  StoppedDiskFull,
+  StoppedReadOnly,
+  StoppedInUse,
+  StoppedUnavailable,
+  Resumed,
+  MovedAside,
+  NoFolder
+};
 
 // A key of the preference store, resolved once from its name.
 struct PrefKey {
@@ -80,7 +88,7 @@ class PrefStore {
   bool clearPending_ = false;         // deleteAll() since the last commit
 
   void markDirty(std::uint32_t index);
-  void markClean();  // after a successful write: nothing is pending any more
+  void markClean();                               // after a successful write: nothing is pending any more
   void loaded(std::string_view name, int value);  // for implementations reading the disk
   void notify(SaveNotice n) { notices_.push_back(n); }
 

@@ -89,9 +89,9 @@ class ItemManagerBehaviour : public ItemManager {
 
   // Moves the selection frame over the selected slot (rest position for 0).
   void moveSelectionFrame();
-  void openZoom();         // opens the zoom view on the selected item
-  void tapZoomPicture();   // tap on the zoom picture: combine / open
-  void closeZoom();        // closes the zoom view (not while a timed use runs)
+  void openZoom();        // opens the zoom view on the selected item
+  void tapZoomPicture();  // tap on the zoom picture: combine / open
+  void closeZoom();       // closes the zoom view (not while a timed use runs)
 
   // Item uses on the room are rows of a table, bound by name; the timed one,
   // the nail, is its own operation.
@@ -104,9 +104,9 @@ class ItemManagerBehaviour : public ItemManager {
   static void bind(ClassBuilder<ItemManagerBehaviour>& b);
 
  private:
-  bool started_ = false;          // the scene has started (the console's "audioSource")
-  MoveManager* move_ = nullptr;   // "MoveManager", found at scene start
-  save::Mirror mirror_;           // the 90 item keys
+  bool started_ = false;         // the scene has started (the console's "audioSource")
+  MoveManager* move_ = nullptr;  // "MoveManager", found at scene start
+  save::Mirror mirror_;          // the 90 item keys
   // The zoom pictures one tap away were told to the world for this selected
   // slot and this zoom picture.
   int zoomSlotSeen_ = -1;

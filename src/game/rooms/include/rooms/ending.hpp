@@ -23,7 +23,7 @@ struct Ending {
   SceneObject* endScreen = nullptr;          // OPENURL_Gamen
   SceneObject* bonusEndScreen = nullptr;     // OPENURL_Gamen2
   SceneObject* congratulation = nullptr;     // Congratulation
-  StepHandles<3> steps;  // CLEAR_Display, congratulation, OPENURL
+  StepHandles<3> steps;                      // CLEAR_Display, congratulation, OPENURL
 
   void tapFinalDoor(Rooms& r, int which);  // 0: the house, 1: the bonus area
   void start(Rooms& r);

@@ -18,12 +18,12 @@ struct Fades {
   enum Track { kPassage = 0, kRedraw = 1 };
   // The steps of each track: frames 0, 1, ..., 13, 12, ..., 1, 0.
   static constexpr std::array<StepFamily, 2> kStepFamilies{{{"FADE_%d", 1, 26}, {"FADE2_%d", 1, 26}}};
-  SceneObject* passageOverlay = nullptr;  // Fade_Go
-  SceneObject* redrawOverlay = nullptr;   // Fade2_Go
+  SceneObject* passageOverlay = nullptr;                                   // Fade_Go
+  SceneObject* redrawOverlay = nullptr;                                    // Fade2_Go
   std::vector<Sprite*> passageFrames = std::vector<Sprite*>(14, nullptr);  // Fade_Sp
   std::vector<Sprite*> redrawFrames = std::vector<Sprite*>(14, nullptr);   // Fade2_Sp
-  int running = 0;  // NoBack2_In: 1 while a fade runs
-  std::array<StepHandles<27>, 2> steps;  // FADE_1..26, FADE2_1..26
+  int running = 0;                                                         // NoBack2_In: 1 while a fade runs
+  std::array<StepHandles<27>, 2> steps;                                    // FADE_1..26, FADE2_1..26
 
   void start(Rooms& r, Track track);
   void step(Rooms& r, Track track, int n);  // n = 1..26

@@ -17,17 +17,17 @@ struct MenuHints {
   static constexpr int kFirstPage = 0;
   static constexpr int kLastPage = 16;
 
-  SceneObject* menuPanel = nullptr;           // Menu_Go
-  SceneObject* unlockOffer = nullptr;         // KouryakuCheck_Go: "unlock the hints?"
-  SceneObject* viewer = nullptr;              // Kouryaku_Go: its picture is the page shown
-  SceneObject* musicOnMark = nullptr;         // BGMON_Go
-  SceneObject* musicOffMark = nullptr;        // BGMOFF_Go
-  SceneObject* pageBackControl = nullptr;     // KouryakuPageButton1_Go: hidden on the first page
-  SceneObject* pageForwardControl = nullptr;  // KouryakuPageButton2_Go: hidden on the last
-  SceneObject* music = nullptr;               // BGM: the background music, hidden while it is off
+  SceneObject* menuPanel = nullptr;                                // Menu_Go
+  SceneObject* unlockOffer = nullptr;                              // KouryakuCheck_Go: "unlock the hints?"
+  SceneObject* viewer = nullptr;                                   // Kouryaku_Go: its picture is the page shown
+  SceneObject* musicOnMark = nullptr;                              // BGMON_Go
+  SceneObject* musicOffMark = nullptr;                             // BGMOFF_Go
+  SceneObject* pageBackControl = nullptr;                          // KouryakuPageButton1_Go: hidden on the first page
+  SceneObject* pageForwardControl = nullptr;                       // KouryakuPageButton2_Go: hidden on the last
+  SceneObject* music = nullptr;                                    // BGM: the background music, hidden while it is off
   std::vector<Sprite*> pages = std::vector<Sprite*>(40, nullptr);  // Kouryaku_Sp
-  int musicOff = 0;  // BGMOFF_In: 1 while the music is off; not saved
-  int page = 0;      // KouryakuPage_In: the index of the page shown; not saved
+  int musicOff = 0;                                                // BGMOFF_In: 1 while the music is off; not saved
+  int page = 0;  // KouryakuPage_In: the index of the page shown; not saved
 
   void openMenu(Rooms& r);
   void closeMenu(Rooms& r);

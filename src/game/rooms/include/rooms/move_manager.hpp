@@ -7,8 +7,8 @@
 #include "model/move_manager.hpp"
 #include "model/save_mirror.hpp"
 #include "model/view_neighbours.hpp"
-#include "rooms/book.hpp"
 #include "rooms/bonus.hpp"
+#include "rooms/book.hpp"
 #include "rooms/ending.hpp"
 #include "rooms/fades.hpp"
 #include "rooms/menu_hints.hpp"
@@ -40,12 +40,12 @@ struct Clip;
 class Rooms final : public MoveManager {
  public:
   // ---- Views -----------------------------------------------------------
-  SceneObject* canvas = nullptr;              // move: the view canvas that Display moves
-  SceneObject* navigationControls = nullptr;  // LeftRightBack: shown on the walls only
-  SceneObject* parkedAside = nullptr;         // PMove_Go: kept at one place off the views
-  SceneObject* snow = nullptr;                // Pyuki_Go: over the snowy views only
-  SceneObject* backBlocker = nullptr;         // No_Back: covers the back control while a sequence runs
-  SceneObject* stairDoors = nullptr;          // T13OPEN_Go: shown exactly while open flag 13 is 1
+  SceneObject* canvas = nullptr;               // move: the view canvas that Display moves
+  SceneObject* navigationControls = nullptr;   // LeftRightBack: shown on the walls only
+  SceneObject* parkedAside = nullptr;          // PMove_Go: kept at one place off the views
+  SceneObject* snow = nullptr;                 // Pyuki_Go: over the snowy views only
+  SceneObject* backBlocker = nullptr;          // No_Back: covers the back control while a sequence runs
+  SceneObject* stairDoors = nullptr;           // T13OPEN_Go: shown exactly while open flag 13 is 1
   SceneObject* stairDoorsSeenAbove = nullptr;  // T13OPEN_Go2: the same
   // What the pictures show once something is opened (a box drawn open in every
   // view that sees it): each shown exactly while its flag is 1 (rooms' table
@@ -77,7 +77,7 @@ class Rooms final : public MoveManager {
   Clip* Zabuton_Oto = nullptr;    // the cushion
   Clip* Husuma_Oto = nullptr;     // a sliding door
   Clip* Door_Oto = nullptr;
-  Clip* Kai_Oto = nullptr;        // the stairs
+  Clip* Kai_Oto = nullptr;  // the stairs
 
   // ---- The parts ------------------------------------------------------------
   MenuHints menu;
@@ -91,7 +91,7 @@ class Rooms final : public MoveManager {
   // ---- Start-up, per-frame step, save data (move_manager.cpp) -----------
   void start() override;
   void update() override;
-  void clearSaved();  // All: clears the 26 saved integers in memory
+  void clearSaved();   // All: clears the 26 saved integers in memory
   void reloadScene();  // GAMESCENE: loads "GameScene" again (scheduled by the bonus entry)
 
   // ---- Views (view_table.cpp) -------------------------------------------
@@ -109,8 +109,8 @@ class Rooms final : public MoveManager {
   // ---- What the parts share --------------------------------------------------
   ItemManager* items() const { return items_; }
   ButtonPassManager* locks() const { return locks_; }
-  AdmobReward* reward();  // on rewardObject, or null
-  Behaviour* banner();    // on bannerObject, or null
+  AdmobReward* reward();      // on rewardObject, or null
+  Behaviour* banner();        // on bannerObject, or null
   int bannerDestroyHandle();  // AdMobBanner.PushdestroyButton, or -1
   // Schedules one of this behaviour's bound steps (nothing for an unbound handle).
   void after(int handle, double seconds);

@@ -25,10 +25,10 @@ struct TimedMechanisms {
   std::vector<Sprite*> movingDoorFrames = std::vector<Sprite*>(6, nullptr);  // DoorMove_Sp
   SceneObject* tree = nullptr;                                               // Tree_Go
   std::vector<Sprite*> treeFrames = std::vector<Sprite*>(4, nullptr);        // Tree_Sp
-  StepHandles<11> lightSteps;  // LIGHT1..10
-  StepHandles<6> moveSteps;    // MOVE_1..5
-  StepHandles<12> treeSteps;   // TREE0..11
-  StepHandles<3> orbSteps;     // ORB_1, ORB_2
+  StepHandles<11> lightSteps;                                                // LIGHT1..10
+  StepHandles<6> moveSteps;                                                  // MOVE_1..5
+  StepHandles<12> treeSteps;                                                 // TREE0..11
+  StepHandles<3> orbSteps;                                                   // ORB_1, ORB_2
 
   void switchLightOn(Rooms& r);
   void lightStep(Rooms& r, int n);  // LIGHT1..10

@@ -4,9 +4,9 @@
 #include <deque>
 #include <string_view>
 
-#include "save/pref_store.hpp"
 #include "base/ticks.hpp"
 #include "core/world.hpp"
+#include "save/pref_store.hpp"
 
 namespace er {
 
