@@ -44,8 +44,10 @@ struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   bool sceneSet = true;  // may be given a value by the scene data
-  // A player's choice that no saved progress holds (a dial's position, a
-  // placed coin): the solver may treat its values as one state.
+  // A player's choice that no saved progress holds: an integer field is a
+  // position (a dial's, a placed coin's) the solver may treat as one state; an
+  // object field is an object that only shows such choices (a puzzle's image,
+  // the music switch's mark).
   bool input = false;
   // Where the field lives in a behaviour of the class: the same place for the
   // behaviour's whole life (snapshots resolve it once per scene load).
@@ -59,7 +61,9 @@ struct HandlerInfo {
   // the others only run as the behaviour's own scheduled calls.
   bool isPublic = true;
   std::function<void(Behaviour&)> call;
-  // Sets a player's choice (an input field) and nothing the save holds.
+  // A control the solver plays from every position of the input fields: one
+  // that sets a player's choice, or one that reads those choices (a lock's or
+  // a coin puzzle's opener, which then writes its open flag).
   bool input = false;
 };
 
