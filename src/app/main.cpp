@@ -1,5 +1,6 @@
 // escape-room: the game, in a window or headless.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -283,7 +284,7 @@ int runHeadless(World& world, SceneLoader& loader, const Options& opt, Recording
     return console.run(in, std::cout, std::cerr, true);
   }
   if (opt.console) {
-    UntilQuitSignal lines(std::cin.rdbuf());
+    FdUntilQuitSignal lines(STDIN_FILENO);
     std::istream in(&lines);
     return console.run(in, std::cout, std::cerr, false);
   }
