@@ -141,6 +141,15 @@ class WalkThroughTest(unittest.TestCase):
                     self.shown(line.strip())
 
 
+    def test_the_example_game_build_finds_a_library_it_would_not_build_again(self):
+        # The rooms include the lock model's header: built again without them,
+        # the example game would mix two versions of ButtonPassManager.
+        header = next(s["file"] for s in example.steps() if "insert" in s)
+        outside = example.includers_outside({header}, ["src/game/locks"])
+        self.assertIn("src/game/rooms/openers.cpp", outside)
+        self.assertEqual(example.includers_outside({header}, ["src/game/locks", "src/game/rooms"]), [])
+
+
 class LockFaultsTest(unittest.TestCase):
     """A mistake in a lock description stops the tool with the file and what is wrong."""
 
