@@ -11,6 +11,10 @@ packages=(
   libsqlite3-dev zlib1g-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+# The tests' build runs the content tool (tools/content, on Debian's python3
+# with fontTools) to build the worked lock example as a game of its own
+# (cmake/LockExample.cmake), whose steps are JSON Patch edits (jsonpatch).
+packages+=(python3 python3-fonttools python3-jsonpatch)
 # The solver keeps the states it has still to explore compressed, and names
 # states by a hash of their bytes.
 packages+=(libzstd-dev libxxhash-dev)
@@ -39,7 +43,7 @@ fi
 # The content tools in tools/ run on Debian's python3 with fontTools (outlined
 # lettering); the tests run them to check their committed output.
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--tools" ]; then
-  packages+=(python3 python3-fonttools)
+  packages+=(python3 python3-fonttools python3-jsonpatch)
 fi
 
 missing=()

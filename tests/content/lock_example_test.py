@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The worked example of docs/adding-a-lock.md: a four-dial lock in a new
-close-up, added to a copy of the content by its lock description
-(lock_example/Change6.json) and its two views (lock_example/views.json). The
+close-up, added to a copy of the content by the walk-through's hand-written
+steps (lock_example/steps.json, performed by lock_example_build.apply). The
 content tool writes from them the lock's C++ row, its opener's row and handler
 name, the panel's scene objects, the hotspot into the close-up and the
-catalogue the tests read; `--check` first finds every one of them stale."""
+catalogue the tests read; `--check` first finds every one of them stale. The
+game built from the same steps plays the lock (ctest content_lock_example_plays)."""
 from __future__ import annotations
 
 import json
@@ -18,31 +19,18 @@ import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLE = pathlib.Path(__file__).resolve().parent / "lock_example"
+DOC = ROOT / "docs" / "adding-a-lock.md"
 SCENE = "content/scenes/GameScene"
+sys.path.insert(0, str(ROOT / "tools" / "content"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.dont_write_bytecode = True
+import lock_example_build as example  # noqa: E402
 
 
 def copy_of_the_game(tmp: pathlib.Path):
     for part in ("content", "tests/scripts", "tests/support", "src"):
         shutil.copytree(ROOT / part, tmp / part, ignore=shutil.ignore_patterns("*.cpp", "*.txt"))
     shutil.copytree(ROOT / "tools", tmp / "tools")
-
-
-def add_the_example(tmp: pathlib.Path):
-    """The hand-written steps of the example, as the docs give them."""
-    shutil.copy(EXAMPLE / "Change6.json", tmp / "tools/content/locks/Change6.json")
-    views = json.loads((EXAMPLE / "views.json").read_text())
-    vdir = tmp / "tools/content/views"
-    unused = json.loads((vdir / "unused.json").read_text())
-    for cell in views["replaces"]:
-        del unused["views"][cell]
-    (vdir / "unused.json").write_text(json.dumps(unused, indent=1))
-    house = json.loads((vdir / "house.json").read_text())
-    house["views"].update(views["views"])
-    for view, layers in views["art_layers"].items():
-        house["views"][view]["art"]["draw"] += layers
-    for view, hotspots in views["hotspots"].items():
-        house["views"][view]["hotspots"] += hotspots
-    (vdir / "house.json").write_text(json.dumps(house, indent=1))
 
 
 class WorkedExampleTest(unittest.TestCase):
@@ -53,7 +41,7 @@ class WorkedExampleTest(unittest.TestCase):
         cls.tool = [sys.executable, str(cls.tmp / "tools" / "content")]
         r = subprocess.run(cls.tool, capture_output=True, text=True)   # the copy as shipped, every output current
         assert r.returncode == 0, r.stderr
-        add_the_example(cls.tmp)
+        example.apply(cls.tmp, cls.tmp)
         cls.stale = subprocess.run(cls.tool + ["--check"], capture_output=True, text=True)
         cls.written = subprocess.run(cls.tool, capture_output=True, text=True)
 
@@ -111,11 +99,55 @@ class WorkedExampleTest(unittest.TestCase):
         self.assertIn('"View_FUDAPASS"', views)
         self.assertIn("MoveManager.AAFudapass", views)
 
-    def test_the_console_script_of_the_example_opens_it_by_taps_on_the_answer(self):
-        # The script taps each dial from 0 to its answer: it must agree with the description.
-        answer = json.loads((EXAMPLE / "Change6.json").read_text())["answer"]["Change6_Answer"]
-        taps = re.findall(r"^tap Change6_Btn(\d)$", (EXAMPLE / "open_change6.txt").read_text(), re.M)
-        self.assertEqual([taps.count(str(p + 1)) for p in range(4)], answer)
+class WalkThroughTest(unittest.TestCase):
+    """The docs give the steps the tests perform, and as many hand-written files."""
+
+    def setUp(self):
+        self.doc = DOC.read_text(encoding="utf-8")
+
+    def shown(self, text, doc=None):
+        self.assertTrue(text in (doc or self.doc), "docs/adding-a-lock.md does not show %s" % text)
+
+    def test_the_docs_name_the_hand_written_files_of_the_steps_and_no_more_than_four(self):
+        files = example.hand_written_files()
+        self.assertLessEqual(len(files), 4)
+        [line] = [p for p in self.doc.split("\n\n") if p.startswith("Hand-written for this lock")]
+        line = " ".join(line.split())
+        named = [f for f in re.findall(r"`([^`]+)`", line) if (ROOT / f).is_file() or f in files]
+        self.assertEqual(sorted(named), sorted(files))
+        count = {1: "one", 2: "two", 3: "three", 4: "four"}[len(files)]
+        self.assertIn("%s files" % count, line)
+        art = [s["file"] for s in example.steps() if s.get("art")]
+        self.assertTrue(art and all(f in files for f in art))
+
+    def test_the_docs_show_every_step(self):
+        flat = re.sub(r"\s+", "", self.doc)
+        for step in example.steps():
+            with self.subTest(file=step["file"]):
+                self.shown("## " + step["doc"])
+                self.shown("`%s`" % step["file"])
+                if "new" in step:
+                    self.shown("`tests/content/lock_example/%s`" % step["new"])
+                for op in step.get("patch", []):
+                    key = op["path"].rsplit("/", 1)[1]
+                    if op["op"] == "remove":
+                        self.shown("`%s`" % key)
+                        continue
+                    shown = json.dumps(op["value"], ensure_ascii=False, separators=(",", ":"))
+                    if key != "-":
+                        shown = json.dumps(key) + ":" + shown
+                    self.shown(re.sub(r"\s+", "", shown), flat)
+                for line in step.get("insert", []):
+                    self.shown(line.strip())
+
+
+    def test_the_example_game_build_finds_a_library_it_would_not_build_again(self):
+        # The rooms include the lock model's header: built again without them,
+        # the example game would mix two versions of ButtonPassManager.
+        header = next(s["file"] for s in example.steps() if "insert" in s)
+        outside = example.includers_outside({header}, ["src/game/locks"])
+        self.assertIn("src/game/rooms/openers.cpp", outside)
+        self.assertEqual(example.includers_outside({header}, ["src/game/locks", "src/game/rooms"]), [])
 
 
 class LockFaultsTest(unittest.TestCase):
@@ -137,14 +169,12 @@ class LockFaultsTest(unittest.TestCase):
         for change, where, what in cases:
             with self.subTest(what=what):
                 tmp = pathlib.Path(tempfile.mkdtemp())
-                shutil.copytree(ROOT / "tools/content/locks", tmp / "locks")
-                shutil.copytree(ROOT / "tools/content/views", tmp / "views")
-                add_views(tmp / "views")
+                example.apply(ROOT, tmp)  # the example's descriptions, as the extra input folder of the tool
                 rec = json.loads((EXAMPLE / "Change6.json").read_text())
                 change(rec)
-                (tmp / "locks/Change6.json").write_text(json.dumps(rec))
+                (tmp / "tools/content/locks/Change6.json").write_text(json.dumps(rec))
                 with self.assertRaises(model.ModelError) as e:
-                    model.load(tmp / "views", tmp / "locks")
+                    model.load(extra=tmp / "tools/content")
                 self.assertIn(where, str(e.exception))
                 self.assertIn(what, str(e.exception))
                 shutil.rmtree(tmp)
@@ -164,18 +194,5 @@ class LockCluesTest(unittest.TestCase):
         self.assertIn("locks/Change1.json: clue: no object 'Clue_Change1_Hat1' in the scene data", str(e.exception))
 
 
-def add_views(vdir: pathlib.Path):
-    views = json.loads((EXAMPLE / "views.json").read_text())
-    unused = json.loads((vdir / "unused.json").read_text())
-    for cell in views["replaces"]:
-        del unused["views"][cell]
-    (vdir / "unused.json").write_text(json.dumps(unused))
-    house = json.loads((vdir / "house.json").read_text())
-    house["views"].update(views["views"])
-    (vdir / "house.json").write_text(json.dumps(house))
-
-
 if __name__ == "__main__":
-    sys.path.insert(0, str(ROOT / "tools" / "content"))
-    sys.dont_write_bytecode = True
     unittest.main()

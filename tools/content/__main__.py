@@ -3,6 +3,9 @@ from it everything the game and its tests load.
 
     /usr/bin/python3 tools/content           write every output
     /usr/bin/python3 tools/content --check   fail (exit 1) when a committed output is stale
+    /usr/bin/python3 tools/content --input DIR --out OUT
+                                             the descriptions of DIR (its views/, locks/) in place of
+                                             or beside tools/content's, every output written under OUT
 
 Run from anywhere; paths are relative to the repository root. Outputs:
   content/scenes/GameScene/10_rooms.json .. 18_navigation.json   the views and navigation
@@ -41,8 +44,8 @@ def json_text(data) -> str:
     return json.dumps(data, indent=1, ensure_ascii=False) + "\n"
 
 
-def outputs(root: pathlib.Path) -> dict[str, str | bytes]:
-    m = model.load()
+def outputs(root: pathlib.Path, extra: pathlib.Path | None = None) -> dict[str, str | bytes]:
+    m = model.load(extra=extra)
     pics, svgs = art.pictures(m, root)
     drawing = ui.Ui(root)
     out: dict[str, str | bytes] = dict(svgs)
@@ -70,12 +73,18 @@ def main(argv=None) -> int:
     ap = argparse.ArgumentParser(prog="tools/content", description=__doc__.split("\n\n")[0])
     ap.add_argument("--check", action="store_true", help="compare with the files on disk, write nothing")
     ap.add_argument("--root", default=str(ROOT), help="the repository root (default: this tool's)")
+    ap.add_argument("--input", metavar="DIR", help="an extra input folder: its views/*.json and locks/*.json "
+                    "are read in place of tools/content's files of the same name, or beside them")
+    ap.add_argument("--out", metavar="OUT", help="the output root: every output is written (with --check, "
+                    "compared) under OUT instead of --root, at its path in the repository")
     ap.add_argument("--boxes", metavar="VIEW", help="print where VIEW's drawn objects lie, in scene units "
                     "(pos and size in the view's cell), for placing hand-kept controls on them")
     args = ap.parse_args(argv)
     root = pathlib.Path(args.root)
+    extra = pathlib.Path(args.input) if args.input else None
+    out_root = pathlib.Path(args.out) if args.out else root
     if args.boxes:
-        pics, _ = art.pictures(model.load(), root)
+        pics, _ = art.pictures(model.load(extra=extra), root)
         if args.boxes not in pics:
             print("tools/content: view %s has no picture" % args.boxes, file=sys.stderr)
             return 2
@@ -84,13 +93,13 @@ def main(argv=None) -> int:
             print('%-16s "pos": %s, "size": %s' % (name, json.dumps(pos), json.dumps(size)))
         return 0
     try:
-        out = outputs(root)
+        out = outputs(root, extra)
     except (model.ModelError, ValueError) as e:
         print("tools/content: " + str(e), file=sys.stderr)
         return 2
     stale = []
     for rel, text in out.items():
-        path = root / rel
+        path = out_root / rel
         data = text.encode("utf-8") if isinstance(text, str) else text
         if path.exists() and path.read_bytes() == data:
             continue
@@ -99,8 +108,8 @@ def main(argv=None) -> int:
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(data)
     # Pictures that are no longer drawn.
-    for path in sorted([*(root / art.ART_DIR).glob("*.svg"), *(root / "content/art/ui/mech").glob("*.svg")]):
-        rel = path.relative_to(root).as_posix()
+    for path in sorted([*(out_root / art.ART_DIR).glob("*.svg"), *(out_root / "content/art/ui/mech").glob("*.svg")]):
+        rel = path.relative_to(out_root).as_posix()
         if rel not in out:
             stale.append(rel)
             if not args.check:

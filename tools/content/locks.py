@@ -227,10 +227,14 @@ def _lock(path: pathlib.Path) -> Lock:
     return Lock(name, kind, rec, opener, panel["view"] if panel else None)
 
 
-def load(views: dict, locks_dir: pathlib.Path = LOCKS_DIR) -> list[Lock]:
+def load(views: dict, locks_dir: pathlib.Path = LOCKS_DIR, extra: pathlib.Path | None = None) -> list[Lock]:
     """Every lock, in the order of the C++ tables; the views that are panels
-    get their opener's number (View.opener)."""
-    found = [_lock(p) for p in sorted(locks_dir.glob("*.json"))]
+    get their opener's number (View.opener). A description in extra is read
+    in place of the one of the same name in locks_dir, or beside them."""
+    files = {p.name: p for p in locks_dir.glob("*.json")}
+    if extra is not None:
+        files.update({p.name: p for p in extra.glob("*.json")})
+    found = [_lock(files[name]) for name in sorted(files)]
     found.sort(key=lambda lk: (KINDS.index(lk.kind), _natural(lk.name)))
     openers: dict[int, str] = {}
     handlers: dict[str, str] = {}

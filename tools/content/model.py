@@ -211,11 +211,17 @@ def _back(where, b) -> Back | None:
     return Back("flag", to=b["go"], otherwise=b["else"], flag=b["when"])
 
 
-def load(views_dir: pathlib.Path = VIEWS_DIR, locks_dir: pathlib.Path | None = None) -> Model:
+def load(views_dir: pathlib.Path = VIEWS_DIR, locks_dir: pathlib.Path | None = None,
+         extra: pathlib.Path | None = None) -> Model:
+    """The model of the descriptions in views_dir and locks_dir; a description
+    in the extra folder (its views/ and locks/) is read in place of the one of
+    the same file name there, or beside them."""
     views: dict[str, View] = {}
     areas = {}
     for area in AREAS:
         path = views_dir / (area + ".json")
+        if extra is not None and (extra / "views" / path.name).exists():
+            path = extra / "views" / path.name
         data = json.loads(path.read_text(encoding="utf-8"))
         if data.get("area") != area:
             _fail(path.name, "'area' must be %r" % area)
@@ -243,7 +249,7 @@ def load(views_dir: pathlib.Path = VIEWS_DIR, locks_dir: pathlib.Path | None = N
             views[vid] = v
     model = Model(views, areas)
     import locks  # the locks name the views they sit on and open
-    model.locks = locks.load(views, locks_dir or locks.LOCKS_DIR)
+    model.locks = locks.load(views, locks_dir or locks.LOCKS_DIR, extra / "locks" if extra is not None else None)
     _validate(model)
     return model
 
