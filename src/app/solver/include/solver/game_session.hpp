@@ -74,6 +74,9 @@ struct Move {
 struct Played {
   std::vector<std::string> lines;
   int taps = 0;
+  // The saved keys the move set from 0 to 1, in the order written (the
+  // store's own record of the move: docs/solver.md).
+  std::vector<std::string> saved;
 };
 
 class GameSession {
@@ -113,7 +116,13 @@ class GameSession {
   Played continueFrom(const std::vector<std::pair<std::string, int>>& save);
   // The moves of the current state.
   std::vector<Move> moves();
+  // Plays `m`, with the store's record of the keys read and written on:
+  // every key the move changes must go from 0 to 1 (the save's rule),
+  // or play throws naming the move and the key.
   Played play(const Move& m);
+  // The saved keys the last move asked the store for, by name (the scene
+  // loads of quitting and continuing read every key they load).
+  std::vector<std::string> lastReads() const;
   // Quitting and starting again with Continue, from the running state: the
   // save stays, everything else starts again. It is not among moves(): the
   // search adds it to every state itself.
@@ -167,6 +176,7 @@ class GameSession {
   RecordingAudio audio_;
   RecordingBrowser browser_;
   std::unique_ptr<PrefStore> prefs_;
+  PrefAccessRecord access_;  // what the last move read and wrote of the store
   std::unique_ptr<SceneLoader> ownLoader_;
   SceneLoader* loader_ = nullptr;
   void start(const Settings& settings, AssetLibrary& assets, const ClassRegistry& classes);
