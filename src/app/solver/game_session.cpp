@@ -35,7 +35,8 @@ constexpr int kMaxFrames = 60 * 600;
 // The longest a tap's own sequence is played out before the next move.
 constexpr int kTapPlayout = 60 * 20;
 
-// A move in words, for errors.
+}  // namespace
+
 std::string moveName(const Move& m) {
   switch (m.kind) {
     case Move::Kind::Tap:
@@ -55,6 +56,8 @@ std::string moveName(const Move& m) {
   }
   return "a move";
 }
+
+namespace {
 
 // The player's inputs are marked in the behaviours' binding tables
 // (`.input()`): the fields that hold a choice no saved progress holds (a lock

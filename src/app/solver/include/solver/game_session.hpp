@@ -69,6 +69,10 @@ struct Move {
   bool check = false;
 };
 
+// A move in words ("the tap on CONTROL", "waiting", ...), for reports and
+// errors.
+std::string moveName(const Move& m);
+
 // What playing a move did: the script lines that replay it and how many taps
 // the player made (a wait and an advert watched to its end are none).
 struct Played {
