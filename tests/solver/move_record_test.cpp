@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/save_keys.hpp"
@@ -71,6 +73,81 @@ TEST(MoveRecord, NamesExactlyTheKeysAMoveSetsAndTapsReadNone) {
   std::vector<std::string> read = game.lastReads();
   for (const std::string& key : progress)
     EXPECT_NE(std::find(read.begin(), read.end(), key), read.end()) << key << " is not read on continuing";
+}
+
+// The first move breadth first from a new game that changes the save (a
+// pickup), with the state it is played from, and the new game's state.
+struct FirstChange {
+  GameState start, from;
+  Move move;
+};
+FirstChange firstChange(GameSession& game) {
+  game.newGame();
+  const GameState start = game.save();
+  std::deque<GameState> queue{start};
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+  while (!queue.empty() && seen.size() < 2000) {
+    const GameState from = queue.front();
+    queue.pop_front();
+    game.load(from);
+    for (const Move& m : game.moves()) {
+      game.load(from);
+      if (!game.play(m).saved.empty()) {
+        game.load(from);
+        return {start, from, m};
+      }
+      const GameState to = game.save();
+      const StateKey k = game.key(to, false);
+      if (seen.emplace(k.a, k.b).second) queue.push_back(to);
+    }
+  }
+  throw std::runtime_error("no move changes the save");
+}
+
+// Whether a tap depends on a saved key is checked by commutation. The first
+// view's desk leads to its close-up until the room's door is open, so the
+// tap on it depends on that door's key, and on no item of the bonus area's.
+// A pickup sets its own key: set before or after, the item ends up taken and
+// nothing else differs, so the two commute. And every saved key of the game
+// scene has the field its owner reads.
+TEST(MoveRecord, TapsCommuteWithTheKeysTheyDoNotRead) {
+  GameSession game(ER_CONTENT_DIR);
+  const auto [start, from, pickup] = firstChange(game);
+  game.load(from);
+  const std::vector<std::string> own = game.play(pickup).saved;
+  ASSERT_EQ(own.size(), 1u);
+  game.load(start);
+  const Move* desk = nullptr;
+  const std::vector<Move> moves = game.moves();
+  for (const Move& m : moves)
+    if (m.kind == Move::Kind::Tap && m.control == "Hot_AATukue" && m.select == 0) desk = &m;
+  ASSERT_NE(desk, nullptr);
+  struct Case {
+    const GameState& at;
+    const Move& move;
+    std::string key;
+    bool commutes;
+  };
+  const Case cases[] = {
+      {start, *desk, "KEY_T7OPEN", false},
+      {start, *desk, "KEY_HAVEITEM40", true},
+      {from, pickup, own[0], true},
+      {from, pickup, own[0] == "KEY_HAVEITEM40" ? "KEY_HAVEITEM41" : "KEY_HAVEITEM40", true},
+  };
+  for (const Case& c : cases) {
+    game.load(c.at);
+    const StateKey was = game.key(c.at, false);
+    EXPECT_EQ(game.commutes(c.move, c.key), c.commutes) << moveName(c.move) << " and " << c.key;
+    EXPECT_EQ(game.key(game.save(), false), was) << "the check left the state changed";
+  }
+  for (const std::string& key : save::allKeys()) {
+    // The title's key, and the orb panels' holders (arrays, written as
+    // their elements' keys), are set otherwise.
+    if (key == save::kDate2 || key.rfind("KEY_PANEL", 0) == 0) continue;
+    game.load(from);
+    EXPECT_TRUE(game.setSaved(key)) << key << " has no field";
+  }
+  EXPECT_FALSE(game.setSaved("KEY_NONE"));
 }
 
 }  // namespace

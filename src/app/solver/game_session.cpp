@@ -3,6 +3,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -556,6 +557,51 @@ Played GameSession::play(const Move& m) {
   fillShortcut();
   firstSelection(p);
   return p;
+}
+
+// A saved key is "KEY_" and the upper-case stem of its owner's field: the
+// field's name without its "_In" (t7open: KEY_T7OPEN; key_In: KEY_KEY).
+bool GameSession::setSaved(const std::string& name) {
+  if (savedLoad_ != world_->loads()) {
+    savedLoad_ = world_->loads();
+    savedFields_.clear();
+    const std::vector<std::string> keys = save::allKeys();
+    for (const char* owner : {"ItemManager", "MoveManager"}) {
+      Behaviour* b = behaviour(owner);
+      if (!b) continue;
+      for (const FieldInfo& f : b->classInfo().fields) {
+        if (f.kind != FieldKind::Int) continue;
+        std::string stem = f.name;
+        if (stem.size() > 3 && stem.ends_with("_In")) stem.resize(stem.size() - 3);
+        std::string key = "KEY_";
+        for (char c : stem) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+          savedFields_.emplace(key, static_cast<int*>(f.address(*b)));
+      }
+    }
+  }
+  auto it = savedFields_.find(name);
+  if (it == savedFields_.end()) return false;
+  *it->second = 1;
+  return true;
+}
+
+bool GameSession::commutes(const Move& m, const std::string& name) {
+  const GameState from = save();
+  play(m);
+  if (!setSaved(name)) {
+    load(from);
+    throw std::logic_error("solver: no behaviour owns the saved key " + name);
+  }
+  frame();
+  const StateKey after = key(save(), false);
+  load(from);
+  setSaved(name);
+  frame();
+  play(m);
+  const StateKey before = key(save(), false);
+  load(from);
+  return after == before;
 }
 
 std::vector<std::string> GameSession::lastReads() const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/audio.hpp"
@@ -124,6 +125,18 @@ class GameSession {
   // every key the move changes must go from 0 to 1 (the save's rule),
   // or play throws naming the move and the key.
   Played play(const Move& m);
+  // Sets the saved key `name` to 1 in the running state, as a change made
+  // elsewhere would: in the field of the behaviour that owns it (the copy the
+  // game reads; the store follows at the end of the frame). False when no
+  // behaviour of the running scene owns the key.
+  bool setSaved(const std::string& name);
+  // Whether `m` does not depend on the saved key `name` (0 now): playing `m`
+  // and then setting the key, with a frame to draw it, gives the same state
+  // (by whole keys) as setting it, with that frame, and then playing `m`. The
+  // check that backs a declared read set (docs/solver.md). Leaves the
+  // running state as it was.
+  bool commutes(const Move& m, const std::string& name);
+
   // The saved keys the last move asked the store for, by name (the scene
   // loads of quitting and continuing read every key they load).
   std::vector<std::string> lastReads() const;
@@ -181,6 +194,9 @@ class GameSession {
   RecordingBrowser browser_;
   std::unique_ptr<PrefStore> prefs_;
   PrefAccessRecord access_;  // what the last move read and wrote of the store
+  // Each saved key's field, by key name, looked up once per scene load.
+  std::int64_t savedLoad_ = -1;
+  std::unordered_map<std::string, int*> savedFields_;
   std::unique_ptr<SceneLoader> ownLoader_;
   SceneLoader* loader_ = nullptr;
   void start(const Settings& settings, AssetLibrary& assets, const ClassRegistry& classes);
