@@ -107,6 +107,36 @@ TEST(PrefStore, OnlyRealChangesArePending) {
   EXPECT_EQ(s.dump(), Dump{});
 }
 
+// A record lists what was asked for and what changed, each key once: an
+// unchanged write (what every frame does) is no write, a delete is a write of
+// every key that held a value, and nothing is noted once it is detached.
+TEST(PrefStore, AccessRecordNotesReadsAndRealChanges) {
+  auto store = makeMemoryPrefStore();
+  PrefKey a = store->key("A"), b = store->key("B"), c = store->key("C");
+  store->set(a, 1);
+  PrefAccessRecord rec;
+  store->setAccessRecord(&rec);
+  EXPECT_EQ(store->get(b, 0), 0);
+  EXPECT_TRUE(store->has(a));
+  store->get(b, 0);
+  store->set(a, 1);  // unchanged
+  store->set(c, 1);
+  store->set(c, 0);  // written again: still listed once, with the value before its first write
+  store->set(b, 1);
+  EXPECT_EQ(rec.read, (std::vector<std::uint32_t>{b.index, a.index}));
+  EXPECT_EQ(rec.written, (std::vector<std::uint32_t>{c.index, b.index}));
+  EXPECT_EQ(rec.before, (std::vector<int>{0, 0}));
+  rec.clear();
+  store->deleteAll();
+  EXPECT_EQ(rec.written, (std::vector<std::uint32_t>{a.index, b.index, c.index}));
+  EXPECT_EQ(rec.before, (std::vector<int>{1, 1, 0}));
+  rec.clear();
+  store->setAccessRecord(nullptr);
+  store->set(a, 5);
+  store->get(a, 0);
+  EXPECT_TRUE(rec.read.empty() && rec.written.empty());
+}
+
 // --- the SQLite store ---------------------------------------------------------
 
 TEST_F(SqlitePrefs, KeepsValuesInItsFileAcrossReopens) {

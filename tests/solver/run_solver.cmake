@@ -38,6 +38,11 @@ if(MODE STREQUAL "planted" OR MODE STREQUAL "refused")
     # shortcut's counters (merged as a player's input) but is not marked as
     # an input: the search must refuse the content at its first scene load.
     set(plant "{\"objects\": [{\"name\": \"PlantedReader\", \"parent\": \"View_MAE\", \"size\": [40, 40], \"button\": [\"MoveManager.AAAAShortCheck\"]}]}")
+  elseif(PLANT STREQUAL "progress_cleared")
+    # A control on the first view runs the items' clearing of every item
+    # state: from a save with items held it takes saved values back to 0,
+    # which no move may do. The search must stop naming the tap and a key.
+    set(plant "{\"objects\": [{\"name\": \"PlantedClear\", \"parent\": \"View_MAE\", \"size\": [40, 40], \"button\": [\"ItemManager.All\"]}]}")
   elseif(PLANT STREQUAL "answer_unreachable")
     # The house's last lock, a panel of three sinking buttons, wants a press
     # of a fourth button as the last of its sequence: no tap can give it,
@@ -90,8 +95,13 @@ endif()
 execute_process(COMMAND ${SOLVE} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(MODE STREQUAL "refused")
-  if(NOT rc EQUAL 2 OR NOT err MATCHES "PlantedReader runs MoveManager.AAAAShortCheck, which reads the merged Short_In1")
-    message(FATAL_ERROR "a control that reads a merged field without being an input was not refused (status ${rc})")
+  if(PLANT STREQUAL "progress_cleared")
+    set(refusal "the tap on PlantedClear changes the saved key KEY_HAVEITEM[0-9]+ from 1 to 0")
+  else()
+    set(refusal "PlantedReader runs MoveManager.AAAAShortCheck, which reads the merged Short_In1")
+  endif()
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "${refusal}")
+    message(FATAL_ERROR "the planted ${PLANT} was not refused (status ${rc}):\n${err}")
   endif()
   return()
 endif()

@@ -3,6 +3,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "model/move_manager.hpp"
+#include "model/save_keys.hpp"
 
 namespace er::solver {
 
@@ -33,6 +35,30 @@ constexpr const char* kGameScene = "GameScene";
 constexpr int kMaxFrames = 60 * 600;
 // The longest a tap's own sequence is played out before the next move.
 constexpr int kTapPlayout = 60 * 20;
+
+}  // namespace
+
+std::string moveName(const Move& m) {
+  switch (m.kind) {
+    case Move::Kind::Tap:
+      return "the tap on " + m.control + (m.select > 0 ? " with slot " + std::to_string(m.select) + " selected" : "");
+    case Move::Kind::Wait:
+      return "waiting";
+    case Move::Kind::CloseAdvert:
+      return "closing the advert";
+    case Move::Kind::WatchAdvert:
+      return "watching the advert";
+    case Move::Kind::AnswerLoad:
+      return "the " + m.control + " load answered";
+    case Move::Kind::FailLoad:
+      return "the " + m.control + " load failed";
+    case Move::Kind::Relaunch:
+      return "quitting and continuing";
+  }
+  return "a move";
+}
+
+namespace {
 
 // The player's inputs are marked in the behaviours' binding tables
 // (`.input()`): the fields that hold a choice no saved progress holds (a lock
@@ -504,10 +530,85 @@ SceneObject* GameSession::controlCalling(const std::string& className, const std
 }
 
 Played GameSession::play(const Move& m) {
-  Played p = playMove(m);
+  access_.clear();
+  prefs_->setAccessRecord(&access_);
+  Played p;
+  try {
+    p = playMove(m);
+  } catch (...) {
+    prefs_->setAccessRecord(nullptr);
+    throw;
+  }
+  prefs_->setAccessRecord(nullptr);
+  // Saved values only go from 0 to 1: the store's record of the move says
+  // which keys it changed, and from what.
+  for (std::size_t i = 0; i < access_.written.size(); ++i) {
+    const PrefKey k{access_.written[i]};
+    const std::string& name = prefs_->keyName(k);
+    const int was = access_.before[i], now = prefs_->get(k, 0);
+    if (was == now) continue;                      // written and written back within the move
+    if (name == save::kSoundEffectsOff) continue;  // a choice of sound, no progress
+    if (was != 0 || now != 1)
+      throw std::runtime_error("solver: " + moveName(m) + " changes the saved key " + name + " from " +
+                               std::to_string(was) + " to " + std::to_string(now) +
+                               "; saved values only go from 0 to 1");
+    p.saved.push_back(name);
+  }
   fillShortcut();
   firstSelection(p);
   return p;
+}
+
+// A saved key is "KEY_" and the upper-case stem of its owner's field: the
+// field's name without its "_In" (t7open: KEY_T7OPEN; key_In: KEY_KEY).
+bool GameSession::setSaved(const std::string& name) {
+  if (savedLoad_ != world_->loads()) {
+    savedLoad_ = world_->loads();
+    savedFields_.clear();
+    const std::vector<std::string> keys = save::allKeys();
+    for (const char* owner : {"ItemManager", "MoveManager"}) {
+      Behaviour* b = behaviour(owner);
+      if (!b) continue;
+      for (const FieldInfo& f : b->classInfo().fields) {
+        if (f.kind != FieldKind::Int) continue;
+        std::string stem = f.name;
+        if (stem.size() > 3 && stem.ends_with("_In")) stem.resize(stem.size() - 3);
+        std::string key = "KEY_";
+        for (char c : stem) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+          savedFields_.emplace(key, static_cast<int*>(f.address(*b)));
+      }
+    }
+  }
+  auto it = savedFields_.find(name);
+  if (it == savedFields_.end()) return false;
+  *it->second = 1;
+  return true;
+}
+
+bool GameSession::commutes(const Move& m, const std::string& name) {
+  const GameState from = save();
+  play(m);
+  if (!setSaved(name)) {
+    load(from);
+    throw std::logic_error("solver: no behaviour owns the saved key " + name);
+  }
+  frame();
+  const StateKey after = key(save(), false);
+  load(from);
+  setSaved(name);
+  frame();
+  play(m);
+  const StateKey before = key(save(), false);
+  load(from);
+  return after == before;
+}
+
+std::vector<std::string> GameSession::lastReads() const {
+  std::vector<std::string> out;
+  out.reserve(access_.read.size());
+  for (std::uint32_t i : access_.read) out.push_back(prefs_->keyName(PrefKey{i}));
+  return out;
 }
 
 // Taps slot k's control, if the hit test reaches it and it only selects;

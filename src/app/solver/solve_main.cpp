@@ -247,6 +247,8 @@ void printSummary(const SearchReport& r) {
   for (const auto& l : r.levels) std::cout << " " << l.sum << ": " << l.found << "/" << l.explored;
   std::cout << "\n";
   for (const auto& b : r.largest) std::cout << "  a save of " << b.states << " states: " << b.values << "\n";
+  std::cout << "  moves between saves: " << r.saveWays << " pairs of saves, " << r.changeKinds
+            << " distinct sets of keys set at once\n";
   std::cout << "  dead ends: " << r.deadStates << " (saves that cannot be finished once continued: " << r.deadSaves
             << "; states that only an advert network's answer could save: " << r.needNetwork << ")\n";
   if (r.selectionsKept)
@@ -273,6 +275,10 @@ bool printReport(const SearchReport& r, const fs::path& outDir, const std::strin
   if (!r.deadEnd.empty()) {
     fs::path file = outDir / ("dead_end_" + area + ".txt");
     writeScript(file, r.deadEnd);
+    if (!r.deadChanges.empty()) {
+      std::cout << "  the changes of the save on the way into it:\n";
+      for (const auto& c : r.deadChanges) std::cout << "    " << c << "\n";
+    }
     std::cout << "  a dead end, as a script (" << file.string() << "):\n";
     for (const auto& l : r.deadEnd) std::cout << "    " << l << "\n";
   }

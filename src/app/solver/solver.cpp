@@ -143,6 +143,11 @@ int Search::closure(const GameState& s, const StateKey& key, const Goal& goal, b
     e.key = game_.key(e.state, true);
     e.taps = tapsBefore + p.taps;
     e.network = m.network();
+    e.change.clear();
+    if (!p.saved.empty()) {
+      for (const auto& k : p.saved) e.change += k + " ";
+      e.change += "(" + moveName(m) + ")";
+    }
     if (wantLines) {
       e.lines = linesBefore;
       e.lines.insert(e.lines.end(), p.lines.begin(), p.lines.end());
@@ -285,6 +290,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
   std::vector<GraphEdge>().swap(edges_);
   std::vector<Save>().swap(saves_);
   std::unordered_map<StateKey, int, StateKeyHash>().swap(saveIndex_);
+  saveWays_.clear();
+  changeKinds_.clear();
   std::vector<int>().swap(dist_);
   std::vector<int>().swap(next_);
   std::vector<char>().swap(nextQuit_);
@@ -349,6 +356,8 @@ SearchReport Search::run(const std::string& name, const GameState& start, const 
       if (v) b.values += (b.values.empty() ? "" : " ") + key + "=" + std::to_string(v);
     r.largest.push_back(std::move(b));
   }
+  r.saveWays = saveWays_.size();
+  r.changeKinds = changeKinds_.size();
   r.selectionsMoved = selectionCounts(true) - moved0;
   r.selectionsKept = selectionCounts(false) - kept0;
   judge(r);
@@ -466,6 +475,8 @@ Search::Expanded Search::expand(const StatePacker::Packed& packed, const Goal& g
       if (o.save == ownSave) {
         o.sameSave = true;
         o.save.clear();
+      } else {
+        o.change = e.change;
       }
       o.state = packer.pack(e.state);
     }
@@ -595,6 +606,15 @@ void Search::exploreLevel(const std::vector<int>& batch, const Goal& goal, const
         for (std::size_t k = 0; k < done[t].outs.size(); ++k) {
           Expanded::Out& o = done[t].outs[k];
           int target = kEnd;
+          if (!o.goal && o.toSave != d) {
+            Save& into = saves_[static_cast<std::size_t>(o.toSave)];
+            if (into.from < 0) {
+              into.from = d;
+              into.changeIn = o.change;
+            }
+            saveWays_.emplace(d, o.toSave);
+            changeKinds_.insert(o.change.substr(0, o.change.find('(')));
+          }
           if (!o.goal) {
             if (o.first) {
               Node n;
@@ -836,6 +856,9 @@ void Search::writeScripts(SearchReport& r, const GameState& start, const std::ve
     GameState at;
     r.deadEnd = replay(start, prefix, steps, goal, at);
     r.deadEnd.push_back("# a state from which the end can no longer be reached");
+    for (int d = nodes_[static_cast<std::size_t>(firstDead_)].save;
+         d >= 0 && saves_[static_cast<std::size_t>(d)].from >= 0; d = saves_[static_cast<std::size_t>(d)].from)
+      r.deadChanges.insert(r.deadChanges.begin(), saves_[static_cast<std::size_t>(d)].changeIn);
     auto more = game_.expectLines();
     r.deadEnd.insert(r.deadEnd.end(), more.begin(), more.end());
   }

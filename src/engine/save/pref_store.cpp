@@ -14,18 +14,38 @@ PrefKey PrefStore::key(std::string_view name) {
   return PrefKey{index};
 }
 
+void PrefAccessRecord::noteRead(std::uint32_t index) {
+  if (index >= seenRead_.size()) seenRead_.resize(index + 1, false);
+  if (seenRead_[index]) return;
+  seenRead_[index] = true;
+  read.push_back(index);
+}
+
+void PrefAccessRecord::noteWrite(std::uint32_t index, int was) {
+  if (index >= seenWritten_.size()) seenWritten_.resize(index + 1, false);
+  if (seenWritten_[index]) return;
+  seenWritten_[index] = true;
+  written.push_back(index);
+  before.push_back(was);
+}
+
 int PrefStore::get(PrefKey k, int fallback) const {
+  if (record_ && k.valid()) record_->noteRead(k.index);
   if (k.index >= slots_.size()) return fallback;
   const Slot& s = slots_[k.index];
   return s.present ? s.value : fallback;
 }
 
-bool PrefStore::has(PrefKey k) const { return k.index < slots_.size() && slots_[k.index].present; }
+bool PrefStore::has(PrefKey k) const {
+  if (record_ && k.valid()) record_->noteRead(k.index);
+  return k.index < slots_.size() && slots_[k.index].present;
+}
 
 void PrefStore::set(PrefKey k, int value) {
   if (k.index >= slots_.size()) return;
   Slot& s = slots_[k.index];
   if (s.present && s.value == value) return;  // the common case: every frame rewrites every key
+  if (record_) record_->noteWrite(k.index, s.present ? s.value : 0);
   s.present = true;
   s.value = value;
   markDirty(k.index);
@@ -34,6 +54,9 @@ void PrefStore::set(PrefKey k, int value) {
 void PrefStore::deleteAll() {
   // The delete replaces every pending write; a slot that is set again later in
   // the frame is marked again, so a dirty slot always holds a value.
+  if (record_)
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].present) record_->noteWrite(i, slots_[i].value);
   for (Slot& s : slots_) s = Slot{};
   dirty_.clear();
   clearPending_ = true;

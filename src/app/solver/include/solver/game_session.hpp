@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "audio/audio.hpp"
@@ -69,11 +70,18 @@ struct Move {
   bool check = false;
 };
 
+// A move in words ("the tap on CONTROL", "waiting", ...), for reports and
+// errors.
+std::string moveName(const Move& m);
+
 // What playing a move did: the script lines that replay it and how many taps
 // the player made (a wait and an advert watched to its end are none).
 struct Played {
   std::vector<std::string> lines;
   int taps = 0;
+  // The saved keys the move set from 0 to 1, in the order written (the
+  // store's own record of the move: docs/solver.md).
+  std::vector<std::string> saved;
 };
 
 class GameSession {
@@ -113,7 +121,25 @@ class GameSession {
   Played continueFrom(const std::vector<std::pair<std::string, int>>& save);
   // The moves of the current state.
   std::vector<Move> moves();
+  // Plays `m`, with the store's record of the keys read and written on:
+  // every key the move changes must go from 0 to 1 (the save's rule),
+  // or play throws naming the move and the key.
   Played play(const Move& m);
+  // Sets the saved key `name` to 1 in the running state, as a change made
+  // elsewhere would: in the field of the behaviour that owns it (the copy the
+  // game reads; the store follows at the end of the frame). False when no
+  // behaviour of the running scene owns the key.
+  bool setSaved(const std::string& name);
+  // Whether `m` does not depend on the saved key `name` (0 now): playing `m`
+  // and then setting the key, with a frame to draw it, gives the same state
+  // (by whole keys) as setting it, with that frame, and then playing `m`. The
+  // check that backs a declared read set (docs/solver.md). Leaves the
+  // running state as it was.
+  bool commutes(const Move& m, const std::string& name);
+
+  // The saved keys the last move asked the store for, by name (the scene
+  // loads of quitting and continuing read every key they load).
+  std::vector<std::string> lastReads() const;
   // Quitting and starting again with Continue, from the running state: the
   // save stays, everything else starts again. It is not among moves(): the
   // search adds it to every state itself.
@@ -167,6 +193,10 @@ class GameSession {
   RecordingAudio audio_;
   RecordingBrowser browser_;
   std::unique_ptr<PrefStore> prefs_;
+  PrefAccessRecord access_;  // what the last move read and wrote of the store
+  // Each saved key's field, by key name, looked up once per scene load.
+  std::int64_t savedLoad_ = -1;
+  std::unordered_map<std::string, int*> savedFields_;
   std::unique_ptr<SceneLoader> ownLoader_;
   SceneLoader* loader_ = nullptr;
   void start(const Settings& settings, AssetLibrary& assets, const ClassRegistry& classes);

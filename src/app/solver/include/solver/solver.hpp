@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,7 +72,13 @@ struct SearchReport {
   // Selections moved to the first slot that can be selected, and those left
   // where they were because taps on the slots could not bring them back.
   std::size_t selectionsMoved = 0, selectionsKept = 0;
-  std::size_t deadSaves = 0;          // saves that, continued, can no longer reach the end
+  std::size_t deadSaves = 0;  // saves that, continued, can no longer reach the end
+  // The changes between saves: the pairs of saves one move leads between,
+  // and the distinct sets of keys such a move sets (the store's record).
+  std::size_t saveWays = 0, changeKinds = 0;
+  // The changes on the first way from the start into the save of the dead
+  // end reported, each as its keys and its move.
+  std::vector<std::string> deadChanges;
   int longestShortest = -1;           // taps: the most any found state needs to the end
   int solutionTaps = -1;              // taps of the shortest solution from the start
   std::vector<std::string> solution;  // console script from a new game to the end
@@ -124,6 +131,10 @@ class Search {
     std::vector<int> nodes;
     int relaunch = -1;    // the state of quitting and continuing this save
     int relaunchAd = -1;  // the same with the title's interstitial in time (it may be the same state)
+    // The first way into it from another save: that save, and the change
+    // (the keys the move set, and the move).
+    int from = -1;
+    std::string changeIn;
     bool explored = false;
     // Until the save is explored: its states by key, and the states found
     // from lower saves that wait to be explored.
@@ -138,9 +149,11 @@ class Search {
   std::vector<GraphEdge> edges_;
   std::vector<Save> saves_;
   std::unordered_map<StateKey, int, StateKeyHash> saveIndex_;
-  std::vector<int> next_;       // after judge(): the next state on a shortest way to the end
-  std::vector<char> nextQuit_;  // ... reached by quitting and continuing
-  std::vector<int> dist_;       // taps to the end
+  std::set<std::pair<int, int>> saveWays_;  // (from, to) of the moves between saves
+  std::set<std::string> changeKinds_;       // the sets of keys those moves set
+  std::vector<int> next_;                   // after judge(): the next state on a shortest way to the end
+  std::vector<char> nextQuit_;              // ... reached by quitting and continuing
+  std::vector<int> dist_;                   // taps to the end
   int firstDead_ = -1;
   std::chrono::steady_clock::time_point started_;
   double lastReport_ = 0;
@@ -165,6 +178,7 @@ class Search {
       StateKey key;
       bool sameSave = false;  // the save of the state it came from (then `save` is left empty)
       std::string save;
+      std::string change;  // into another save: the keys the move set, and the move
       StatePacker::Packed state;
       // Filled while merging: the save and the node it leads to; `first`:
       // the first way into a state new in its slice.
@@ -206,6 +220,7 @@ class Search {
     GameState state;
     bool goal = false;
     bool network = false;  // the last move was the advert network's
+    std::string change;    // the keys the last move set, and the move (none: "")
   };
   // Plays every move from `s` and from every state with the same merged key
   // reached that way; calls `onExit` for each state of another key (and for

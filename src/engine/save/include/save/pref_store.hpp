@@ -34,6 +34,29 @@ struct PrefKey {
   friend bool operator==(PrefKey a, PrefKey b) { return a.index == b.index; }
 };
 
+// The keys a store was asked for and the keys whose value it changed, while
+// a record is attached (the solver attaches one around every move it plays,
+// to know what each move touched of the save; the game never does). Each
+// key is listed once, in the order first touched; `before` holds, for each
+// written key, the value it held before the first write.
+struct PrefAccessRecord {
+  std::vector<std::uint32_t> read, written;
+  std::vector<int> before;  // [i]: the value of written[i] before (0 when it had none)
+  void clear() {
+    read.clear();
+    written.clear();
+    before.clear();
+    seenRead_.clear();
+    seenWritten_.clear();
+  }
+
+ private:
+  friend class PrefStore;
+  std::vector<bool> seenRead_, seenWritten_;
+  void noteRead(std::uint32_t index);
+  void noteWrite(std::uint32_t index, int before);
+};
+
 // The persistent integer key-value store behind the save data.
 //
 // Reads and writes go to memory; `commit()` runs once at the end of every
@@ -52,6 +75,11 @@ class PrefStore {
   bool has(PrefKey k) const;
   void set(PrefKey k, int value);
   void deleteAll();
+
+  // Attaches a record of the keys read and changed from now on (null
+  // detaches it). A read is a `get` or `has`; a write is a `set` that
+  // changes the value, or a `deleteAll` of a key that held one.
+  void setAccessRecord(PrefAccessRecord* record) { record_ = record; }
 
   // The keys that hold a value, sorted by name.
   std::vector<std::pair<std::string, int>> dump() const;
@@ -94,6 +122,7 @@ class PrefStore {
 
  private:
   std::vector<SaveNotice> notices_;
+  PrefAccessRecord* record_ = nullptr;
 };
 
 // A store that keeps nothing across processes (tests, `--save-dir :memory:`).
