@@ -26,8 +26,7 @@ set(may_link_app engine console model adsim game app)
 
 # The model's headers that still hold a whole behaviour class with its
 # binding table; no other may.
-set(model_may_bind admob_banner.hpp admob_interstitial.hpp admob_reward.hpp button_pass_manager.hpp fade.hpp
-  item_manager.hpp review_manager.hpp scene_link.hpp sound_switch.hpp title_manager.hpp)
+set(model_may_bind button_pass_manager.hpp)
 
 set(faults "")
 
