@@ -35,7 +35,7 @@ enum class Test {
 // What an opener does besides the common steps.
 enum class Extra {
   None,
-  SlidingDoor,  // plays Husuma_Oto right after unlock
+  SlidingDoor,  // plays slidingDoorSound right after unlock
   StairDoors,   // blocks the back control and sets its flag 2 s later (T13OPEN)
 };
 
@@ -98,7 +98,7 @@ void Rooms::passOpen(int index) {
   wallNo = o.opened;
   after(mech().display, kDisplayDelay);
   playOnce(unlock);
-  if (o.extra == Extra::SlidingDoor) playOnce(Husuma_Oto);
+  if (o.extra == Extra::SlidingDoor) playOnce(slidingDoorSound);
   if (o.extra == Extra::StairDoors) {
     backBlocked = 1;
     after(mech().openStairDoors, kStairDoorDelay);
@@ -112,7 +112,7 @@ void Rooms::passOpen(int index) {
 void Rooms::openStairDoors() {
   openFlags[13] = 1;
   backBlocked = 0;
-  playOnce(Husuma_Oto);
+  playOnce(slidingDoorSound);
 }
 
 }  // namespace er
