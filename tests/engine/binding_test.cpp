@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
@@ -97,7 +98,9 @@ TEST_F(BindingTest, APartsFieldsAreTheBehavioursOwn) {
   ASSERT_NE(lit, nullptr);
   EXPECT_FALSE(lit->sceneSet);
   EXPECT_EQ(lit->kind, FieldKind::Int);
-  *static_cast<int*>(lit->address(d)) = 3;
+  int* litField = fieldIf<int>(lit, d);
+  ASSERT_NE(litField, nullptr);
+  *litField = 3;
   EXPECT_EQ(d.lamp.lit, 3) << "the field's address is the part's member";
   EXPECT_THROW(world().checkScene("SetsState"), std::runtime_error) << "a part's state is not the scene's to set";
   for (const char* name : {"stop1", "stop2"}) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ads_sdk/ad_network.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "hotspots.hpp"
 #include "model/button_pass_manager.hpp"
@@ -96,15 +97,14 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
 }
 
 TEST_F(GameSceneTest, EveryReferenceOfMoveManagerIsSetUp) {
-  for (const FieldInfo& f : moves_->classInfo().fields) {
-    if (f.kind == FieldKind::Object) {
-      EXPECT_NE(*static_cast<SceneObject**>(f.address(*moves_)), nullptr) << f.name;
+  for (const FieldInfo& f : moves_->classInfo().fields)
+    if (SceneObject** o = fieldIf<SceneObject*>(f, *moves_)) {
+      EXPECT_NE(*o, nullptr) << f.name;
     }
-  }
   for (const char* clip : {"open", "Door_Oto", "Kai_Oto", "tetugousi_Oto", "Ki_Oto", "Zabuton_Oto", "Husuma_Oto"}) {
-    const FieldInfo* f = moves_->classInfo().field(clip);
-    ASSERT_NE(f, nullptr) << clip;
-    EXPECT_NE(*static_cast<Clip**>(f->address(*moves_)), nullptr) << clip;
+    Clip** c = fieldIf<Clip*>(moves_->classInfo().field(clip), *moves_);
+    ASSERT_NE(c, nullptr) << clip;
+    EXPECT_NE(*c, nullptr) << clip;
   }
   ASSERT_NE(moves_->menu.music, nullptr);
   EXPECT_NE(moves_->menu.music->audio().loop, nullptr);  // the music loops while BGM is shown
