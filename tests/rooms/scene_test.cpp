@@ -137,7 +137,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     moves_->openFlags[13] = 0;
     if (h.room) h.room.in(*moves_) = holds ? h.want : 1 - h.want;
     if (h.item) items().*h.item = holds ? h.want : 1 - h.want;
-    if (h.source == rooms::Hotspot::Source::OrbPanels) items().Panel2_In[0] = items().Panel2_In[1] = 1;
+    if (h.source == rooms::Hotspot::Source::OrbPanels) items().panelHolder2[0] = items().panelHolder2[1] = 1;
     world_->tap(control.worldPosition());
     EXPECT_EQ(moves_->wallNo, branch.view) << name;
     const rooms::BackRule* back = rooms::findBackRule(branch.view);
@@ -146,7 +146,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     EXPECT_EQ(parent, view) << name << " leads to " << branch.view << ", whose back goes elsewhere";
     if (h.room) h.room.in(*moves_) = 0;
     if (h.item) items().*h.item = 0;
-    items().Panel2_In[0] = items().Panel2_In[1] = 0;
+    items().panelHolder2[0] = items().panelHolder2[1] = 0;
   }
 }
 

@@ -83,7 +83,7 @@ bool Rooms::openerConditionHolds(int index) const {
   }
   for (int (*item)(const I&) : o.items)
     if (item && (!items_ || item(*items_) != 1)) return false;
-  if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->Panel1_In))) return false;
+  if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->panelHolder1))) return false;
   if (o.roomFlag && o.roomFlag.in(*this) != 1) return false;
   return true;
 }

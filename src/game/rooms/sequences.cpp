@@ -98,7 +98,7 @@ void TimedMechanisms::moveStep(Rooms& r, int n) {
 
 void TimedMechanisms::setOffOrb(Rooms& r) {
   const ItemManager* items = r.items();
-  if (!items || !ItemManager::bothPiecesIn(items->Panel1_In)) return;
+  if (!items || !ItemManager::bothPiecesIn(items->panelHolder1)) return;
   r.orbTriggered = 1;
   r.backBlocked = 1;
   r.after(r.handles(orbSteps, kOrbStepNames)[1], kOrbToGarden);

@@ -39,11 +39,11 @@ class ItemManager : public Behaviour {
   // "nezi2_In". The items' other flags are ItemManagerBehaviour's own.
   int keyUsed = 0, bonusKeyUsed = 0, fireLit = 0, lampItem1In = 0, lampItem2In = 0, paperUsed = 0, candleUsed = 0;
   int screw1Used = 0, screw2Used = 0;
-  std::vector<int> Panel1_In = std::vector<int>(3);  // panel holder 1: items 16, 17 put in
-  std::vector<int> Panel2_In = std::vector<int>(3);  // panel holder 2: slots 1, 2 put in
-  int bonusMode = 0;                                 // 1 after the bonus area has been entered
-  int timedUseRunning = 0;                           // 1 while a timed item use runs; blocks closing the zoom view
-  int selectedSlot = 0;                              // the selected inventory slot: 0 none, 1..10
+  std::vector<int> panelHolder1 = std::vector<int>(3);  // "Panel1_In": items 16, 17 put in
+  std::vector<int> panelHolder2 = std::vector<int>(3);  // "Panel2_In": slots 1, 2 put in
+  int bonusMode = 0;                                    // 1 after the bonus area has been entered
+  int timedUseRunning = 0;                              // 1 while a timed item use runs; blocks closing the zoom view
+  int selectedSlot = 0;                                 // the selected inventory slot: 0 none, 1..10
 
   // The four coin puzzles: what each position holds (0 empty, or the value
   // of the item put in; three positions, the fourth puzzle four), and the
@@ -62,7 +62,7 @@ class ItemManager : public Behaviour {
     return *ans[p - 1] == *pos[p - 1];
   }
 
-  // Both pieces of a panel holder (Panel1_In, Panel2_In) are in: elements 0 and 1 are 1.
+  // Both pieces of a panel holder (panelHolder1, panelHolder2) are in: elements 0 and 1 are 1.
   static bool bothPiecesIn(const std::vector<int>& holder) {
     return holder.size() >= 2 && holder[0] == 1 && holder[1] == 1;
   }
