@@ -180,13 +180,13 @@ SceneObject* resolveObject(World& world, const std::string& name) {
   if (SceneObject* o = world.find(name)) return o;
   if (name.find('.') == std::string::npos) throw ConsoleError("no object named " + name);
   FieldRef r = resolveField(world, name);
-  // Only computed fields have no address, and they are texts: the address is
-  // taken once the kind says it is an object's.
   SceneObject* o = nullptr;
-  if (r.field->kind == FieldKind::Object && r.index < 0)
-    o = *static_cast<SceneObject**>(r.field->address(*r.behaviour));
-  else if (r.field->kind == FieldKind::ObjectArray && r.index >= 0)
-    o = element(*static_cast<std::vector<SceneObject*>*>(r.field->address(*r.behaviour)), r);
+  auto* one = r.index < 0 ? fieldIf<SceneObject*>(r.field, *r.behaviour) : nullptr;
+  auto* many = r.index >= 0 ? fieldIf<std::vector<SceneObject*>>(r.field, *r.behaviour) : nullptr;
+  if (one)
+    o = *one;
+  else if (many)
+    o = element(*many, r);
   else
     throw ConsoleError(name + " does not reference an object");
   if (!o) throw ConsoleError(name + " is null");

@@ -25,6 +25,7 @@
 
 #include "content/assets.hpp"
 #include "core/behaviour.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "support/game_world.hpp"
@@ -183,9 +184,9 @@ class ClueTest : public ::testing::Test, public ShippedGame {
   template <class T>
   const T& field(const char* object, const std::string& name) {
     Behaviour& b = behaviour(object);
-    const FieldInfo* f = b.classInfo().field(name);
-    if (!f || !f->address) throw std::logic_error("no field " + name + " on " + object);
-    return *static_cast<const T*>(f->address(b));
+    const T* p = fieldIf<T>(b.classInfo().field(name), b);
+    if (!p) throw std::logic_error("no field " + name + " of that type on " + object);
+    return *p;
   }
   const Sprite* spriteOf(const std::string& object) {
     SceneObject* o = world().find(object);

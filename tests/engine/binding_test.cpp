@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "support/scene_fixture.hpp"
 
@@ -97,7 +98,9 @@ TEST_F(BindingTest, APartsFieldsAreTheBehavioursOwn) {
   ASSERT_NE(lit, nullptr);
   EXPECT_FALSE(lit->sceneSet);
   EXPECT_EQ(lit->kind, FieldKind::Int);
-  *static_cast<int*>(lit->address(d)) = 3;
+  int* litField = fieldIf<int>(lit, d);
+  ASSERT_NE(litField, nullptr);
+  *litField = 3;
   EXPECT_EQ(d.lamp.lit, 3) << "the field's address is the part's member";
   EXPECT_THROW(world().checkScene("SetsState"), std::runtime_error) << "a part's state is not the scene's to set";
   for (const char* name : {"stop1", "stop2"}) {
@@ -108,6 +111,33 @@ TEST_F(BindingTest, APartsFieldsAreTheBehavioursOwn) {
   const FieldInfo* wheel = info().field("wheel1");
   ASSERT_NE(wheel, nullptr);
   EXPECT_TRUE(wheel->sceneSet);
+}
+
+// A behaviour whose class derives from the face that others read binds the
+// face's members as its own: state the scene may not set, at the face's
+// member.
+class DialFace : public Behaviour {
+ public:
+  static constexpr const char* kClassName = "DialFace";
+  std::vector<int> shown = std::vector<int>(2, 0);
+};
+class FullDial final : public DialFace {
+ public:
+  int answer = 0;
+  static void bind(ClassBuilder<FullDial>& b) { b.field("answer", &FullDial::answer).state("shown", &DialFace::shown); }
+};
+
+TEST_F(BindingTest, AFacesMemberIsBoundAsTheDerivedClassesState) {
+  classes_.add<FullDial>(DialFace::kClassName);
+  writeScene("Face", "a.json", R"({"objects": [{"name": "D", "behaviours": {"DialFace": {"answer": 2}}}]})");
+  writeScene("SetsFace", "a.json", R"({"objects": [{"name": "D", "behaviours": {"DialFace": {"shown": [1, 1]}}}]})");
+  world().loadNow("Face");
+  auto& d = *world().find("D")->behaviour<FullDial>();
+  const FieldInfo* shown = d.classInfo().field("shown");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->sceneSet);
+  EXPECT_EQ(fieldIf<std::vector<int>>(shown, d), &static_cast<DialFace&>(d).shown);
+  EXPECT_THROW(world().checkScene("SetsFace"), std::runtime_error) << "the face's state is not the scene's to set";
 }
 
 class Twice : public Behaviour {

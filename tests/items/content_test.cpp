@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "items/item_manager.hpp"
 #include "support/game_world.hpp"
@@ -16,10 +17,12 @@ namespace {
 class ItemContentTest : public ::testing::Test, protected ShippedGame {
  protected:
   ItemManagerBehaviour& im() { return *world_->find("ItemManager")->behaviour<ItemManagerBehaviour>(); }
-  void* address(const std::string& name) {
-    const FieldInfo* f = im().classInfo().field(name);
-    if (!f) throw std::logic_error("no field " + name);
-    return f->address(im());
+  // The field `name` of ItemManager, which keeps a T.
+  template <class T>
+  T& field(const std::string& name) {
+    T* p = fieldIf<T>(im().classInfo().field(name), im());
+    if (!p) throw std::logic_error("no field " + name + " of that type");
+    return *p;
   }
   // The view cell an object lies in ("" if none).
   static std::string viewOf(const SceneObject* o) {
@@ -43,24 +46,20 @@ class ItemContentTest : public ::testing::Test, protected ShippedGame {
 TEST_F(ItemContentTest, EveryReferenceIsSet) {
   for (const FieldInfo& f : im().classInfo().fields) {
     if (!f.sceneSet) continue;
-    void* p = f.address ? f.address(im()) : nullptr;
-    switch (f.kind) {
-      case FieldKind::Object:
-        EXPECT_NE(*static_cast<SceneObject**>(p), nullptr) << f.name;
-        break;
-      case FieldKind::ObjectArray:
-        for (SceneObject* o : *static_cast<std::vector<SceneObject*>*>(p)) EXPECT_NE(o, nullptr) << f.name;
-        break;
-      case FieldKind::Clip:
-        EXPECT_NE(*static_cast<Clip**>(p), nullptr) << f.name;
-        break;
-      default:
-        break;
+    if (SceneObject** o = fieldIf<SceneObject*>(f, im())) {
+      EXPECT_NE(*o, nullptr) << f.name;
+    }
+    if (auto* objects = fieldIf<std::vector<SceneObject*>>(f, im()))
+      for (SceneObject* o : *objects) {
+        EXPECT_NE(o, nullptr) << f.name;
+      }
+    if (Clip** c = fieldIf<Clip*>(f, im())) {
+      EXPECT_NE(*c, nullptr) << f.name;
     }
   }
   for (int k = 1; k <= 10; ++k) {
     const std::string name = "item" + std::to_string(k);
-    const auto& pics = *static_cast<std::vector<Sprite*>*>(address(name));
+    const auto& pics = field<std::vector<Sprite*>>(name);
     ASSERT_EQ(pics.size(), k <= 5 ? 7u : 6u) << name;
     std::set<Sprite*> distinct;
     for (std::size_t e = 0; e < pics.size(); ++e) {
@@ -69,7 +68,7 @@ TEST_F(ItemContentTest, EveryReferenceIsSet) {
       distinct.insert(pics[e]);
     }
     EXPECT_EQ(distinct.size(), pics.size() - (k == 4 || k == 10 ? 0 : 1)) << name << ": pictures must differ";
-    SceneObject* icon = *static_cast<SceneObject**>(address("Item" + std::to_string(k) + "_Icon"));
+    SceneObject* icon = field<SceneObject*>("Item" + std::to_string(k) + "_Icon");
     ASSERT_TRUE(icon && icon->image()) << k;
     EXPECT_EQ(icon->image()->sprite(), pics[0]) << "slot " << k << " starts empty";
   }
@@ -88,7 +87,7 @@ TEST_F(ItemContentTest, EveryReferenceIsSet) {
 
 TEST_F(ItemContentTest, EveryItemLiesInItsAreaWithItsPickupControl) {
   for (int n = 1; n <= 45; ++n) {
-    SceneObject* ari = *static_cast<SceneObject**>(address("Item" + std::to_string(n) + "_Ari"));
+    SceneObject* ari = field<SceneObject*>("Item" + std::to_string(n) + "_Ari");
     ASSERT_NE(ari, nullptr) << n;
     const std::string view = viewOf(ari);
     ASSERT_FALSE(view.empty()) << "item " << n << " lies in no view";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "item_scene.hpp"
 #include "items/item_manager.hpp"
@@ -53,10 +54,8 @@ class ItemsFixture : public SceneFixture {
     }
     const FieldInfo* f = b.classInfo().field(name);
     if (!f) throw std::runtime_error("no field " + name);
-    void* p = f->address(b);
-    if (f->kind == FieldKind::Int && index < 0) return *static_cast<int*>(p);
-    if (f->kind == FieldKind::IntArray && index >= 0)
-      return static_cast<std::vector<int>*>(p)->at(static_cast<std::size_t>(index));
+    if (int* i = index < 0 ? fieldIf<int>(f, b) : nullptr) return *i;
+    if (auto* a = index >= 0 ? fieldIf<std::vector<int>>(f, b) : nullptr) return a->at(static_cast<std::size_t>(index));
     throw std::runtime_error("not an integer: " + ref);
   }
   int& item(const std::string& ref) { return field(im(), ref); }

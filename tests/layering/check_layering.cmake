@@ -10,8 +10,7 @@
 #     climbs out of its folder with "..";
 #   - a header of the model declares a behaviour's binding table: a
 #     behaviour's class lives with its code in its subsystem, and model/ holds
-#     only what other behaviours read of it (the classes not yet moved are
-#     listed below).
+#     only what other behaviours read of it.
 cmake_minimum_required(VERSION 3.22)
 include(${MANIFEST})
 
@@ -23,11 +22,6 @@ set(may_link_model engine)
 set(may_link_adsim engine console)
 set(may_link_game engine model)
 set(may_link_app engine console model adsim game app)
-
-# The model's headers that still hold a whole behaviour class with its
-# binding table; no other may.
-set(model_may_bind admob_banner.hpp admob_interstitial.hpp admob_reward.hpp button_pass_manager.hpp fade.hpp
-  item_manager.hpp review_manager.hpp scene_link.hpp sound_switch.hpp title_manager.hpp)
 
 set(faults "")
 
@@ -90,8 +84,7 @@ foreach(lib ${ER_LIBS})
     endif()
     file(RELATIVE_PATH shown_file ${ER_ROOT} ${f})
     get_filename_component(here ${f} DIRECTORY)
-    get_filename_component(leaf ${f} NAME)
-    if(group_${lib} STREQUAL "model" AND NOT leaf IN_LIST model_may_bind)
+    if(group_${lib} STREQUAL "model")
       file(STRINGS ${f} binds REGEX "static[ \t]+void[ \t]+bind[ \t]*\\(")
       if(binds)
         list(APPEND faults "${shown_file} (model) declares a behaviour's binding table: the class belongs with its code in its subsystem")

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/scene_object.hpp"
-#include "model/button_pass_manager.hpp"
+#include "locks/button_pass_manager.hpp"
 #include "model/move_manager.hpp"
 #include "support/game_world.hpp"
 #include "support/generated/lock_catalogue.hpp"
@@ -43,7 +43,7 @@ const PlacedLock& placed(const char* name) {
 
 class GamePanelsTest : public ::testing::Test, protected ShippedGame {
  protected:
-  ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
+  Locks& locks() { return behaviourOn<Locks>("ButtonPassManager"); }
   MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
   void call(Behaviour& b, const char* handler) {
     int h = b.classInfo().handler(handler);

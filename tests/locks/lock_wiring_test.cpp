@@ -22,7 +22,7 @@ TEST(LockBindings, EveryInputOfTheDescriptionsIsBoundAndPublicAndTheReturnsAreSc
     SCOPED_TRACE(l.name);
     for (const LockInputs& r : l.inputs)
       for (int n = r.first; r.pattern && n <= r.last; ++n) {
-        std::string h = ClassBuilder<ButtonPassManager>::format(r.pattern, n);
+        std::string h = ClassBuilder<Locks>::format(r.pattern, n);
         EXPECT_EQ(publicHandlers.count(h), 1u) << "input " << h << " is not a public handler";
         described.insert(h);
       }
@@ -56,7 +56,7 @@ class BareLocksTest : public SceneFixture {
 TEST_F(BareLocksTest, EveryOperationRunsWithoutAnyReference) {
   world().loadNow("G");
   world().step();
-  auto& b = *world().find("ButtonPassManager")->behaviour<ButtonPassManager>();
+  auto& b = *world().find("ButtonPassManager")->behaviour<Locks>();
   EXPECT_EQ(b.moveManagerObject, nullptr);
   for (int round = 0; round < 2; ++round)
     for (int h = 0; h < static_cast<int>(b.classInfo().handlers.size()); ++h) {

@@ -11,8 +11,8 @@
 
 #include "core/scene_object.hpp"
 #include "items/items.hpp"
+#include "locks/button_pass_manager.hpp"
 #include "locks/locks.hpp"
-#include "model/button_pass_manager.hpp"
 #include "model/item_manager.hpp"
 #include "model/move_manager.hpp"
 #include "rooms/rooms.hpp"
@@ -37,7 +37,7 @@ class LocksFixture : public SceneFixture {
     if (!o) throw std::logic_error("no object " + name);
     return *o;
   }
-  ButtonPassManager& locks() { return behaviourOn<ButtonPassManager>("ButtonPassManager"); }
+  Locks& locks() { return behaviourOn<Locks>("ButtonPassManager"); }
   MoveManager& moves() { return behaviourOn<MoveManager>("MoveManager"); }
   // Null until the items behaviour is registered.
   ItemManager* items() {
@@ -49,7 +49,7 @@ class LocksFixture : public SceneFixture {
 
   // Runs a bound handler of ButtonPassManager by name, as a control would.
   void press(const std::string& handler) { callPublic(locks(), handler); }
-  void press(const char* pattern, int n) { press(ClassBuilder<ButtonPassManager>::format(pattern, n)); }
+  void press(const char* pattern, int n) { press(ClassBuilder<Locks>::format(pattern, n)); }
 
   Sprite* sprite(const std::string& name) { return assets_.sprite(name); }
   Sprite* pictureOf(const std::string& name) {
@@ -68,7 +68,7 @@ class LocksFixture : public SceneFixture {
  private:
   nlohmann::json sceneJson() {
     using nlohmann::json;
-    const ButtonPassManager fresh;  // the array lengths the behaviour creates
+    const Locks fresh;  // the array lengths the behaviour creates
     json sprites = json::object(), objects = json::array(), fields = json::object();
     sprites["outside"] = json::object({{"size", {10, 10}}});
     auto spriteArray = [&](const std::string& field, const std::vector<Sprite*>& lengthOf) {

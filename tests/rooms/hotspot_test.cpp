@@ -143,7 +143,7 @@ class HotspotTest : public RoomsFixture {
     else if (owner == "ItemManager")
       intField(items(), c.field) = value;
     else if (owner == "orb")
-      items().Panel2_In[0] = items().Panel2_In[1] = value;
+      items().panelHolder2[0] = items().panelHolder2[1] = value;
   }
 
   // Taps the hotspot from a view and checks what the branch does.
@@ -196,8 +196,8 @@ TEST_F(HotspotTest, TheOrbBoxOpensOnlyWithBothPanelPieces) {
   begin();
   for (auto [first, second] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 2}, std::pair{1, 1}}) {
     goTo("OMESP");
-    items().Panel2_In[0] = first;
-    items().Panel2_In[1] = second;
+    items().panelHolder2[0] = first;
+    items().panelHolder2[1] = second;
     tap("AAAAAOmOrbhakoopen");
     EXPECT_EQ(moves().wallNo, first == 1 && second == 1 ? "OMORBHAKOOPEN" : "OMESP") << first << second;
   }

@@ -60,7 +60,7 @@ class OpenerTest : public MechanismsFixture, public ::testing::WithParamInterfac
   }
   void setNeed(const std::string& need, int v) {
     if (need == "Panel1_In")
-      items().Panel1_In[0] = items().Panel1_In[1] = v;
+      items().panelHolder1[0] = items().panelHolder1[1] = v;
     else if (need.front() == 't' && need.ends_with("open"))
       room(need) = v;
     else

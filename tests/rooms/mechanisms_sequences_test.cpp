@@ -121,18 +121,18 @@ TEST_F(SequenceTest, TheMovingDoorPlaysItsFiveFramesAndStays) {
 }
 
 TEST_F(SequenceTest, TheOrbNeedsBothPanelPieces) {
-  items().Panel1_In = {1, 0, 0};
+  items().panelHolder1 = {1, 0, 0};
   tap("AAAAOrb");
   EXPECT_EQ(room("kakure_In"), 0);
   EXPECT_EQ(room("NoBack_In"), 0);
   EXPECT_EQ(world().pendingCalls(), 0u);
-  items().Panel1_In = {0, 1, 0};
+  items().panelHolder1 = {0, 1, 0};
   tap("AAAAOrb");
   EXPECT_EQ(room("kakure_In"), 0);
 }
 
 TEST_F(SequenceTest, TheOrbTurnsToTheTreeAndStartsItsEndlessClue) {
-  items().Panel1_In = {1, 1, 0};
+  items().panelHolder1 = {1, 1, 0};
   locks().sink2Answer = {3, 1, 2, 2, 3, 1};
   moves().wallNo = "MAE";
   const Ticks start = world().now();

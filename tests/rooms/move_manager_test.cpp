@@ -21,7 +21,7 @@ class MoveManagerTest : public RoomsFixture {
   std::vector<int> savedFields() {
     std::vector<int> out;
     for (int n = 1; n <= 25; ++n) out.push_back(*moves().openFlag(n));
-    out.push_back(moves().kakure_In);
+    out.push_back(moves().orbTriggered);
     return out;
   }
 };
@@ -50,7 +50,7 @@ TEST_F(MoveManagerTest, OnlyAStoredOneOpensAndTheFirstFrameRewritesTheRest) {
   EXPECT_EQ(storedRoomKeys(), want);
   // Keys of the 26, in order: t1open..t25open, then kakure_In.
   moves().openFlags[25] = 0;
-  moves().kakure_In = 0;
+  moves().orbTriggered = 0;
   world().step();
   EXPECT_EQ(stored("KEY_T25OPEN"), 0);
   EXPECT_EQ(stored("KEY_KAKURE"), 0);
@@ -62,7 +62,7 @@ TEST_F(MoveManagerTest, TheBonusModeStartsAtTheBonusFrontAndAStoredOrbStartsTheT
   begin();
   EXPECT_EQ(moves().wallNo, "OMMAE");
   EXPECT_EQ(canvas(), (Vec3{-11900, 2516, 0}));
-  EXPECT_EQ(moves().kakure_In, 1);
+  EXPECT_EQ(moves().orbTriggered, 1);
   // The tree's first, lit frame is up before the first frame is drawn.
   EXPECT_EQ(world().find("Tree_Go")->image()->sprite()->name, "tree/2");  // TREE0 shows the first press
 }
@@ -182,7 +182,7 @@ TEST_F(BareMoveManagerTest, RunsWithoutAnyReferenceAndStillFollowsTheNavigation)
   world().loadNow("G");
   auto& m = *world().find("MoveManager")->behaviour<Rooms>();
   auto call = [&](std::string_view h) { world().callHandler(m, m.classInfo().handler(std::string(h))); };
-  m.kakure_In = 1;
+  m.orbTriggered = 1;
   m.backBlocked = 1;
   m.openFlags[13] = 1;
   for (const char* id : {"MAE", "UE", "CANDLE", "WALL_LEFT", ""}) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ads_sdk/ad_network.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "hotspots.hpp"
 #include "model/button_pass_manager.hpp"
@@ -96,15 +97,14 @@ TEST_F(GameSceneTest, OneCellPerViewOnTheCanvasUnderTheViewWindow) {
 }
 
 TEST_F(GameSceneTest, EveryReferenceOfMoveManagerIsSetUp) {
-  for (const FieldInfo& f : moves_->classInfo().fields) {
-    if (f.kind == FieldKind::Object) {
-      EXPECT_NE(*static_cast<SceneObject**>(f.address(*moves_)), nullptr) << f.name;
+  for (const FieldInfo& f : moves_->classInfo().fields)
+    if (SceneObject** o = fieldIf<SceneObject*>(f, *moves_)) {
+      EXPECT_NE(*o, nullptr) << f.name;
     }
-  }
   for (const char* clip : {"open", "Door_Oto", "Kai_Oto", "tetugousi_Oto", "Ki_Oto", "Zabuton_Oto", "Husuma_Oto"}) {
-    const FieldInfo* f = moves_->classInfo().field(clip);
-    ASSERT_NE(f, nullptr) << clip;
-    EXPECT_NE(*static_cast<Clip**>(f->address(*moves_)), nullptr) << clip;
+    Clip** c = fieldIf<Clip*>(moves_->classInfo().field(clip), *moves_);
+    ASSERT_NE(c, nullptr) << clip;
+    EXPECT_NE(*c, nullptr) << clip;
   }
   ASSERT_NE(moves_->menu.music, nullptr);
   EXPECT_NE(moves_->menu.music->audio().loop, nullptr);  // the music loops while BGM is shown
@@ -137,7 +137,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     moves_->openFlags[13] = 0;
     if (h.room) h.room.in(*moves_) = holds ? h.want : 1 - h.want;
     if (h.item) items().*h.item = holds ? h.want : 1 - h.want;
-    if (h.source == rooms::Hotspot::Source::OrbPanels) items().Panel2_In[0] = items().Panel2_In[1] = 1;
+    if (h.source == rooms::Hotspot::Source::OrbPanels) items().panelHolder2[0] = items().panelHolder2[1] = 1;
     world_->tap(control.worldPosition());
     EXPECT_EQ(moves_->wallNo, branch.view) << name;
     const rooms::BackRule* back = rooms::findBackRule(branch.view);
@@ -146,7 +146,7 @@ TEST_F(GameSceneTest, EveryHotspotSitsOnTheViewBackReturnsToAndTakesTheTap) {
     EXPECT_EQ(parent, view) << name << " leads to " << branch.view << ", whose back goes elsewhere";
     if (h.room) h.room.in(*moves_) = 0;
     if (h.item) items().*h.item = 0;
-    items().Panel2_In[0] = items().Panel2_In[1] = 0;
+    items().panelHolder2[0] = items().panelHolder2[1] = 0;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "content/settings.hpp"
 #include "core/behaviour.hpp"
 #include "core/browser.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "save/pref_store.hpp"
@@ -80,18 +81,21 @@ class GameWorld {
     if (!b) throw std::logic_error(name + " carries no " + T::kClassName);
     return *b;
   }
-  // A field of a behaviour by its bound name; throws when there is none.
+  // A field of a behaviour by its bound name; throws when there is none, or
+  // when it keeps no T.
   template <class T>
   static T& field(Behaviour& b, const std::string& name) {
     const FieldInfo* f = b.classInfo().field(name);
     if (!f) throw std::logic_error("no field " + name);
-    return *static_cast<T*>(f->address(b));
+    T* p = fieldIf<T>(f, b);
+    if (!p) throw std::logic_error("field " + name + " keeps another type");
+    return *p;
   }
   // An integer field of a behaviour by its bound name; throws when there is none.
   static int& intField(Behaviour& b, const std::string& name) {
-    const FieldInfo* f = b.classInfo().field(name);
-    if (!f || f->kind != FieldKind::Int) throw std::logic_error("no integer field " + name);
-    return *static_cast<int*>(f->address(b));
+    int* p = fieldIf<int>(b.classInfo().field(name), b);
+    if (!p) throw std::logic_error("no integer field " + name);
+    return *p;
   }
 
  protected:

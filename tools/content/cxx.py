@@ -48,19 +48,19 @@ def back_rules(m: Model) -> str:
             elif kind == "flag":
                 lines.append("    {BK::ByFlag, %s, %s, %s, nullptr, %s}," % (q(to), q(otherwise), names.move_int(flag), part))
             else:
-                lines.append("    {BK::Fade, {}, {}, {}, &Rooms::%s, %s}," % (sound, part))
+                lines.append("    {BK::Fade, {}, {}, {}, &Rooms::%s, %s}," % (names.move_field(sound), part))
     lines.append("});")
     return "\n".join(lines) + "\n"
 
 
 def hotspot_row(h) -> str:
-    sound = "&M::" + h.sound if h.sound else "nullptr"
+    sound = "&M::" + names.move_field(h.sound) if h.sound else "nullptr"
     c = h.cond
     if c is None and h.go:
         return "plain(%s, %s%s)" % (q(h.handler), q(h.go), ", " + sound if h.sound else "")
     if c is None and h.fade:
         return "Hotspot{%s, S::Always, {}, nullptr, 1, {A::Fade, {}, &M::%s}, {}, %s}" % (
-            q(h.handler), h.fade, "true" if h.display else "false")
+            q(h.handler), names.move_field(h.fade), "true" if h.display else "false")
     if c.owner == "orb":
         return "Hotspot{%s, S::OrbPanels, {}, nullptr, 1, {A::Go, %s, %s}, {}, true}" % (q(h.handler), q(h.go), sound)
     if c.owner == "ItemManager":
@@ -70,7 +70,8 @@ def hotspot_row(h) -> str:
     if c.want == 0:
         return "untilOpen(%s, %s, %s)" % (q(h.handler), names.move_int(c.field), q(h.go))
     if h.fade:
-        return "fadeDoor(%s, %s, &M::%s, %s)" % (q(h.handler), names.move_int(c.field), h.fade, q(h.otherwise))
+        return "fadeDoor(%s, %s, &M::%s, %s)" % (q(h.handler), names.move_int(c.field), names.move_field(h.fade),
+                                                  q(h.otherwise))
     return "panel(%s, %s, %s, %s%s)" % (q(h.handler), names.move_int(c.field), q(h.go), q(h.otherwise),
                                              ", " + sound if h.sound else "")
 

@@ -510,8 +510,6 @@ def menu_hints_file(other_files):
         # The top right corner, in the banner's strip beside the banner (320
         # units wide, centred), clear of it and of the view below.
         icon_button("MenuButton", [181, 375], "wood", "menu", mm("AAAAMenu_open"), size=38),
-        # The second music object: no operation uses it.
-        {"name": "BGM2", "active": False},
         # The menu: the hints (a bulb), the music switch (a note, with its state
         # beside it) and close.
         panel("Menu_Go", "MenuPanel", MENU_CARD, None, [
@@ -559,7 +557,6 @@ def menu_hints_file(other_files):
         "animations": animations,
         "fields": {"MoveManager": {
             "Menu_Go": "Menu_Go",
-            "BGM2": "BGM2",
             "BGMON_Go": "BGMON_Go",
             "BGMOFF_Go": "BGMOFF_Go",
             "KouryakuCheck_Go": "KouryakuCheck_Go",

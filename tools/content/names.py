@@ -9,11 +9,17 @@ import re
 OPEN_FLAG = re.compile(r"^t(\d+)open$")
 
 
+# The rooms' members (on Rooms) whose data names differ from the C++ ones.
+MOVE_MEMBERS = {"kakure_In": "orbTriggered", "tetugousi_Oto": "latticeSound", "Ki_Oto": "woodSound",
+                "Zabuton_Oto": "cushionSound", "Husuma_Oto": "slidingDoorSound", "Door_Oto": "doorSound",
+                "Kai_Oto": "stairsSound"}
+
+
 def move_field(name: str) -> str:
     """The C++ expression, on the rooms (Rooms, the class of the data's MoveManager), of the data's field
     `name` (an open flag, kakure_In, a sound)."""
     n = open_flag_number(name)
-    return "openFlags[%d]" % n if n is not None else name
+    return "openFlags[%d]" % n if n is not None else MOVE_MEMBERS.get(name, name)
 
 
 def move_int(name: str | None) -> str:

@@ -545,11 +545,11 @@ class Builder {
       const FieldInfo* f = b->classInfo().field(name.substr(dot + 1));
       if (!f) fail(w + ".field", b->classInfo().name + " has no field " + name.substr(dot + 1));
       const json& v = j["value"];
-      if (f->kind == FieldKind::Int && v.is_number_integer()) {
-        d.intField = static_cast<const int*>(f->address(*b));
+      if (const int* i = fieldIf<int>(f, *b); i && v.is_number_integer()) {
+        d.intField = i;
         d.intValue = v.get<int>();
-      } else if (f->kind == FieldKind::Text && v.is_string()) {
-        d.textField = static_cast<const std::string*>(f->address(*b));
+      } else if (const std::string* t = fieldIf<std::string>(f, *b); t && v.is_string()) {
+        d.textField = t;
         d.textValue = v.get<std::string>();
       } else {
         fail(w + ".value", "the field " + name + " is not an integer or text field of this value's kind");

@@ -182,8 +182,8 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
       .field("tama_In", &T::lampItem1In);
   b.fieldFamily<int>("tama%d_In", 2, 20,
                      [](T& t, int n) -> int& { return t.*kSavedFlags[kTamaFlag1 + static_cast<std::size_t>(n - 1)]; });
-  b.field("Panel1_In", &T::Panel1_In)
-      .field("Panel2_In", &T::Panel2_In)
+  b.field("Panel1_In", &T::panelHolder1)
+      .field("Panel2_In", &T::panelHolder2)
       .field("rakugaki_In", &T::rakugaki_In)
       .field("nezi_In", &T::screw1Used)
       .field("nezi2_In", &T::screw2Used)

@@ -96,8 +96,8 @@ inline constexpr std::array<CoverRow, M::kSlots> kMainCovers = {{
     {flag(&M::lampItem2In), coin(2, 3, RoomInt::open(13))},
     {flag(&M::keyUsed), flag(&M::tama5_In)},
     {flag(&M::tama3_In), flag(&M::candleUsed)},
-    {coin(1, 1, RoomInt::open(7)), panel(&M::Panel1_In, 0)},
-    {coin(1, 2, RoomInt::open(7)), panel(&M::Panel1_In, 1)},
+    {coin(1, 1, RoomInt::open(7)), panel(&M::panelHolder1, 0)},
+    {coin(1, 2, RoomInt::open(7)), panel(&M::panelHolder1, 1)},
     {coin(1, 3, RoomInt::open(7)), room(RoomInt::of(&MoveManager::door))},
     {flag(&M::paperUsed), never()},
     {both(&M::screw1Used, &M::screw2Used), never()},
@@ -105,8 +105,8 @@ inline constexpr std::array<CoverRow, M::kSlots> kMainCovers = {{
 
 // Bonus area: slots 6 to 10 have a single stage, so only the first column applies.
 inline constexpr std::array<CoverRow, M::kSlots> kBonusCovers = {{
-    {panel(&M::Panel2_In, 0), coin(3, 3, RoomInt::open(23))},
-    {panel(&M::Panel2_In, 1), never()},
+    {panel(&M::panelHolder2, 0), coin(3, 3, RoomInt::open(23))},
+    {panel(&M::panelHolder2, 1), never()},
     {coin(4, 1, RoomInt::open(20)), room(RoomInt::open(24))},
     {coin(4, 2, RoomInt::open(20)), never()},
     {coin(4, 3, RoomInt::open(20)), never()},
@@ -163,8 +163,8 @@ struct HolderObjects {
   ObjectArrayField objects, wideObjects;
 };
 inline constexpr std::array<HolderObjects, 2> kHolderObjects = {{
-    {&M::Panel1_In, &M::panel1Objects, &M::panel1WideObjects},
-    {&M::Panel2_In, &M::panel2Objects, &M::panel2WideObjects},
+    {&M::panelHolder1, &M::panel1Objects, &M::panel1WideObjects},
+    {&M::panelHolder2, &M::panel2Objects, &M::panel2WideObjects},
 }};
 
 // ... and the screws, last.
@@ -187,7 +187,7 @@ inline constexpr std::array<IntField, 32> kSavedFlags = {
 };
 inline constexpr std::size_t kTamaFlag1 = 12;  // lampItem1In; tama<n>_In follows at kTamaFlag1 + n - 1
 static_assert(kSavedFlags[kTamaFlag1] == &M::lampItem1In && kSavedFlags[kTamaFlag1 + 19] == &M::tama20_In);
-inline constexpr std::array<IntArrayField, 2> kSavedHolders = {&M::Panel1_In, &M::Panel2_In};
+inline constexpr std::array<IntArrayField, 2> kSavedHolders = {&M::panelHolder1, &M::panelHolder2};
 inline constexpr int kHolderSize = 3;
 inline constexpr std::array<IntField, 7> kSavedTail = {
     &M::rakugaki_In, &M::screw1Used, &M::screw2Used, &M::wine_In, &M::penti_In, &M::kami_In, &M::bonusMode,
@@ -258,9 +258,10 @@ inline constexpr std::array kItemUses = {
     ItemUse{"ANezi2", {{{{&M::screw2Used}, 10, &M::tama5_In}}}, &M::pressClip},
     ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::pressClip},
     ItemUse{"AAPanel_ari",
-            {{{{nullptr, &M::Panel1_In, 0}, 6, nullptr, 16}, {{nullptr, &M::Panel1_In, 1}, 7, nullptr, 17}}},
+            {{{{nullptr, &M::panelHolder1, 0}, 6, nullptr, 16}, {{nullptr, &M::panelHolder1, 1}, 7, nullptr, 17}}},
             &M::pressClip},
-    ItemUse{"AAPanel2_ari", {{{{nullptr, &M::Panel2_In, 0}, 1}, {{nullptr, &M::Panel2_In, 1}, 2}}}, &M::pressClip},
+    ItemUse{
+        "AAPanel2_ari", {{{{nullptr, &M::panelHolder2, 0}, 1}, {{nullptr, &M::panelHolder2, 1}, 2}}}, &M::pressClip},
 };
 
 // ---- Zoom view -----------------------------------------------------------------

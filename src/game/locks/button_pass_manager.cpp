@@ -1,6 +1,6 @@
-// ButtonPassManager: scene start, the binding table and what the kinds of
-// lock share.
-#include "model/button_pass_manager.hpp"
+// Locks (the behaviour "ButtonPassManager"): scene start, the binding table
+// and what the kinds of lock share.
+#include "locks/button_pass_manager.hpp"
 
 #include <algorithm>
 #include <string>
@@ -33,13 +33,10 @@ namespace {
 
 // Binds every handler of a lock's ranges: name number n acts on position n - 1.
 template <class Row>
-void bindHandlers(ClassBuilder<ButtonPassManager>& b, const Row& row, int lock,
-                  void (*tap)(ButtonPassManager&, int lock, int position)) {
+void bindHandlers(ClassBuilder<Locks>& b, const Row& row, int lock, void (*tap)(Locks&, int lock, int position)) {
   for (const HandlerRange& r : row.handlers)
     if (r.pattern)
-      b.handlerFamily(r.pattern, r.first, r.last, [tap, lock](ButtonPassManager& t, int n) {
-         tap(t, lock, n - 1);
-       }).input();
+      b.handlerFamily(r.pattern, r.first, r.last, [tap, lock](Locks& t, int n) { tap(t, lock, n - 1); }).input();
 }
 
 template <std::size_t N, class Row>
@@ -51,7 +48,7 @@ std::vector<int> resolve(const ClassInfo& info, const std::array<Row, N>& rows, 
 
 }  // namespace
 
-void ButtonPassManager::start() {
+void Locks::start() {
   audioSource = &object();
   moveManagerObject = world().find("MoveManager");
   itemManagerObject = world().find("ItemManager");
@@ -63,12 +60,12 @@ void ButtonPassManager::start() {
   passReturnOps_ = resolve(info, kButtonPassPanels, &ButtonPassPanel::returnOp);
 }
 
-int ButtonPassManager::guardOf(const RoomInt& flag) const { return moves_ && flag ? flag.in(*moves_) : 0; }
+int Locks::guardOf(const RoomInt& flag) const { return moves_ && flag ? flag.in(*moves_) : 0; }
 
-void ButtonPassManager::play(Clip* ButtonPassManager::*clip) { playOnce(this->*clip); }
+void Locks::play(Clip* Locks::*clip) { playOnce(this->*clip); }
 
-void ButtonPassManager::bind(ClassBuilder<ButtonPassManager>& b) {
-  using T = ButtonPassManager;
+void Locks::bind(ClassBuilder<Locks>& b) {
+  using T = Locks;
   b.field("buttonNo", &T::lockValue)
       .field("buttonNo2", &T::secondLockValue)
       .state("conect", &T::moveManagerObject)

@@ -6,7 +6,7 @@ namespace er {
 
 using namespace locks;
 
-void ButtonPassManager::lampTap(int panel, int lamp) {
+void Locks::lampTap(int panel, int lamp) {
   const LampPanel& P = kLampPanels[static_cast<std::size_t>(panel)];
   if (guardOf(P.guard) != 0) return;
   std::vector<int>& state = this->*P.state;

@@ -24,7 +24,7 @@ unsigned firstSteps(const std::vector<int>& order, int k, int counted) {
 
 }  // namespace
 
-void ButtonPassManager::latchTap(int lock, int position) {
+void Locks::latchTap(int lock, int position) {
   const LatchLock& L = kLatchLocks[static_cast<std::size_t>(lock)];
   std::vector<int>& state = this->*L.state;
   if (position < 0 || position >= L.positions || static_cast<std::size_t>(position) >= state.size()) return;
@@ -56,7 +56,7 @@ void ButtonPassManager::latchTap(int lock, int position) {
 // k steps of that order and the value stood at k - 1 (the candle row's first
 // step sets 1 from anything). An order that did not advance while every
 // counted position is latched schedules the lock's reset.
-void ButtonPassManager::latchTrack(int lock) {
+void Locks::latchTrack(int lock) {
   const LatchLock& L = kLatchLocks[static_cast<std::size_t>(lock)];
   const std::vector<int>& state = this->*L.state;
   unsigned latched = 0;
@@ -88,7 +88,7 @@ void ButtonPassManager::latchTrack(int lock) {
 
 // Releases every position, hides every overlay and clears the values of the
 // lock's orders.
-void ButtonPassManager::latchReset(int lock) {
+void Locks::latchReset(int lock) {
   const LatchLock& L = kLatchLocks[static_cast<std::size_t>(lock)];
   std::vector<int>& state = this->*L.state;
   for (std::size_t i = 0; i < state.size(); ++i) state[i] = 0;

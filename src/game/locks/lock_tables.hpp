@@ -1,7 +1,7 @@
 #pragma once
-// The locks of ButtonPassManager as rows of one table per kind. The code of
-// each kind (picture_cycle_locks.cpp, lamp_panels.cpp, latch_locks.cpp,
-// sequence_locks.cpp) reads only these rows. The rows are written by
+// The locks (class Locks, the behaviour "ButtonPassManager") as rows of one
+// table per kind. The code of each kind (picture_cycle_locks.cpp,
+// lamp_panels.cpp, latch_locks.cpp, sequence_locks.cpp) reads only these rows. The rows are written by
 // tools/content from the lock descriptions (tools/content/locks/*.json), into
 // generated/lock_rows.inc; adding or changing a lock is a change of its
 // description, never of the code.
@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "core/checked_index.hpp"
-#include "model/button_pass_manager.hpp"
+#include "locks/button_pass_manager.hpp"
 #include "model/item_manager.hpp"
 #include "model/move_manager.hpp"
 #include "model/room_int.hpp"
 
 namespace er::locks {
 
-using Self = ButtonPassManager;
+using Self = Locks;
 using Objects = std::vector<SceneObject*> Self::*;
 using Sprites = std::vector<Sprite*> Self::*;
 using Ints = std::vector<int> Self::*;

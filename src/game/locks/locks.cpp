@@ -1,10 +1,10 @@
 #include "locks/locks.hpp"
 
 #include "core/behaviour.hpp"
-#include "model/button_pass_manager.hpp"
+#include "locks/button_pass_manager.hpp"
 
 namespace er {
 
-void registerLockBehaviours(ClassRegistry& registry) { registry.add<ButtonPassManager>(ButtonPassManager::kClassName); }
+void registerLockBehaviours(ClassRegistry& registry) { registry.add<Locks>(ButtonPassManager::kClassName); }
 
 }  // namespace er

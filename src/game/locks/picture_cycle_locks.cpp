@@ -21,7 +21,7 @@ int entryOf(const std::vector<Sprite*>& cycle, int length, const Sprite* picture
 
 }  // namespace
 
-void ButtonPassManager::pictureCycleTap(int lock, int position) {
+void Locks::pictureCycleTap(int lock, int position) {
   const PictureCycleLock& L = kPictureCycleLocks[static_cast<std::size_t>(lock)];
   if (position < 0 || position >= L.positions) return;
   if (guardOf(L.guard) != 0) return;

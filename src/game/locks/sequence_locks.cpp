@@ -8,7 +8,7 @@ namespace er {
 
 using namespace locks;
 
-void ButtonPassManager::sinkTap(int panel, int button) {
+void Locks::sinkTap(int panel, int button) {
   const SinkPanel& P = kSinkPanels[static_cast<std::size_t>(panel)];
   if (button < 0 || button >= P.buttons) return;
   // The guard covers the sunk picture and the sound only.
@@ -28,12 +28,12 @@ void ButtonPassManager::sinkTap(int panel, int button) {
   }
 }
 
-void ButtonPassManager::sinkReturn(int panel) {
+void Locks::sinkReturn(int panel) {
   const SinkPanel& P = kSinkPanels[static_cast<std::size_t>(panel)];
   for (int i = 0; i < P.buttons; ++i) show(this->*P.overlays, i, false);
 }
 
-void ButtonPassManager::buttonPassTap(int panel, int button) {
+void Locks::buttonPassTap(int panel, int button) {
   const ButtonPassPanel& P = kButtonPassPanels[static_cast<std::size_t>(panel)];
   SceneObject* display = this->*P.display;
   const std::vector<Sprite*>& pictures = this->*P.pictures;
@@ -47,7 +47,7 @@ void ButtonPassManager::buttonPassTap(int panel, int button) {
   lockValue = sequenceStep(this->*P.answer, P.length, lockValue, button + 1);
 }
 
-void ButtonPassManager::buttonPassReturn(int panel) {
+void Locks::buttonPassReturn(int panel) {
   const ButtonPassPanel& P = kButtonPassPanels[static_cast<std::size_t>(panel)];
   SceneObject* display = this->*P.display;
   if (display && display->image()) display->image()->setSprite(entryOr(this->*P.pictures, 0));

@@ -17,7 +17,7 @@ bool holds(const Hotspot& h, const Rooms& m, const ItemManager* items) {
     case Hotspot::Source::Item:
       return items && items->*h.item == h.want;
     case Hotspot::Source::OrbPanels:
-      return items && ItemManager::bothPiecesIn(items->Panel2_In);
+      return items && ItemManager::bothPiecesIn(items->panelHolder2);
   }
   return false;
 }

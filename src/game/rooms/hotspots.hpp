@@ -16,7 +16,7 @@ struct Hotspot {
   // value is exactly `want`.
   enum class Source {
     Always,     // no condition: the "holds" branch always runs
-    Room,       // an integer of the rooms (an open flag, kakure_In)
+    Room,       // an integer of the rooms (an open flag, orbTriggered)
     Item,       // an ItemManager integer (a progress flag)
     OrbPanels,  // ItemManager.Panel2_In entries 0 and 1 are both 1
   };

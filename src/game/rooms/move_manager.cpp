@@ -51,7 +51,7 @@ void Rooms::start() {
   PrefStore& prefs = world().services().prefs;
   const std::vector<std::string> keys = save::roomKeys();  // the 25 open flags, then the orb
   for (int n = 1; n <= save::kOpenFlags; ++n) saved_.add(prefs, keys[static_cast<std::size_t>(n - 1)], *openFlag(n));
-  saved_.add(prefs, keys.back(), kakure_In);
+  saved_.add(prefs, keys.back(), orbTriggered);
   saved_.load(prefs);
 
   itemsObject = world().find("ItemManager");
@@ -67,7 +67,8 @@ void Rooms::start() {
   wallNo = items_ && items_->bonusMode != 0 ? "OMMAE" : "MAE";
   Display();
 
-  if (kakure_In == 1) mechanisms.treeStep(*this, 0);  // once the orb has gone off, every scene start runs the tree clue
+  if (orbTriggered == 1)
+    mechanisms.treeStep(*this, 0);  // once the orb has gone off, every scene start runs the tree clue
 }
 
 void Rooms::update() {
@@ -108,7 +109,7 @@ void Rooms::update() {
 
 void Rooms::clearSaved() {
   for (int n = 1; n <= save::kOpenFlags; ++n) *openFlag(n) = 0;
-  kakure_In = 0;
+  orbTriggered = 0;
 }
 
 void Rooms::reloadScene() { world().requestLoad("GameScene"); }
@@ -157,7 +158,7 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
       .ignore("audioSource");
   b.stateFamily<int>("t%dopen", 1, save::kOpenFlags,
                      [](R& r, int n) -> int& { return r.openFlags[static_cast<std::size_t>(n)]; });
-  b.state("kakure_In", &R::kakure_In)
+  b.state("kakure_In", &R::orbTriggered)
       .state("NoBack_In", &R::backBlocked)
       .state("door", static_cast<int R::*>(&M::door));
 
@@ -170,12 +171,12 @@ void Rooms::bind(ClassBuilder<Rooms>& b) {
       .field("Kan_Oto", &R::clink)
       .field("Kami_Oto", &R::paper)
       .field("open", &R::open)
-      .field("tetugousi_Oto", &R::tetugousi_Oto)
-      .field("Ki_Oto", &R::Ki_Oto)
-      .field("Zabuton_Oto", &R::Zabuton_Oto)
-      .field("Husuma_Oto", &R::Husuma_Oto)
-      .field("Door_Oto", &R::Door_Oto)
-      .field("Kai_Oto", &R::Kai_Oto)
+      .field("tetugousi_Oto", &R::latticeSound)
+      .field("Ki_Oto", &R::woodSound)
+      .field("Zabuton_Oto", &R::cushionSound)
+      .field("Husuma_Oto", &R::slidingDoorSound)
+      .field("Door_Oto", &R::doorSound)
+      .field("Kai_Oto", &R::stairsSound)
       .ignore("get")
       .ignore("push2")
       .ignore("Kusa_Oto")

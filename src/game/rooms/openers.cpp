@@ -35,7 +35,7 @@ enum class Test {
 // What an opener does besides the common steps.
 enum class Extra {
   None,
-  SlidingDoor,  // plays Husuma_Oto right after unlock
+  SlidingDoor,  // plays slidingDoorSound right after unlock
   StairDoors,   // blocks the back control and sets its flag 2 s later (T13OPEN)
 };
 
@@ -83,7 +83,7 @@ bool Rooms::openerConditionHolds(int index) const {
   }
   for (int (*item)(const I&) : o.items)
     if (item && (!items_ || item(*items_) != 1)) return false;
-  if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->Panel1_In))) return false;
+  if (o.panelPieces && !(items_ && ItemManager::bothPiecesIn(items_->panelHolder1))) return false;
   if (o.roomFlag && o.roomFlag.in(*this) != 1) return false;
   return true;
 }
@@ -98,7 +98,7 @@ void Rooms::passOpen(int index) {
   wallNo = o.opened;
   after(mech().display, kDisplayDelay);
   playOnce(unlock);
-  if (o.extra == Extra::SlidingDoor) playOnce(Husuma_Oto);
+  if (o.extra == Extra::SlidingDoor) playOnce(slidingDoorSound);
   if (o.extra == Extra::StairDoors) {
     backBlocked = 1;
     after(mech().openStairDoors, kStairDoorDelay);
@@ -112,7 +112,7 @@ void Rooms::passOpen(int index) {
 void Rooms::openStairDoors() {
   openFlags[13] = 1;
   backBlocked = 0;
-  playOnce(Husuma_Oto);
+  playOnce(slidingDoorSound);
 }
 
 }  // namespace er

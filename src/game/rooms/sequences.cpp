@@ -98,8 +98,8 @@ void TimedMechanisms::moveStep(Rooms& r, int n) {
 
 void TimedMechanisms::setOffOrb(Rooms& r) {
   const ItemManager* items = r.items();
-  if (!items || !ItemManager::bothPiecesIn(items->Panel1_In)) return;
-  r.kakure_In = 1;
+  if (!items || !ItemManager::bothPiecesIn(items->panelHolder1)) return;
+  r.orbTriggered = 1;
   r.backBlocked = 1;
   r.after(r.handles(orbSteps, kOrbStepNames)[1], kOrbToGarden);
 }

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "core/behaviour.hpp"
+#include "core/field_access.hpp"
 #include "core/scene_object.hpp"
 
 namespace er {
@@ -12,8 +13,7 @@ namespace er {
 // or an integer field of that name is missing.
 inline int* boundIntField(SceneObject* object, std::string_view className, std::string_view field) {
   Behaviour* b = object ? object->behaviour(className) : nullptr;
-  const FieldInfo* f = b ? b->classInfo().field(field) : nullptr;
-  return f && f->kind == FieldKind::Int ? static_cast<int*>(f->address(*b)) : nullptr;
+  return b ? fieldIf<int>(b->classInfo().field(field), *b) : nullptr;
 }
 
 }  // namespace er

@@ -9,7 +9,7 @@
 namespace er {
 
 // What the other behaviours read and write of the items: the 45 item states,
-// the progress flags that item uses set, the two panel holders, bonus mode,
+// the progress flags that the rooms and the locks read, the two panel holders, bonus mode,
 // the selected slot, whether a timed item use runs, and whether a coin puzzle
 // holds its answer. The behaviour itself (the inventory bar, pickups, zoom
 // view, item uses and puzzles, and the saving of these integers) is
@@ -31,26 +31,19 @@ class ItemManager : public Behaviour {
   // is picked up, else 0; entry 0 unused.
   std::array<int, kItems + 1> pickedUp{};
 
-  // Progress flags (0 or 1), each set once by an item use or a combination.
-  // Those the rooms' and the locks' tables read have names of their own here
-  // (the data's in the binding table): fireLit "fire_In", lampItem1In and
-  // lampItem2In "tama_In" and "tama2_In", keyUsed "key_In", bonusKeyUsed
-  // "key2_In", paperUsed "tama4_In", candleUsed "tama6_In", screw1Used and
-  // screw2Used "nezi_In" and "nezi2_In".
-  int tanaopen_In = 0, tanaopen2_In = 0, keyUsed = 0, bonusKeyUsed = 0, candle_In = 0, fireLit = 0, fire2_In = 0,
-      water_In = 0;
-  int water2_In = 0, yogore_In = 0, totte_In = 0, totte2_In = 0, lampItem1In = 0, lampItem2In = 0, tama3_In = 0,
-      paperUsed = 0;
-  int tama5_In = 0, candleUsed = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0, tama10_In = 0, tama11_In = 0,
-      tama12_In = 0;
-  int tama13_In = 0, tama14_In = 0, tama15_In = 0, tama16_In = 0, tama17_In = 0, tama18_In = 0, tama19_In = 0,
-      tama20_In = 0;
-  std::vector<int> Panel1_In = std::vector<int>(3);  // panel holder 1: items 16, 17 put in
-  std::vector<int> Panel2_In = std::vector<int>(3);  // panel holder 2: slots 1, 2 put in
-  int rakugaki_In = 0, screw1Used = 0, screw2Used = 0, wine_In = 0, penti_In = 0, kami_In = 0;
-  int bonusMode = 0;        // 1 after the bonus area has been entered
-  int timedUseRunning = 0;  // 1 while a timed item use runs; blocks closing the zoom view
-  int selectedSlot = 0;     // the selected inventory slot: 0 none, 1..10
+  // Progress flags (0 or 1), each set once by an item use or a combination:
+  // those the rooms' and the locks' tables read (the data's names are in the
+  // binding table): fireLit "fire_In", lampItem1In and lampItem2In "tama_In"
+  // and "tama2_In", keyUsed "key_In", bonusKeyUsed "key2_In", paperUsed
+  // "tama4_In", candleUsed "tama6_In", screw1Used and screw2Used "nezi_In" and
+  // "nezi2_In". The items' other flags are ItemManagerBehaviour's own.
+  int keyUsed = 0, bonusKeyUsed = 0, fireLit = 0, lampItem1In = 0, lampItem2In = 0, paperUsed = 0, candleUsed = 0;
+  int screw1Used = 0, screw2Used = 0;
+  std::vector<int> panelHolder1 = std::vector<int>(3);  // "Panel1_In": items 16, 17 put in
+  std::vector<int> panelHolder2 = std::vector<int>(3);  // "Panel2_In": slots 1, 2 put in
+  int bonusMode = 0;                                    // 1 after the bonus area has been entered
+  int timedUseRunning = 0;                              // 1 while a timed item use runs; blocks closing the zoom view
+  int selectedSlot = 0;                                 // the selected inventory slot: 0 none, 1..10
 
   // The four coin puzzles: what each position holds (0 empty, or the value
   // of the item put in; three positions, the fourth puzzle four), and the
@@ -69,7 +62,7 @@ class ItemManager : public Behaviour {
     return *ans[p - 1] == *pos[p - 1];
   }
 
-  // Both pieces of a panel holder (Panel1_In, Panel2_In) are in: elements 0 and 1 are 1.
+  // Both pieces of a panel holder (panelHolder1, panelHolder2) are in: elements 0 and 1 are 1.
   static bool bothPiecesIn(const std::vector<int>& holder) {
     return holder.size() >= 2 && holder[0] == 1 && holder[1] == 1;
   }

@@ -18,7 +18,7 @@ class MoveManager : public Behaviour {
   static constexpr const char* kClassName = "MoveManager";
 
   // The open flags: 1 once the lock or mechanism with that number is open.
-  // Saved, with kakure_In, every frame.
+  // Saved, with the rooms' orbTriggered ("kakure_In"), every frame.
   // openFlags[n] is the flag of lock n (1..25; the data's "t<n>open"), entry 0 unused.
   std::array<int, 26> openFlags{};
   int door = 0;        // 1 once the house's final door is unlocked; not saved

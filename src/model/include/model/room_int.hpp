@@ -4,14 +4,14 @@
 namespace er {
 
 // A MoveManager integer as a rule table names it: an open flag by its lock
-// number, or another integer member (kakure_In, door). Empty: none.
+// number, or another integer member (orbTriggered, door). Empty: none.
 struct RoomInt {
   int openFlag = 0;                    // 1..25: MoveManager::openFlags[openFlag]
   int MoveManager::*member = nullptr;  // else this member
 
   static constexpr RoomInt open(int n) { return RoomInt{n, nullptr}; }
   // A member of MoveManager or of the class that derives from it (the rooms'
-  // own integers, such as kakure_In); read on the scene's MoveManager, which is
+  // own integers, such as orbTriggered); read on the scene's MoveManager, which is
   // always of that class.
   template <class D>
   static constexpr RoomInt of(int D::*m) {

@@ -21,7 +21,8 @@ inline constexpr int kOpenFlags = 25;
 std::vector<std::string> roomKeys();  // 26 keys
 
 // The item progress, owned by ItemManager: the 45 item states, then the
-// progress flags in declaration order (90 keys in all).
+// progress flags, the panel holders' elements and the bonus mode, in the
+// order itemKeys() lists them (90 keys in all).
 std::string haveItemKey(int n);  // "KEY_HAVEITEM<n>", n = 1..45
 inline constexpr int kItems = 45;
 std::vector<std::string> itemKeys();  // 90 keys

@@ -165,10 +165,11 @@ class ClassBuilder {
   }
   ClassBuilder& field(const std::string& name, Clip* T::*m) { return add(name, FieldKind::Clip, m); }
 
-  // A field whose value the scene does not set (state the behaviour owns).
-  template <class M>
-  ClassBuilder& state(const std::string& name, M T::*m) {
-    field(name, m);
+  // A field whose value the scene does not set (state the behaviour owns);
+  // the member may be one of a class T derives from.
+  template <class M, class B>
+  requires std::is_base_of_v<B, T> ClassBuilder& state(const std::string& name, M B::*m) {
+    field(name, static_cast<M T::*>(m));
     info_.fields.back().sceneSet = false;
     return *this;
   }

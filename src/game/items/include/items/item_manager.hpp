@@ -25,6 +25,14 @@ class ItemManagerBehaviour : public ItemManager {
  public:
   // --- Fields ---------------------------------------------------------------
 
+  // The progress flags (0 or 1) that only the items read, each set once by
+  // an item use or a combination and saved; bound under these names.
+  int tanaopen_In = 0, tanaopen2_In = 0, candle_In = 0, fire2_In = 0, water_In = 0, water2_In = 0, yogore_In = 0;
+  int totte_In = 0, totte2_In = 0, tama3_In = 0, tama5_In = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0;
+  int tama10_In = 0, tama11_In = 0, tama12_In = 0, tama13_In = 0, tama14_In = 0, tama15_In = 0, tama16_In = 0;
+  int tama17_In = 0, tama18_In = 0, tama19_In = 0, tama20_In = 0;
+  int rakugaki_In = 0, wine_In = 0, penti_In = 0, kami_In = 0;
+
   // Coin puzzle p's position images, and per position its pictures by value
   // (0 empty, 1..3; the fourth puzzle 1..4).
   std::vector<SceneObject*> coinImages1 = std::vector<SceneObject*>(3), coinImages2 = std::vector<SceneObject*>(3),

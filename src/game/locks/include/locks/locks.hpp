@@ -2,6 +2,6 @@
 
 namespace er {
 class ClassRegistry;
-// Puzzle locks: ButtonPassManager.
+// Puzzle locks: Locks, the behaviour "ButtonPassManager".
 void registerLockBehaviours(ClassRegistry& registry);
 }  // namespace er

@@ -52,9 +52,8 @@ class Rooms final : public MoveManager {
   // kShownWhen, in the same order).
   std::vector<SceneObject*> openedOverlays;  // Shown_Go
   int backBlocked = 0;  // NoBack_In: 1 while a timed sequence or an opener's wait runs; shows No_Back
-  // 1 once the orb mechanism went off (tree runs, HEKOMI closed). Saved. Under
-  // the data's name, which the generated hotspot rows use.
-  int kakure_In = 0;
+  // kakure_In: 1 once the orb mechanism went off (tree runs, HEKOMI closed). Saved.
+  int orbTriggered = 0;
 
   // The behaviours found at scene start, by their objects' names.
   SceneObject* itemsObject = nullptr;   // conect2: "ItemManager"
@@ -69,15 +68,15 @@ class Rooms final : public MoveManager {
   Clip* creak = nullptr;       // Gi_Oto: the moving door
   Clip* clink = nullptr;       // Kan_Oto: the menu
   Clip* paper = nullptr;       // Kami_Oto: the hints' and the bonus's panels
-  // Sounds that the generated tables (hotspot rows, back rules) name by the
-  // data's names, kept under them until those tables are written with others.
+  // Sounds of the hotspots and the back rules (the generated tables name them
+  // through the content tool's mapping of data names to members).
   Clip* open = nullptr;
-  Clip* tetugousi_Oto = nullptr;  // the iron lattice
-  Clip* Ki_Oto = nullptr;         // wood
-  Clip* Zabuton_Oto = nullptr;    // the cushion
-  Clip* Husuma_Oto = nullptr;     // a sliding door
-  Clip* Door_Oto = nullptr;
-  Clip* Kai_Oto = nullptr;  // the stairs
+  Clip* latticeSound = nullptr;      // tetugousi_Oto: the iron lattice
+  Clip* woodSound = nullptr;         // Ki_Oto
+  Clip* cushionSound = nullptr;      // Zabuton_Oto
+  Clip* slidingDoorSound = nullptr;  // Husuma_Oto
+  Clip* doorSound = nullptr;         // Door_Oto
+  Clip* stairsSound = nullptr;       // Kai_Oto
 
   // ---- The parts ------------------------------------------------------------
   MenuHints menu;
