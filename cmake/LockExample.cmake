@@ -207,8 +207,11 @@ function(er_lock_example)
   foreach(folder ${ER_LX_FOLDERS})
     list(APPEND folder_args --folder ${folder})
   endforeach()
+  # A file the steps edit inside FOLDERS is one of the copies too.
+  set(byproducts ${copies} ${edited})
+  list(REMOVE_DUPLICATES byproducts)
   add_custom_command(OUTPUT ${ER_LX_OUT}/written.stamp
-    BYPRODUCTS ${copies} ${edited}
+    BYPRODUCTS ${byproducts}
     COMMAND ${ER_TOOLS_PYTHON} ${PROJECT_SOURCE_DIR}/tests/content/lock_example_build.py
             --out ${ER_LX_OUT} ${folder_args} --stamp ${ER_LX_OUT}/written.stamp
     DEPENDS ${inputs}

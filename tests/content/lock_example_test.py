@@ -142,11 +142,11 @@ class WalkThroughTest(unittest.TestCase):
 
 
     def test_the_example_game_build_finds_a_library_it_would_not_build_again(self):
-        # The rooms include the lock model's header: built again without them,
-        # the example game would mix two versions of ButtonPassManager.
+        # The locks' sources include the lock panels' header: built again
+        # without them, the example game would mix two versions of the class.
         header = next(s["file"] for s in example.steps() if "insert" in s)
-        outside = example.includers_outside({header}, ["src/game/locks"])
-        self.assertIn("src/game/rooms/openers.cpp", outside)
+        outside = example.includers_outside({header}, ["src/game/rooms"])
+        self.assertIn("src/game/locks/locks.cpp", outside)
         self.assertEqual(example.includers_outside({header}, ["src/game/locks", "src/game/rooms"]), [])
 
 
