@@ -33,6 +33,7 @@
 #include "host/startup_error.hpp"
 #include "host/window_runner.hpp"
 #include "model/save_keys.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/renderer.hpp"
 #include "save/pref_store.hpp"
 #include "shell/save_notice.hpp"
@@ -487,6 +488,7 @@ int main(int argc, char** argv) {
     loader.emplace(content, classes, assets, settings,
                    opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
     if (!forWindow) return true;
+    openDrawingLibraries();
     prefs = openPrefs(opt, settings, log);
     try {
       loader->prepare(opt.scene);
@@ -516,6 +518,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!sdlStarted) return 1;
+  if (window) {
+    // A window draws from its first frame: without SDL_image it cannot.
+    std::string drawingError;
+    if (!imageLibrary(drawingError)) {
+      std::cerr << "escape-room: " << drawingError << "\n";
+      SDL_Quit();
+      return 1;
+    }
+  }
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
   catchQuitSignals();
 
