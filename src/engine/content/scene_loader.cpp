@@ -1,6 +1,7 @@
 #include "content/scene_loader.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,47 @@ std::string readWholeFile(const fs::path& file, const std::string& where) {
   std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   if (size > 0 && !in.read(text.data(), size)) fail(where, "cannot be read");
   return text;
+}
+
+// A scene file read and parsed, or why it could not be.
+struct ParsedFile {
+  std::string rel;  // as shown in errors
+  json data;
+  std::exception_ptr fault;
+};
+
+// Reads and parses `files` into `out` (their names set), on a few threads for
+// a scene of many: parsing is most of a scene's first load.
+void parseFiles(const std::vector<fs::path>& files, std::vector<ParsedFile>& out) {
+  auto one = [&](std::size_t i) {
+    ParsedFile& f = out[i];
+    try {
+      // Read in one go and parsed from memory: much quicker than a stream
+      // read one character at a time.
+      f.data = json::parse(readWholeFile(files[i], f.rel), nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::exception& e) {
+      f.fault = std::make_exception_ptr(std::runtime_error(f.rel + ": " + e.what()));
+    } catch (const std::runtime_error&) {
+      f.fault = std::current_exception();
+    }
+  };
+  std::size_t threads = 1;
+#ifndef __EMSCRIPTEN__  // the web build has no threads
+  if (files.size() >= 8) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+  // Each thread takes the next file not taken: the files differ in size.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) one(i);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No thread to be had: this one parses what the others would have.
+  }
+  work();
+  for (std::thread& h : helpers) h.join();
 }
 
 float num(const json& j, const std::string& where) {
@@ -813,16 +855,15 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   auto p = std::make_unique<Parsed>();
-  for (auto& f : files) {
-    std::string rel = "scenes/" + sceneName + "/" + f.filename().string();
-    json data;
-    try {
-      // Read in one go and parsed from memory: much quicker than a stream
-      // read one character at a time.
-      data = json::parse(readWholeFile(f, rel), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::exception& e) {
-      throw std::runtime_error(rel + ": " + e.what());
-    }
+  std::vector<ParsedFile> read(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    read[i].rel = "scenes/" + sceneName + "/" + files[i].filename().string();
+  parseFiles(files, read);
+  for (ParsedFile& r : read) {
+    // The first file in order that fails is the error, as if read one by one.
+    if (r.fault) std::rethrow_exception(r.fault);
+    const std::string& rel = r.rel;
+    json data = std::move(r.data);
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
       if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" &&

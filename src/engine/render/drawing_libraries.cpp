@@ -9,11 +9,14 @@ namespace er {
 namespace {
 
 #if defined(__EMSCRIPTEN__)
-ImageLibrary openImage(std::string&) {
-  return ImageLibrary{&IMG_Init, &IMG_Load, &IMG_LoadSizedSVG_RW, &IMG_SavePNG};
-}
+ImageLibrary openImage(std::string&) { return ImageLibrary{&IMG_Init, &IMG_Load, &IMG_LoadSizedSVG_RW, &IMG_SavePNG}; }
 FontLibrary openFont(std::string&) {
-  return FontLibrary{&TTF_Init,     &TTF_WasInit,     &TTF_Quit, &TTF_OpenFont, &TTF_CloseFont, &TTF_SetFontWrappedAlign,
+  return FontLibrary{&TTF_Init,
+                     &TTF_WasInit,
+                     &TTF_Quit,
+                     &TTF_OpenFont,
+                     &TTF_CloseFont,
+                     &TTF_SetFontWrappedAlign,
                      &TTF_RenderUTF8_Blended_Wrapped};
 }
 #else
