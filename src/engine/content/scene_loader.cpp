@@ -60,26 +60,20 @@ std::string readWholeFile(const fs::path& file, const std::string& where) {
   return text;
 }
 
-// A scene file read and parsed, or why it could not be.
-struct ParsedFile {
-  std::string rel;  // as shown in errors
-  json data;
-  std::exception_ptr fault;
-};
-
-// Reads and parses `files` into `out` (their names set), on a few threads for
-// a scene of many: parsing is most of a scene's first load.
-void parseFiles(const std::vector<fs::path>& files, std::vector<ParsedFile>& out) {
+// Reads and parses `files` (named `rel` in errors) into `data`, or each
+// one's error into `faults`, on a few threads for a scene of many: parsing is
+// most of a scene's first load.
+void parseFiles(const std::vector<fs::path>& files, const std::vector<std::string>& rel, std::vector<json>& data,
+                std::vector<std::exception_ptr>& faults) {
   auto one = [&](std::size_t i) {
-    ParsedFile& f = out[i];
     try {
       // Read in one go and parsed from memory: much quicker than a stream
       // read one character at a time.
-      f.data = json::parse(readWholeFile(files[i], f.rel), nullptr, true, /*ignore_comments=*/true);
+      data[i] = json::parse(readWholeFile(files[i], rel[i]), nullptr, true, /*ignore_comments=*/true);
     } catch (const json::exception& e) {
-      f.fault = std::make_exception_ptr(std::runtime_error(f.rel + ": " + e.what()));
+      faults[i] = std::make_exception_ptr(std::runtime_error(rel[i] + ": " + e.what()));
     } catch (const std::runtime_error&) {
-      f.fault = std::current_exception();
+      faults[i] = std::current_exception();
     }
   };
   std::size_t threads = 1;
@@ -855,15 +849,16 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   auto p = std::make_unique<Parsed>();
-  std::vector<ParsedFile> read(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i)
-    read[i].rel = "scenes/" + sceneName + "/" + files[i].filename().string();
-  parseFiles(files, read);
-  for (ParsedFile& r : read) {
+  std::vector<std::string> rels;
+  for (const fs::path& f : files) rels.push_back("scenes/" + sceneName + "/" + f.filename().string());
+  std::vector<json> parsedFiles(files.size());
+  std::vector<std::exception_ptr> faults(files.size());
+  parseFiles(files, rels, parsedFiles, faults);
+  for (std::size_t i = 0; i < files.size(); ++i) {
     // The first file in order that fails is the error, as if read one by one.
-    if (r.fault) std::rethrow_exception(r.fault);
-    const std::string& rel = r.rel;
-    json data = std::move(r.data);
+    if (faults[i]) std::rethrow_exception(faults[i]);
+    const std::string& rel = rels[i];
+    json data = std::move(parsedFiles[i]);
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
       if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" &&

@@ -85,10 +85,10 @@ namespace er {
 namespace {
 
 struct Sdl {
-#define ER_SDL_POINTER(ret, name, params, args) decltype(&::name) name = nullptr;
+#define ER_SDL_POINTER(ret, name, params, args) decltype(&::name) name##_ = nullptr;
   ER_SDL_FUNCTIONS(ER_SDL_POINTER)
 #undef ER_SDL_POINTER
-  decltype(&::SDL_Quit) SDL_Quit = nullptr;
+  decltype(&::SDL_Quit) SDL_Quit_ = nullptr;
   std::string error;
 };
 
@@ -108,10 +108,10 @@ Sdl load() {
     s.error = std::string("SDL2 cannot be opened: ") + (why ? why : "libSDL2-2.0.so.0 not found");
     return s;
   }
-#define ER_SDL_FIND(ret, name, params, args) find(lib, #name, s.name, s.error);
+#define ER_SDL_FIND(ret, name, params, args) find(lib, #name, s.name##_, s.error);
   ER_SDL_FUNCTIONS(ER_SDL_FIND)
 #undef ER_SDL_FIND
-  find(lib, "SDL_Quit", s.SDL_Quit, s.error);
+  find(lib, "SDL_Quit", s.SDL_Quit_, s.error);
   // The library stays open for the rest of the process.
   if (s.error.empty()) opened = true;
   return s;
@@ -147,19 +147,19 @@ bool sdlOpened() { return opened; }
 extern "C" {
 
 #define ER_SDL_FORWARD(ret, name, params, args) \
-  ret name params { return er::sdl().name args; }
+  ret name params { return er::sdl().name##_ args; }
 ER_SDL_FUNCTIONS(ER_SDL_FORWARD)
 #undef ER_SDL_FORWARD
 
 // Nothing to end when SDL was never opened.
 void SDL_Quit(void) {
-  if (er::sdlOpened()) er::sdl().SDL_Quit();
+  if (er::sdlOpened()) er::sdl().SDL_Quit_();
 }
 
 void SDL_Log(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  er::sdl().SDL_LogMessageV(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO, fmt, ap);
+  er::sdl().SDL_LogMessageV_(SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_INFO, fmt, ap);
   va_end(ap);
 }
 
