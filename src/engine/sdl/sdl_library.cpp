@@ -102,7 +102,8 @@ void find(void* lib, const char* name, F& out, std::string& error) {
 
 Sdl load() {
   Sdl s;
-  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_GLOBAL);
+  // Bound lazily and seen by what is opened later, as if linked.
+  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_GLOBAL);
   if (!lib) {
     const char* why = dlerror();
     s.error = std::string("SDL2 cannot be opened: ") + (why ? why : "libSDL2-2.0.so.0 not found");
