@@ -11,7 +11,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,8 +36,10 @@
 #include "host/startup_error.hpp"
 #include "host/window_runner.hpp"
 #include "model/save_keys.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/renderer.hpp"
 #include "save/pref_store.hpp"
+#include "sdl/sdl_library.hpp"
 #include "shell/save_notice.hpp"
 
 namespace fs = std::filesystem;
@@ -159,9 +163,18 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
 fs::path findContent(const Options& o, const char* argv0) {
   if (!o.contentDir.empty()) return o.contentDir;
   std::vector<fs::path> candidates;
-  if (char* base = SDL_GetBasePath()) {
-    fs::path exeDir = base;
-    SDL_free(base);
+  // The binary's folder, read as SDL would, without opening SDL: a headless
+  // run that draws nothing never needs it.
+  std::error_code ec;
+  fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec || exeDir.empty()) {  // a system without /proc
+    exeDir.clear();
+    if (char* base = SDL_GetBasePath()) {
+      exeDir = base;
+      SDL_free(base);
+    }
+  }
+  if (!exeDir.empty()) {
     candidates.push_back(exeDir / "content");
     candidates.push_back(exeDir / ".." / "content");
     candidates.push_back(exeDir / ER_CONTENT_FROM_BINARY);  // the installed layout
@@ -255,7 +268,13 @@ class HeadlessRenderer final : public Renderer {
 
  private:
   Renderer& made() const {
-    if (!made_) made_ = makeOffscreenRenderer(w_, h_, log_);
+    if (!made_) {
+      // SDL is opened for the first drawing.
+      std::string error;
+      if (!openSdl(error)) throw std::runtime_error(error);
+      SDL_Init(0);
+      made_ = makeOffscreenRenderer(w_, h_, log_);
+    }
     return *made_;
   }
   int w_, h_;
@@ -331,16 +350,23 @@ WindowOptions windowOptions(const Options& opt, const Settings& settings) {
   return wo;
 }
 
-// Starts SDL; a headless run uses its dummy video and audio drivers. The
-// mixer opens the audio device after the first frame (DeferredAudio in main) and
-// plays on silently when there is none. False, with the error printed, when
-// SDL cannot start.
+// Starts SDL for a window. A headless run opens SDL only when it first draws
+// (HeadlessRenderer), with its dummy video and audio drivers. The mixer opens
+// the audio device after the first frame (DeferredAudio in main) and plays on
+// silently when there is none. False, with the error printed, when SDL cannot
+// start.
 bool startSdl(bool headless) {
   if (headless) {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
   }
-  if (SDL_Init(headless ? 0 : (SDL_INIT_VIDEO | SDL_INIT_EVENTS)) != 0) {
+  std::string error;
+  if (!openSdl(error)) {
+    std::cerr << "escape-room: " << error << "\n";
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
     return false;
   }
@@ -372,11 +398,12 @@ bool checkScenes(World& world, const SceneLoader& loader, const std::string& exc
   return true;
 }
 
-// Loads the first scene; with `checkAll`, checks every scene first. False,
-// with the error reported, when any of it fails.
+// Loads the first scene; with `checkAll`, checks every other scene first
+// (loading the first builds it as its check would, with the same error).
+// False, with the error reported, when any of it fails.
 bool loadFirstScene(World& world, const SceneLoader& loader, const std::string& scene, bool checkAll, bool headless,
                     const std::string& title) {
-  if (checkAll && !checkScenes(world, loader, {}, headless, title)) return false;
+  if (checkAll && !checkScenes(world, loader, scene, headless, title)) return false;
   try {
     world.loadNow(scene);
   } catch (const std::exception& e) {
@@ -488,6 +515,7 @@ int main(int argc, char** argv) {
     loader.emplace(content, classes, assets, settings,
                    opt.headless ? SceneLoader::PictureChecks::WhenDrawn : SceneLoader::PictureChecks::AtLoad);
     if (!forWindow) return true;
+    openDrawingLibraries();
     prefs = openPrefs(opt, settings, log);
     try {
       loader->prepare(opt.scene);
@@ -517,6 +545,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!sdlStarted) return 1;
+  if (window) {
+    // A window draws from its first frame: without SDL_image it cannot.
+    std::string drawingError;
+    if (!imageLibrary(drawingError)) {
+      std::cerr << "escape-room: " << drawingError << "\n";
+      SDL_Quit();
+      return 1;
+    }
+  }
   // After SDL's start, which catches SIGINT and SIGTERM in a window run.
   catchQuitSignals();
 

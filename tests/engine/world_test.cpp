@@ -208,7 +208,9 @@ TEST_F(WorldTest, TapsReachTheTopmostControlThroughIgnoreTouchButNotThroughABloc
 }
 
 // The hit test keeps the graph's rectangles between changes: every kind of
-// change must reach it, each checked right after a hit test of the old state.
+// change must reach it, each checked right after a hit test of the old state,
+// both by the walk of the first test after a change and by the list built at
+// the second.
 TEST_F(WorldTest, TheHitTestFollowsEveryChangeOfTheScene) {
   writeScene("A", "a.json", R"({"objects": [
       {"name": "Left", "pos": [-100, 0], "size": [50, 50], "button": ["Left.Ping"], "behaviours": {"Probe": {}}},
@@ -265,6 +267,8 @@ TEST_F(WorldTest, TheHitTestFollowsEveryChangeOfTheScene) {
     s.apply();
     SceneObject* want = s.reaches ? obj(s.reaches) : nullptr;
     EXPECT_EQ(world().hitTest(s.at), want) << s.change;
+    // The first test after a change walks the graph, the next reads the list.
+    EXPECT_EQ(world().hitTest(s.at), want) << s.change << ", asked again";
   }
 }
 

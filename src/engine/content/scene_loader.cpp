@@ -1,6 +1,7 @@
 #include "content/scene_loader.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,41 @@ std::string readWholeFile(const fs::path& file, const std::string& where) {
   std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
   if (size > 0 && !in.read(text.data(), size)) fail(where, "cannot be read");
   return text;
+}
+
+// Reads and parses `files` (named `rel` in errors) into `data`, or each
+// one's error into `faults`, on a few threads for a scene of many: parsing is
+// most of a scene's first load.
+void parseFiles(const std::vector<fs::path>& files, const std::vector<std::string>& rel, std::vector<json>& data,
+                std::vector<std::exception_ptr>& faults) {
+  auto one = [&](std::size_t i) {
+    try {
+      // Read in one go and parsed from memory: much quicker than a stream
+      // read one character at a time.
+      data[i] = json::parse(readWholeFile(files[i], rel[i]), nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::exception& e) {
+      faults[i] = std::make_exception_ptr(std::runtime_error(rel[i] + ": " + e.what()));
+    } catch (const std::runtime_error&) {
+      faults[i] = std::current_exception();
+    }
+  };
+  std::size_t threads = 1;
+#ifndef __EMSCRIPTEN__  // the web build has no threads
+  if (files.size() >= 8) threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+#endif
+  // Each thread takes the next file not taken: the files differ in size.
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < files.size();) one(i);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No thread to be had: this one parses what the others would have.
+  }
+  work();
+  for (std::thread& h : helpers) h.join();
 }
 
 float num(const json& j, const std::string& where) {
@@ -813,16 +849,16 @@ const SceneLoader::Parsed& SceneLoader::parsed(const std::string& sceneName) {
     if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   auto p = std::make_unique<Parsed>();
-  for (auto& f : files) {
-    std::string rel = "scenes/" + sceneName + "/" + f.filename().string();
-    json data;
-    try {
-      // Read in one go and parsed from memory: much quicker than a stream
-      // read one character at a time.
-      data = json::parse(readWholeFile(f, rel), nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::exception& e) {
-      throw std::runtime_error(rel + ": " + e.what());
-    }
+  std::vector<std::string> rels;
+  for (const fs::path& f : files) rels.push_back("scenes/" + sceneName + "/" + f.filename().string());
+  std::vector<json> parsedFiles(files.size());
+  std::vector<std::exception_ptr> faults(files.size());
+  parseFiles(files, rels, parsedFiles, faults);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // The first file in order that fails is the error, as if read one by one.
+    if (faults[i]) std::rethrow_exception(faults[i]);
+    const std::string& rel = rels[i];
+    json data = std::move(parsedFiles[i]);
     if (!data.is_object()) throw std::runtime_error(rel + ": expected a JSON object");
     for (auto& [key, _] : data.items())
       if (key != "sprites" && key != "clips" && key != "objects" && key != "fields" && key != "controls" &&

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "base/log.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/renderer.hpp"
 #include "sdl_renderer.hpp"
 
@@ -52,7 +52,7 @@ class OffscreenRenderer final : public SdlRenderer {
 
   bool savePng(const std::filesystem::path& file) override {
     if (!surface_) return false;
-    if (IMG_SavePNG(surface_.get(), file.string().c_str()) != 0) {
+    if (imageLibrary().SavePNG(surface_.get(), file.string().c_str()) != 0) {
       log_.line("render: cannot write " + file.string() + ": " + IMG_GetError());
       return false;
     }

@@ -1,7 +1,6 @@
 // The pictures of sprites: SVG and PNG files, and pictures drawn from
 // shapes, each made at the pixel size it covers through the picture cache.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "canvas.hpp"
 #include "content/assets.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/svg_raster.hpp"
 #include "sdl_renderer.hpp"
 
@@ -34,7 +34,7 @@ PictureKey keyOf(const Sprite& s, int w, int h) { return PictureKey{&s, {}, w, h
 
 SdlRenderer::SdlRenderer(Log& log, CacheSettings cache)
     : log_(log), logged_(log), text_(logged_), cacheSettings_(cache) {
-  IMG_Init(IMG_INIT_PNG);
+  imageLibrary().Init(IMG_INIT_PNG);  // throws, naming the library, when it cannot be opened
 }
 
 void SdlRenderer::startCache() {
@@ -129,7 +129,7 @@ const Picture* SdlRenderer::panelTexture(const std::string& label, Vec2 size) {
 }
 
 SurfacePtr SdlRenderer::readPng(const Sprite& s) const {
-  SurfacePtr surface(IMG_Load(s.png.string().c_str()));
+  SurfacePtr surface(imageLibrary().Load(s.png.string().c_str()));
   if (!surface) logOnce("render: cannot read " + s.png.string() + " for sprite " + s.name + ": " + IMG_GetError());
   return surface;
 }

@@ -1,10 +1,11 @@
 #include "render/svg_raster.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <fstream>
 #include <stdexcept>
+
+#include "render/drawing_libraries.hpp"
 
 namespace er {
 
@@ -38,7 +39,12 @@ SDL_Surface* rasteriseSvg(const std::filesystem::path& file, SvgBox camera, int 
     error = std::string("cannot read memory: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+  const ImageLibrary* image = imageLibrary(error);
+  if (!image) {
+    SDL_RWclose(rw);
+    return nullptr;
+  }
+  SDL_Surface* s = image->LoadSizedSVG_RW(rw, w, h);
   SDL_RWclose(rw);
   if (!s)
     error = file.string() + ": " + IMG_GetError();

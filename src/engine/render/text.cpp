@@ -11,12 +11,17 @@
 
 #include "canvas.hpp"
 #include "log_once.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/font_file.hpp"
 
 namespace er {
 
 TextFonts::TextFonts(const LogOnce& log) : log_(log) {
-  if (TTF_Init() != 0)
+  std::string error;
+  ttf_ = fontLibrary(error);
+  if (!ttf_)
+    log_.line("render: text unavailable: " + error);
+  else if (ttf_->Init() != 0)
     log_.line(std::string("render: text unavailable: ") + TTF_GetError());
   else
     ttfInit_ = true;
@@ -24,9 +29,9 @@ TextFonts::TextFonts(const LogOnce& log) : log_(log) {
 
 void TextFonts::close() {
   for (auto& [size, font] : fonts_)
-    if (font) TTF_CloseFont(font);
+    if (font) ttf_->CloseFont(font);
   fonts_.clear();
-  if (ttfInit_) TTF_Quit();
+  if (ttfInit_) ttf_->Quit();
   ttfInit_ = false;
 }
 
@@ -44,12 +49,12 @@ TTF_Font* TextFonts::font(int pixels, bool bold) {
   if (ttfInit_ && !fontFile_.empty()) {
     const std::string file =
         bold ? (std::filesystem::path(fontFile_).parent_path() / "DejaVuSans-Bold.ttf").string() : fontFile_;
-    f = TTF_OpenFont(file.c_str(), pixels);
-    if (!f && bold) f = TTF_OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
+    f = ttf_->OpenFont(file.c_str(), pixels);
+    if (!f && bold) f = ttf_->OpenFont(fontFile_.c_str(), pixels);  // the regular face will do
     if (!f)
       log_.line("render: cannot open " + file + ": " + TTF_GetError());
     else
-      TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
+      ttf_->SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
   }
   fonts_[key] = f;
   return f;
@@ -62,7 +67,7 @@ void TextFonts::draw(Canvas& canvas, const Shape& sh, float x0, float y0, float 
   if (!f) return;
   const int wrap = std::max(1, static_cast<int>(x1 - x0));
   SurfacePtr raw(
-      TTF_RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
+      ttf_->RenderUTF8_Blended_Wrapped(f, sh.text.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(wrap)));
   if (!raw) {
     log_.line(std::string("render: cannot draw text: ") + TTF_GetError());
     return;

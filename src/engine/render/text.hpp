@@ -10,6 +10,7 @@
 namespace er {
 
 class Canvas;
+struct FontLibrary;
 class LogOnce;
 struct Shape;
 
@@ -33,6 +34,7 @@ class TextFonts {
   TTF_Font* font(int pixels, bool bold);
 
   const LogOnce& log_;
+  const FontLibrary* ttf_ = nullptr;  // opened on the first renderer
   bool ttfInit_ = false;
   std::string fontFile_;
   bool fontSearched_ = false;

@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <memory>
@@ -7,6 +6,7 @@
 #include <system_error>
 
 #include "base/log.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/renderer.hpp"
 #include "sdl_renderer.hpp"
 
@@ -132,7 +132,7 @@ class WindowRenderer final : public SdlRenderer {
       log_.line(std::string("render: cannot read the frame back: ") + SDL_GetError());
       return false;
     }
-    if (IMG_SavePNG(shot.get(), file.string().c_str()) != 0) {
+    if (imageLibrary().SavePNG(shot.get(), file.string().c_str()) != 0) {
       log_.line("render: cannot write " + file.string() + ": " + IMG_GetError());
       return false;
     }

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include "host/quit_signals.hpp"
+#include "render/drawing_libraries.hpp"
 #include "render/font_file.hpp"
 
 namespace er {
@@ -13,9 +14,10 @@ namespace {
 constexpr int kWidth = 560, kHeight = 380, kMargin = 24;
 
 // Draws `text` wrapped to the card's width at `y`; returns the y below it.
-int drawText(SDL_Renderer* r, TTF_Font* font, const std::string& text, int y, SDL_Color colour) {
+int drawText(SDL_Renderer* r, const FontLibrary* ttf, TTF_Font* font, const std::string& text, int y,
+             SDL_Color colour) {
   if (!font || text.empty()) return y;
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, kWidth - 2 * kMargin);
+  SDL_Surface* s = ttf->RenderUTF8_Blended_Wrapped(font, text.c_str(), colour, kWidth - 2 * kMargin);
   if (!s) return y;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
   SDL_Rect at{kMargin, y, s->w, s->h};
@@ -50,15 +52,20 @@ bool showErrorCard(const std::string& title, const std::string& message) {
     SDL_DestroyWindow(window);
     return false;
   }
-  const bool ttf = TTF_WasInit() > 0 || TTF_Init() == 0;
+  std::string ttfError;
+  const FontLibrary* lib = fontLibrary(ttfError);
+  const bool ttf = lib && (lib->WasInit() > 0 || lib->Init() == 0);
   TTF_Font* big = nullptr;
   TTF_Font* small = nullptr;
   // The same lettering as the game's own text.
   if (const std::string f = textFontFile(); ttf && !f.empty()) {
-    big = TTF_OpenFont(f.c_str(), 20);
-    small = TTF_OpenFont(f.c_str(), 15);
+    big = lib->OpenFont(f.c_str(), 20);
+    small = lib->OpenFont(f.c_str(), 15);
   }
-  if (!big) SDL_Log("the error card has no font (install fonts-dejavu-core): it shows an icon only");
+  if (!lib)
+    SDL_Log("the error card has no font (%s): it shows an icon only", ttfError.c_str());
+  else if (!big)
+    SDL_Log("the error card has no font (install fonts-dejavu-core): it shows an icon only");
   bool open = true;
   while (open && quitSignal() == 0) {
     SDL_SetRenderDrawColor(r, 28, 30, 36, 255);
@@ -67,9 +74,9 @@ bool showErrorCard(const std::string& title, const std::string& message) {
     SDL_Rect edge{0, 0, kWidth, 6};
     SDL_RenderFillRect(r, &edge);
     drawIcon(r, kWidth - kMargin - 22, kMargin + 22, 22);
-    int y = drawText(r, big, title, kMargin, SDL_Color{250, 246, 236, 255});
-    drawText(r, small, message, y + 16, SDL_Color{225, 222, 214, 255});
-    drawText(r, small, "Press a key or close this window.", kHeight - kMargin - 20, SDL_Color{150, 150, 150, 255});
+    int y = drawText(r, lib, big, title, kMargin, SDL_Color{250, 246, 236, 255});
+    drawText(r, lib, small, message, y + 16, SDL_Color{225, 222, 214, 255});
+    drawText(r, lib, small, "Press a key or close this window.", kHeight - kMargin - 20, SDL_Color{150, 150, 150, 255});
     SDL_RenderPresent(r);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 200)) do {
@@ -78,9 +85,9 @@ bool showErrorCard(const std::string& title, const std::string& message) {
           open = false;
       } while (SDL_PollEvent(&e));
   }
-  if (big) TTF_CloseFont(big);
-  if (small) TTF_CloseFont(small);
-  if (ttf) TTF_Quit();
+  if (big) lib->CloseFont(big);
+  if (small) lib->CloseFont(small);
+  if (ttf) lib->Quit();
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(window);
   return true;

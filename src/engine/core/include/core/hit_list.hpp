@@ -4,7 +4,9 @@
 // its parents put on it. Built from the roots when the graph's geometry has
 // changed since the last build (the world counts every change of position,
 // size, shown state, clipping or structure), so that many hit tests of one
-// unchanged frame walk one flat array instead of the tree.
+// unchanged frame walk one flat array instead of the tree. The first test
+// after a change walks the tree instead, in the same order, and stops at what
+// decides; the second builds the list.
 #include <cstdint>
 #include <vector>
 
@@ -29,9 +31,13 @@ class HitList {
     SceneObject* object;
     Rect area;
   };
+  enum class Outcome { None, Taken, Swallowed };
   std::vector<Entry> entries_;
   std::uint64_t built_ = UINT64_MAX;
+  std::uint64_t walked_ = UINT64_MAX;  // the geometry of the last walk
   void add(SceneObject& o, Vec2 parentPosition, bool root, Rect clip);
+  static Outcome decide(SceneObject& o, Vec2 point);
+  static Outcome walk(SceneObject& o, Vec2 parentPosition, bool root, Rect clip, Vec2 point, SceneObject*& found);
 };
 
 }  // namespace er
