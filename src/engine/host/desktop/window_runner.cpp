@@ -234,8 +234,9 @@ class WindowLoop {
 WindowOptions windowOptionsFrom(const Settings& settings, std::vector<std::string>& problems) {
   WindowOptions wo;
   wo.title = settings.text("app.title", "Escape");
-  // Megabytes, checked before they become bytes; 0 (or none): four full
-  // screens of the window, worked out by the renderer.
+  // Megabytes, checked before they become bytes; 0 (or none): a budget of
+  // full screens of the window, worked out by the renderer.
+  wo.pictures.budgetBytes = 0;
   if (settings.number("render.picture_budget_mb", 0) != 0) {
     const double budgetMb = settings.numberWithin("render.picture_budget_mb", 0, 8, 16384, true, problems);
     wo.pictures.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;
