@@ -186,8 +186,7 @@ class Replay {
         ++taps_;
       }
       // From the pass that took the tap on: its passes until the next tap.
-      if (o_.verbose && pass.workMs > kFrameMs)
-        std::fprintf(stderr, "  a pass of %.1f ms after tap %d (%s)\n", pass.workMs, taps_, lastName_.c_str());
+      if (o_.verbose && pass.workMs > kFrameMs) tellSlow(pass);
       passes_.push_back(pass.workMs);
       tapWorst_.back() = std::max(tapWorst_.back(), pass.workMs);
       if (pass.drew) {
@@ -195,6 +194,9 @@ class Replay {
         if (!presented_) {
           presented_ = true;
           tapToPresent_.push_back(std::chrono::duration<double, std::milli>(now - pending_.at).count());
+          if (o_.verbose)
+            std::fprintf(stderr, "  on screen %.1f ms after tap %d (%s)\n", tapToPresent_.back(), taps_,
+                         lastName_.c_str());
         }
       }
       // A tap that changed nothing on screen (a shut gate) is done after a while.
@@ -202,8 +204,7 @@ class Replay {
       inFlight_ = false;
       due_ = world.now();
     } else if (started_) {
-      if (o_.verbose && pass.workMs > kFrameMs)
-        std::fprintf(stderr, "  a pass of %.1f ms after tap %d (%s)\n", pass.workMs, taps_, lastName_.c_str());
+      if (o_.verbose && pass.workMs > kFrameMs) tellSlow(pass);
       passes_.push_back(pass.workMs);
       if (!tapWorst_.empty()) tapWorst_.back() = std::max(tapWorst_.back(), pass.workMs);
       if (pass.drew) presents_.push_back(pass.presentMs);
@@ -307,6 +308,11 @@ class Replay {
   }
 
  private:
+  void tellSlow(const WindowOptions::Pass& pass) const {
+    std::fprintf(stderr, "  a pass of %.1f ms (frames %.1f, draw %.1f, present %.1f) after tap %d (%s)\n", pass.workMs,
+                 pass.stepMs, pass.drawMs, pass.presentMs, taps_, lastName_.c_str());
+  }
+
   const Options o_;
   const std::vector<Step> steps_;
   std::size_t next_ = 0;
