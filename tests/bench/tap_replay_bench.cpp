@@ -12,7 +12,10 @@
 //
 // Prints: taps followed by a pass over 16.7 ms (until the next tap), the
 // longest pass, tap to present (from the click's arrival to the end of the
-// present that showed it), and peak memory.
+// present that showed it), peak memory, and the presents: each with the
+// drawing of its frame (SDL's software renderer draws what was queued when
+// the frame is presented, or earlier when the game blends a fade into the
+// pixels itself), against one full-frame copy and present.
 //
 // Usage (on a display at least as large as the window):
 //   tap_replay_bench [--script FILE] [--window 1080x2160] [--gap 0.08]
@@ -190,7 +193,7 @@ class Replay {
       passes_.push_back(pass.workMs);
       tapWorst_.back() = std::max(tapWorst_.back(), pass.workMs);
       if (pass.drew) {
-        presents_.push_back(pass.presentMs);
+        presents_.push_back(pass.drawMs + pass.presentMs);
         if (!presented_) {
           presented_ = true;
           tapToPresent_.push_back(std::chrono::duration<double, std::milli>(now - pending_.at).count());
@@ -207,7 +210,7 @@ class Replay {
       if (o_.verbose && pass.workMs > kFrameMs) tellSlow(pass);
       passes_.push_back(pass.workMs);
       if (!tapWorst_.empty()) tapWorst_.back() = std::max(tapWorst_.back(), pass.workMs);
-      if (pass.drew) presents_.push_back(pass.presentMs);
+      if (pass.drew) presents_.push_back(pass.drawMs + pass.presentMs);
     }
     if (!started_) {
       started_ = true;
@@ -301,8 +304,8 @@ class Replay {
                 static_cast<long>(overTaps), longest(tapWorst_));
     std::printf("every pass (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms\n", passes_.size(),
                 median(passes_), longest(passes_), static_cast<long>(overPasses));
-    std::printf("presents (%zu): median %.2f ms, longest %.2f ms\n", presents_.size(), median(presents_),
-                longest(presents_));
+    std::printf("presents (%zu, each with the drawing it flushed): median %.2f ms, longest %.2f ms\n", presents_.size(),
+                median(presents_), longest(presents_));
     std::printf("goal: tap to present <= 10 ms median: median %.2f ms, longest %.2f ms\n", median(tapToPresent_),
                 longest(tapToPresent_));
   }
