@@ -12,7 +12,10 @@
 //
 // Prints: taps followed by a pass over 16.7 ms (until the next tap), the
 // longest pass, tap to present (from the click's arrival to the end of the
-// present that showed it), and peak memory.
+// present that showed it), peak memory, and the presents: each with the
+// drawing of its frame (SDL's software renderer draws what was queued when
+// the frame is presented, or earlier when the game blends a fade into the
+// pixels itself), against one full-frame copy and present.
 //
 // Usage (on a display at least as large as the window):
 //   tap_replay_bench [--script FILE] [--window 1080x2160] [--gap 0.08]
@@ -186,15 +189,17 @@ class Replay {
         ++taps_;
       }
       // From the pass that took the tap on: its passes until the next tap.
-      if (o_.verbose && pass.workMs > kFrameMs)
-        std::fprintf(stderr, "  a pass of %.1f ms after tap %d (%s)\n", pass.workMs, taps_, lastName_.c_str());
+      if (o_.verbose && pass.workMs > kFrameMs) tellSlow(pass);
       passes_.push_back(pass.workMs);
       tapWorst_.back() = std::max(tapWorst_.back(), pass.workMs);
       if (pass.drew) {
-        presents_.push_back(pass.presentMs);
+        presents_.push_back(pass.drawMs + pass.presentMs);
         if (!presented_) {
           presented_ = true;
           tapToPresent_.push_back(std::chrono::duration<double, std::milli>(now - pending_.at).count());
+          if (o_.verbose)
+            std::fprintf(stderr, "  on screen %.1f ms after tap %d (%s)\n", tapToPresent_.back(), taps_,
+                         lastName_.c_str());
         }
       }
       // A tap that changed nothing on screen (a shut gate) is done after a while.
@@ -202,11 +207,10 @@ class Replay {
       inFlight_ = false;
       due_ = world.now();
     } else if (started_) {
-      if (o_.verbose && pass.workMs > kFrameMs)
-        std::fprintf(stderr, "  a pass of %.1f ms after tap %d (%s)\n", pass.workMs, taps_, lastName_.c_str());
+      if (o_.verbose && pass.workMs > kFrameMs) tellSlow(pass);
       passes_.push_back(pass.workMs);
       if (!tapWorst_.empty()) tapWorst_.back() = std::max(tapWorst_.back(), pass.workMs);
-      if (pass.drew) presents_.push_back(pass.presentMs);
+      if (pass.drew) presents_.push_back(pass.drawMs + pass.presentMs);
     }
     if (!started_) {
       started_ = true;
@@ -300,13 +304,18 @@ class Replay {
                 static_cast<long>(overTaps), longest(tapWorst_));
     std::printf("every pass (%zu): median %.2f ms, longest %.2f ms, %ld over 16.7 ms\n", passes_.size(),
                 median(passes_), longest(passes_), static_cast<long>(overPasses));
-    std::printf("presents (%zu): median %.2f ms, longest %.2f ms\n", presents_.size(), median(presents_),
-                longest(presents_));
+    std::printf("presents (%zu, each with the drawing it flushed): median %.2f ms, longest %.2f ms\n", presents_.size(),
+                median(presents_), longest(presents_));
     std::printf("goal: tap to present <= 10 ms median: median %.2f ms, longest %.2f ms\n", median(tapToPresent_),
                 longest(tapToPresent_));
   }
 
  private:
+  void tellSlow(const WindowOptions::Pass& pass) const {
+    std::fprintf(stderr, "  a pass of %.1f ms (frames %.1f, draw %.1f, present %.1f) after tap %d (%s)\n", pass.workMs,
+                 pass.stepMs, pass.drawMs, pass.presentMs, taps_, lastName_.c_str());
+  }
+
   const Options o_;
   const std::vector<Step> steps_;
   std::size_t next_ = 0;

@@ -1,9 +1,13 @@
 // Pictures prepared ahead of need: in the order they are expected, within
 // the memory budget, on worker threads or one per idle call, and what the
 // game expects next after each view.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/renderer.hpp"
@@ -126,6 +130,84 @@ TEST_F(PictureCacheTest, ANeededPictureStillQueuedIsMadeAtOnce) {
   EXPECT_TRUE(r->idle());
   EXPECT_FALSE(r->idle());
   EXPECT_EQ(r->pictureStats().pictures, 2u);
+}
+
+// The cache itself, on a software renderer: pictures made by `make` as
+// plain surfaces of their key's size.
+class PictureCacheOnItsOwn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_.reset(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(target_);
+    sdl_ = SDL_CreateSoftwareRenderer(target_.get());
+    ASSERT_TRUE(sdl_);
+  }
+  void TearDown() override {
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+  }
+  static PictureKey key(const std::string& name, int side) { return PictureKey{nullptr, name, side, side, {}, 0}; }
+  static SurfacePtr make(int side) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
+  }
+  Log log_;
+  SurfacePtr target_;
+  SDL_Renderer* sdl_ = nullptr;
+};
+
+TEST_F(PictureCacheOnItsOwn, SmallPicturesAreDroppedOnlyOnceNoLargeOneIsLeft) {
+  // Room for three 100 x 100 pictures; a 20 x 20 one is small beside it.
+  PictureCache cache(sdl_, log_, CacheSettings{3 * kPictureBytes, 0});
+  auto draw = [&](const PictureKey& k) {
+    cache.beginFrame();
+    EXPECT_NE(cache.need(k, [&] { return make(k.w); }), nullptr);
+    cache.endFrame();
+  };
+  draw(key("icon", 20));  // used longest ago
+  draw(key("view1", 100));
+  draw(key("view2", 100));
+  draw(key("view3", 100));  // over budget: view1 goes, though the icon is older
+  EXPECT_TRUE(cache.ready(key("icon", 20)));
+  EXPECT_FALSE(cache.ready(key("view1", 100)));
+  EXPECT_TRUE(cache.ready(key("view2", 100)));
+  // A plan that needs all the room takes the small one too, after the large.
+  cache.plan({{key("next1", 100), [] { return make(100); }},
+              {key("next2", 100), [] { return make(100); }},
+              {key("next3", 100), [] { return make(100); }}});
+  while (cache.idle()) {
+  }
+  EXPECT_FALSE(cache.ready(key("view2", 100)));
+  EXPECT_FALSE(cache.ready(key("icon", 20)));
+  EXPECT_TRUE(cache.ready(key("next2", 100)));
+}
+
+TEST_F(PictureCacheOnItsOwn, APictureAFrameWaitsForIsMadeWhileThePlannedOnesAreBusy) {
+  PictureCache cache(sdl_, log_, CacheSettings{1u << 24, 1});
+  std::atomic<bool> started{false}, release{false};
+  auto slow = [&] {
+    started = true;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !release && std::chrono::steady_clock::now() < until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return make(100);
+  };
+  cache.plan({{key("slow", 100), slow}, {key("after", 100), [] { return make(100); }}});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!started && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(started);
+  // The one planned worker is busy: the asked-for picture is made anyway.
+  bool ready = false;
+  while (!ready && std::chrono::steady_clock::now() < deadline) {
+    ready = cache.request(key("now", 50), [] { return make(50); });
+    if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const bool madeWhileBusy = !release;
+  release = true;
+  EXPECT_TRUE(ready);
+  EXPECT_TRUE(madeWhileBusy);
+  cache.finishPlanned();
+  EXPECT_TRUE(cache.ready(key("slow", 100)));
+  EXPECT_TRUE(cache.ready(key("after", 100)));
 }
 
 // A sprite that is one plain rectangle over its box is filled, never made

@@ -38,10 +38,13 @@ TEST(StaticLayer, FramesOverTheLayerAreTheFramesDrawnWhole) {
   SceneObject* hotspot = world.find("Hot_AATukue");
   SceneObject* view = world.find("View_MAE");
   ASSERT_TRUE(fade && fade->image() && hotspot && view && view->image());
-  // A black veil over everything, its alpha changing every frame.
+  // A veil over everything, its alpha changing every frame: black, and
+  // every third frame tinted (the layered renderer blends it into its
+  // pixels itself, as SDL would).
   fade->setActive(true);
   for (int i = 0; i < 40; ++i) {
-    fade->image()->setColor(Color{0, 0, 0, static_cast<float>(i % 10) / 20});
+    const float alpha = static_cast<float>(i % 10) / 20;
+    fade->image()->setColor(i % 3 == 2 ? Color{1, 0.6f, 0.2f, alpha + 0.3f} : Color{0, 0, 0, alpha});
     if (i == 12) world.setPressed(hotspot);  // a control pressed under the veil
     if (i == 16) world.setPressed(nullptr);
     if (i == 20) view->image()->setColor(Color{0.5f, 0.8f, 1, 1});  // the picture under the veil changes

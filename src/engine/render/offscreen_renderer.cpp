@@ -28,6 +28,7 @@ class OffscreenRenderer final : public SdlRenderer {
     if (sdl_) startCache();
     layout(surface_->w, surface_->h);
     if (sdl_) useStaticLayer(staticLayer);
+    composed_ = staticLayer;
     // A surface keeps its pixels: composed frames redraw only what changed.
     if (sdl_) drawChangesOnly(staticLayer);
     if (sdl_) {
@@ -60,7 +61,11 @@ class OffscreenRenderer final : public SdlRenderer {
   }
 
  private:
+  // Composed as a window composes its frames, fades blended directly too.
+  SDL_Surface* outputPixels() override { return composed_ ? surface_.get() : nullptr; }
+
   SurfacePtr surface_;
+  bool composed_ = false;
 };
 
 }  // namespace

@@ -72,7 +72,10 @@ std::size_t PictureKeyHash::operator()(const PictureKey& k) const {
 
 PictureCache::PictureCache(SDL_Renderer* sdl, Log& log, CacheSettings settings)
     : sdl_(sdl), log_(log), settings_(settings) {
-  for (int i = 0; i < settings_.threads; ++i) workers_.emplace_back([this] { work(); });
+  for (int i = 0; i < settings_.threads; ++i) workers_.emplace_back([this] { work(false); });
+  // One more for the pictures a frame waits for, so that they never queue
+  // behind the larger pictures made ahead of need.
+  if (settings_.threads > 0) workers_.emplace_back([this] { work(true); });
 }
 
 PictureCache::~PictureCache() {
@@ -80,19 +83,21 @@ PictureCache::~PictureCache() {
     std::lock_guard lock(mutex_);
     stop_ = true;
     queue_.clear();
+    urgent_.clear();
   }
   wake_.notify_all();
   for (std::thread& t : workers_) t.join();
   clear();
 }
 
-void PictureCache::work() {
+void PictureCache::work(bool urgentOnly) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    wake_.wait(lock, [&] { return stop_ || !urgent_.empty() || (!urgentOnly && !queue_.empty()); });
     if (stop_) return;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
+    std::deque<Job>& from = urgent_.empty() ? queue_ : urgent_;
+    Job job = std::move(from.front());
+    from.pop_front();
     queuedBytes_ -= job.bytes;
     running_.emplace(job.key, job.bytes);
     runningBytes_ += job.bytes;
@@ -175,10 +180,12 @@ const Picture* PictureCache::need(const PictureKey& key, const Make& make) {
   std::optional<Done> mine;
   {
     std::unique_lock lock(mutex_);
-    auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
-    if (queued != queue_.end()) {
-      queuedBytes_ -= queued->bytes;
-      queue_.erase(queued);
+    for (std::deque<Job>* q : {&queue_, &urgent_}) {
+      auto queued = std::find_if(q->begin(), q->end(), [&](const Job& j) { return j.key == key; });
+      if (queued != q->end()) {
+        queuedBytes_ -= queued->bytes;
+        q->erase(queued);
+      }
     }
     // Being drawn on a worker: wait for it rather than draw it twice.
     done_.wait(lock, [&] { return running_.count(key) == 0; });
@@ -212,7 +219,8 @@ bool PictureCache::request(const PictureKey& key, Make make) {
       finishedBytes_ -= f->bytes;
       mine = std::move(*f);
       finished_.erase(f);
-    } else if (!running_.count(key)) {
+    } else if (!running_.count(key) &&
+               std::none_of(urgent_.begin(), urgent_.end(), [&](const Job& j) { return j.key == key; })) {
       auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.key == key; });
       Job job{key, std::move(make), pictureBytes(key.w, key.h)};
       if (queued != queue_.end()) {
@@ -221,11 +229,11 @@ bool PictureCache::request(const PictureKey& key, Make make) {
       } else {
         queuedBytes_ += job.bytes;
       }
-      queue_.push_front(std::move(job));
+      urgent_.push_back(std::move(job));
     }
   }
   if (!mine) {
-    wake_.notify_one();
+    wake_.notify_all();
     return false;
   }
   // Made a texture now, drawn from the next pass: a pass need not pay for
@@ -235,11 +243,20 @@ bool PictureCache::request(const PictureKey& key, Make make) {
 }
 
 bool PictureCache::dropOldest(bool plannedToo) {
+  // Small pictures (an icon, a lock's button) go after every large one: they
+  // free little, are shown again and again, and a frame that waits for one
+  // waits for nothing else.
+  auto small = [&](const Picture& p) { return p.bytes * kSmallShare <= settings_.budgetBytes; };
   auto victim = textures_.end();
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {
     if (it->second.lastUse >= frame_) continue;  // on screen
     if (!plannedToo && planned_.count(it->first)) continue;
-    if (victim == textures_.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+    if (victim == textures_.end()) {
+      victim = it;
+      continue;
+    }
+    const bool s = small(it->second), vs = small(victim->second);
+    if (s != vs ? !s : it->second.lastUse < victim->second.lastUse) victim = it;
   }
   if (victim == textures_.end()) return false;
   dropTexture(victim);
@@ -268,11 +285,13 @@ void PictureCache::plan(std::vector<Planned> upcoming) {
     std::lock_guard lock(mutex_);
     queue_.clear();  // a new plan replaces what the last one had not started
     queuedBytes_ = 0;
+    for (const Job& j : urgent_) queuedBytes_ += j.bytes;
     std::size_t held = heldBytes();
     std::unordered_set<PictureKey, PictureKeyHash> seen;
     for (Planned& p : upcoming) {
       if (!seen.insert(p.key).second) continue;
       if (textures_.count(p.key) || running_.count(p.key) ||
+          std::any_of(urgent_.begin(), urgent_.end(), [&](const Job& j) { return j.key == p.key; }) ||
           std::any_of(finished_.begin(), finished_.end(), [&](const Done& d) { return d.key == p.key; }))
         continue;
       const std::size_t bytes = pictureBytes(p.key.w, p.key.h);
@@ -329,20 +348,21 @@ void PictureCache::finishPlanned() {
   }
   {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return queue_.empty() && running_.empty(); });
+    done_.wait(lock, [&] { return queue_.empty() && urgent_.empty() && running_.empty(); });
   }
   uploadFinished();
 }
 
 PictureCache::Stats PictureCache::stats() const {
   std::lock_guard lock(mutex_);
-  return Stats{heldBytes(), textures_.size(), queue_.size()};
+  return Stats{heldBytes(), textures_.size(), queue_.size() + urgent_.size()};
 }
 
 void PictureCache::clear() {
   {
     std::unique_lock lock(mutex_);
     queue_.clear();
+    urgent_.clear();
     queuedBytes_ = 0;
     done_.wait(lock, [&] { return running_.empty(); });
     finished_.clear();

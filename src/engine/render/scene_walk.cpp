@@ -83,6 +83,7 @@ bool SdlRenderer::readyToDraw(const World& world) {
   if (!cache_ || !cache_->hasWorkers()) return true;
   std::vector<PictureCache::Planned> shown;
   pressed_ = world.pressed();
+  animations_ = &world.animations();
   const SDL_Rect screen = toPixels(kScreenRect);
   for (const SceneObject* root : world.roots()) planShown(*root, screen, shown);
   bool ready = true;
@@ -102,6 +103,8 @@ void SdlRenderer::planFirstFrame(const World& world) {
   if (!cache_) return;
   std::vector<PictureCache::Planned> plan;
   const SDL_Rect screen = toPixels(kScreenRect);
+  pressed_ = world.pressed();
+  animations_ = &world.animations();
   for (const SceneObject* root : world.roots()) planShown(*root, screen, plan);
   cache_->plan(std::move(plan));
 }
@@ -288,12 +291,18 @@ void SdlRenderer::planShown(const SceneObject& o, const SDL_Rect& clip,
                             std::vector<PictureCache::Planned>& plan) const {
   if (!o.activeSelf()) return;
   SDL_Rect rect = toPixels(o.worldRect());
-  if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip)) {
-    const Sprite* s = &o == pressed_ && img->pressedSprite ? img->pressedSprite : img->sprite();
-    if (s && !solidFill(*s)) {
+  // As drawObject draws it: a playing animation may show another picture
+  // of the object, or one over it.
+  const Appearance* look = animations_ ? animations_->appearance(o) : nullptr;
+  auto add = [&](const Sprite* s) {
+    if (s && !solidFill(*s))
       if (auto p = pictureOf(*s, o.size())) plan.push_back(std::move(*p));
-    }
-  }
+  };
+  if (const Image* img = o.image(); img && img->color().a > 0 && SDL_HasIntersection(&rect, &clip))
+    add(&o == pressed_ && img->pressedSprite ? img->pressedSprite
+        : look && look->sprite               ? look->sprite
+                                             : img->sprite());
+  if (look && look->over) add(look->over);
   SDL_Rect inner = clip;
   if (o.clipsChildren() && !SDL_IntersectRect(&clip, &rect, &inner)) return;
   for (const SceneObject* child : o.children()) planShown(*child, inner, plan);

@@ -72,6 +72,11 @@ class SdlRenderer : public Renderer {
   // first frame, while its renderer starts up).
   void planFirstFrame(const World& world);
   void logOnce(const std::string& text) const { logged_.line(text); }
+  // The pixels the output (render target null) is drawn into, when the
+  // backend may write them itself: then a large blended fill (a fade over
+  // the whole screen) is blended there directly, to the same pixels as
+  // SDL's, in a fraction of the time. Null: SDL draws every operation.
+  virtual SDL_Surface* outputPixels() { return nullptr; }
 
   // One drawing operation of a frame, as the walk of the scene graph makes
   // it; frames are drawn from these, and compared by them.
@@ -116,6 +121,9 @@ class SdlRenderer : public Renderer {
   void clearOutput();
   // `within`: only the part of the operation inside it is drawn.
   void execute(const DrawOp& op, const SDL_Rect* within = nullptr);
+  // A blended fill of `area` onto outputPixels(); false when it cannot be
+  // done there (SDL draws it then).
+  bool blendFillDirectly(const DrawOp& op, const SDL_Rect& area);
   // The static layer: the longest run of this frame's first operations that
   // the last frame drew alike holds what is not moving (a fade, a tween, the
   // falling snow, an advert's countdown are drawn after it, each frame). It

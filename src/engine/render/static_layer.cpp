@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "sdl_renderer.hpp"
@@ -121,6 +123,11 @@ void SdlRenderer::execute(const DrawOp& op, const SDL_Rect* within) {
     currentClip_ = clip;
   }
   if (!op.tex) {
+    SDL_Rect area;
+    if (op.blend == SDL_BLENDMODE_BLEND && SDL_IntersectRect(&op.rect, &clip, &area) &&
+        static_cast<long long>(area.w) * area.h * 4 >= static_cast<long long>(outW_) * outH_ &&
+        blendFillDirectly(op, area))
+      return;
     SDL_SetRenderDrawBlendMode(sdl_, op.blend);
     SDL_SetRenderDrawColor(sdl_, op.r, op.g, op.b, op.a);
     SDL_RenderFillRect(sdl_, &op.rect);
@@ -133,6 +140,55 @@ void SdlRenderer::execute(const DrawOp& op, const SDL_Rect* within) {
     SDL_RenderCopyF(sdl_, op.tex, &op.src, &op.part);
   else
     SDL_RenderCopy(sdl_, op.tex, nullptr, &op.rect);
+}
+
+namespace {
+
+// x * y / 255, rounded down, for x, y in 0..255.
+std::uint32_t mul255(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t p = x * y;
+  return (p + 1 + (p >> 8)) >> 8;
+}
+
+}  // namespace
+
+bool SdlRenderer::blendFillDirectly(const DrawOp& op, const SDL_Rect& area) {
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN || SDL_GetRenderTarget(sdl_) != nullptr) return false;
+  SDL_Surface* s = outputPixels();
+  if (!s || s->w != outW_ || s->h != outH_) return false;
+  const Uint32 format = s->format->format;
+  const bool withAlpha = format == SDL_PIXELFORMAT_ARGB8888;
+  if (!withAlpha && format != SDL_PIXELFORMAT_RGB888) return false;
+  SDL_Rect in;
+  const SDL_Rect whole{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&area, &whole, &in)) return true;
+  // What is queued lands first.
+  SDL_RenderFlush(sdl_);
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  // SDL's blend of a fill: each channel becomes (255 - a) x channel / 255
+  // plus the fill's channel x a / 255, both rounded down (the alpha of an
+  // ARGB target likewise with a; an RGB888 target's top byte is 0). Two
+  // channels a step, in the halves of a 32-bit word.
+  const std::uint32_t inva = 255u - op.a;
+  const std::uint32_t addRB = mul255(op.r, op.a) << 16 | mul255(op.b, op.a);
+  const std::uint32_t addAG = (withAlpha ? std::uint32_t{op.a} << 16 : 0u) | mul255(op.g, op.a);
+  const std::uint32_t keep = withAlpha ? 0xffffffffu : 0x00ffffffu;
+  for (int y = in.y; y < in.y + in.h; ++y) {
+    auto* row = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch +
+                static_cast<std::ptrdiff_t>(in.x) * 4;
+    for (int x = 0; x < in.w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      std::uint32_t rb = (v & 0x00ff00ffu) * inva;
+      std::uint32_t ag = ((v >> 8) & 0x00ff00ffu) * inva;
+      rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+      v = ((rb + addRB) | (ag + addAG) << 8) & keep;
+      std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &v, 4);
+    }
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return true;
 }
 
 std::size_t SdlRenderer::composeStatic() {

@@ -140,6 +140,9 @@ class WindowRenderer final : public SdlRenderer {
   }
 
  private:
+  // In software without kept frames, the window's own framebuffer.
+  SDL_Surface* outputPixels() override { return software_ && !frame_ ? SDL_GetWindowSurface(window_) : nullptr; }
+
   static bool software(WindowDrawing::Driver d) {
     if (d != WindowDrawing::Driver::Auto) return d == WindowDrawing::Driver::Software;
 #if defined(__linux__)

@@ -14,7 +14,9 @@
 #include "base/frame_pacer.hpp"
 #include "base/log.hpp"
 #include "content/settings.hpp"
+#include "core/animation.hpp"
 #include "core/press.hpp"
+#include "core/scene_object.hpp"
 #include "core/world.hpp"
 #include "host/process_clock.hpp"
 #include "host/quit_signals.hpp"
@@ -36,7 +38,9 @@ class WindowLoop {
     while (running_ && quitSignal() == 0) {
       const Uint64 passStart = SDL_GetPerformanceCounter();
       handleEvents();
+      const Uint64 stepStart = SDL_GetPerformanceCounter();
       runDueFrames();
+      const double stepMs = msSince(stepStart);
       if (world_.sceneName() != scene_) {
         scene_ = world_.sceneName();
         log_.line("scene " + scene_);
@@ -49,6 +53,8 @@ class WindowLoop {
         WindowOptions::Pass pass;
         pass.workMs = msSince(passStart);
         pass.presentMs = presentMs;
+        pass.drawMs = drawMs_;
+        pass.stepMs = stepMs;
         pass.drew = presentMs >= 0;
         pass.framesRun = static_cast<long>(framesRun_);
         if (!pass.drew) pass.presentMs = 0;
@@ -76,6 +82,7 @@ class WindowLoop {
   std::vector<Vec2> taps_;
   std::string scene_;
   std::uint64_t expectedSeen_ = ~std::uint64_t{0};
+  double drawMs_ = 0;         // drawing the frame of this pass
   Uint64 deferredSince_ = 0;  // a frame waits for its pictures since then
   // Passes in a row that drew and prepared nothing; an idle sleep is on.
   int quietPasses_ = 0;
@@ -158,17 +165,34 @@ class WindowLoop {
     }
   }
 
-  // The views one tap away get their pictures made before they are asked for.
+  // The views one tap away get their pictures made before they are asked
+  // for, then the other pictures the game expects, then those the scene's
+  // animations may draw on what is shown or expected (their frames and the
+  // pictures they draw over their objects).
   void prepareExpected() {
     if (world_.expectedVersion() == expectedSeen_) return;
     expectedSeen_ = world_.expectedVersion();
-    renderer_.prepare(world_.expectedPictures(), world_.expectedSprites());
+    const std::vector<const SceneObject*>& objects = world_.expectedPictures();
+    std::vector<World::ExpectedSprite> sprites = world_.expectedSprites();
+    auto expected = [&](const SceneObject* o) {
+      if (o->activeInHierarchy()) return true;
+      for (; o; o = o->parent())
+        if (std::find(objects.begin(), objects.end(), o) != objects.end()) return true;
+      return false;
+    };
+    for (const AnimationDef& a : world_.animations().defs()) {
+      if (!a.object || !expected(a.object)) continue;
+      for (const Sprite* f : a.frames) sprites.push_back({a.object, f});
+      if (a.overSprite) sprites.push_back({a.object, a.overSprite});
+    }
+    renderer_.prepare(objects, sprites);
   }
 
   // Returns how long presenting took, or -1 when nothing was drawn or the
   // frame showed nothing new (the pass then does a piece of the preparing
   // instead).
   double drawIfChanged() {
+    drawMs_ = 0;
     if (!world_.takeDirty()) {
       if (renderer_.idle() || renderer_.pictureStats().queued > 0)
         quietPasses_ = 0;
@@ -190,7 +214,9 @@ class WindowLoop {
       }
     }
     deferredSince_ = 0;
+    const Uint64 drawStart = SDL_GetPerformanceCounter();
     renderer_.draw(world_);
+    drawMs_ = msSince(drawStart);
     const Uint64 presentStart = SDL_GetPerformanceCounter();
     // A frame drawn as the last one was shows nothing new: not presented.
     const bool shown = renderer_.present() || !firstDrawLogged_;
@@ -234,8 +260,9 @@ class WindowLoop {
 WindowOptions windowOptionsFrom(const Settings& settings, std::vector<std::string>& problems) {
   WindowOptions wo;
   wo.title = settings.text("app.title", "Escape");
-  // Megabytes, checked before they become bytes; 0 (or none): four full
-  // screens of the window, worked out by the renderer.
+  // Megabytes, checked before they become bytes; 0 (or none): a budget of
+  // full screens of the window, worked out by the renderer.
+  wo.pictures.budgetBytes = 0;
   if (settings.number("render.picture_budget_mb", 0) != 0) {
     const double budgetMb = settings.numberWithin("render.picture_budget_mb", 0, 8, 16384, true, problems);
     wo.pictures.budgetBytes = static_cast<std::size_t>(budgetMb) << 20;

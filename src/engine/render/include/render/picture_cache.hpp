@@ -13,7 +13,7 @@
 // pictures being drawn count against the budget. Pictures drawn in the last
 // frame are never dropped; planned pictures are admitted in plan order while
 // they fit after dropping the pictures used longest ago that are neither on
-// screen nor planned.
+// screen nor planned, small pictures last.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +80,9 @@ struct CacheSettings {
   // 0: kScreensOfBudget full screens of the output (a window sets it from
   // its size in pixels; elsewhere the default below).
   std::size_t budgetBytes = 96u << 20;
-  int threads = 0;  // worker threads that prepare pictures; 0: idle() does it
+  // Worker threads that prepare pictures (and, when there are any, one
+  // more for the pictures a frame waits for); 0: idle() does it.
+  int threads = 0;
 };
 
 class PictureCache {
@@ -125,7 +127,9 @@ class PictureCache {
 
   bool ready(const PictureKey& key) const { return textures_.count(key) != 0; }
   // A picture the next frame needs: true when it is a texture. Otherwise
-  // false, and it is asked for first on the workers, whatever the budget, or,
+  // false, and it is asked for on a worker of its own (beside those that
+  // make the planned pictures, which take such pictures first when they are
+  // free), whatever the budget, or,
   // when a worker has finished it, made a texture now (for the next pass).
   // Without workers it is made here, and true.
   bool request(const PictureKey& key, Make make);
@@ -165,14 +169,16 @@ class PictureCache {
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // workers: a job or stop
   std::condition_variable done_;  // main: a job finished
-  std::deque<Job> queue_;
+  std::deque<Job> queue_;         // planned, in plan order
+  std::deque<Job> urgent_;        // asked for by a frame (request), first come first
   std::unordered_map<PictureKey, std::size_t, PictureKeyHash> running_;  // key -> bytes
   std::vector<Done> finished_;
   std::size_t queuedBytes_ = 0, runningBytes_ = 0, finishedBytes_ = 0;
   bool stop_ = false;
   std::vector<std::thread> workers_;
 
-  void work();
+  // `urgentOnly`: the worker that makes only what frames ask for.
+  void work(bool urgentOnly);
   static Done run(Job& job);
   void uploadFinished();
   const Picture* upload(Done done);
@@ -184,8 +190,11 @@ class PictureCache {
   std::size_t heldBytes() const;  // mutex_ held
 };
 
-// A budget sized to the screen: about four full screens of pictures.
-constexpr int kScreensOfBudget = 4;
+// A budget sized to the screen: full screens of pictures.
+constexpr int kScreensOfBudget = 8;
+// Pictures of at most this share of the budget are dropped only once no
+// larger one is left to drop.
+constexpr std::size_t kSmallShare = 32;
 
 // Bytes of a w x h picture.
 inline std::size_t pictureBytes(int w, int h) { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4; }

@@ -28,6 +28,8 @@ struct WindowOptions {
   struct Pass {
     double workMs = 0;     // from the start of the pass to here (events, frames, drawing, presenting)
     double presentMs = 0;  // of which presenting (with vsync, waiting for the display)
+    double drawMs = 0;     // of which drawing the frame (before presenting it)
+    double stepMs = 0;     // of which running the game's frames
     bool drew = false;
     long framesRun = 0;
   };
