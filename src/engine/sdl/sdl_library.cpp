@@ -60,6 +60,7 @@
   X(void, SDL_RenderPresent, (SDL_Renderer * renderer), (renderer)) \
   X(int, SDL_RenderReadPixels, (SDL_Renderer * renderer, const SDL_Rect * rect, Uint32 format, void *pixels, int pitch), (renderer, rect, format, pixels, pitch)) \
   X(int, SDL_RenderSetClipRect, (SDL_Renderer * renderer, const SDL_Rect * rect), (renderer, rect)) \
+  X(SDL_Surface *, SDL_GetWindowSurface, (SDL_Window * window), (window)) \
   X(SDL_bool, SDL_SetHint, (const char *name, const char *value), (name, value)) \
   X(int, SDL_SetRenderDrawBlendMode, (SDL_Renderer * renderer, SDL_BlendMode blendMode), (renderer, blendMode)) \
   X(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a), (renderer, r, g, b, a)) \
