@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -12,7 +13,10 @@ namespace er {
 
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
+// Set by the handler on whichever thread takes the signal, read by the main
+// loop and the console: a lock-free atomic, safe in a handler and between threads.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 // The handler writes a byte here, so a wait that watches the read end wakes
 // whenever the signal came, before or during the wait.
 int wakeRead = -1;
@@ -20,7 +24,7 @@ int wakeWrite = -1;
 
 void onQuitSignal(int signo) {
   const int saved = errno;
-  caught = signo;
+  caught.store(signo);
   if (wakeWrite >= 0) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = write(wakeWrite, &byte, 1);
@@ -45,7 +49,7 @@ void catchQuitSignals() {
   for (int signo : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaction(signo, &action, nullptr);
 }
 
-int quitSignal() { return caught; }
+int quitSignal() { return caught.load(); }
 
 UntilQuitSignal::int_type UntilQuitSignal::underflow() {
   if (caught) return traits_type::eof();
