@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -468,12 +467,8 @@ ChildRun runAndKill(const fs::path& dir, std::chrono::microseconds delay, bool a
   ssize_t n;
   EXPECT_EQ(rc, 0) << "cannot start " << program;
   if (rc == 0) {
-    if (afterFirstCommit) {
-      pollfd p{fds[0], POLLIN, 0};
-      while (run.output.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1 &&
-             (n = read(fds[0], buf, sizeof buf)) > 0)
-        run.output.append(buf, static_cast<std::size_t>(n));
-    }
+    if (afterFirstCommit)
+      readUntil(fds[0], run.output, [](std::string& text) { return text.find('\n') != std::string::npos; });
     std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
     waitpid(pid, &run.status, 0);

@@ -11,40 +11,39 @@ set -euo pipefail
 bin=$1
 content=$2
 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work" && mkdir -p "$work/save"
 cp -r "$content" "$work/content"
 broken="$work/content/scenes/GameScene/$(ls "$work/content/scenes/GameScene" | grep '\.json$' | sed -n 2p)"
 head -c "$(($(wc -c <"$broken") / 2))" "$broken" >"$broken.cut" && mv "$broken.cut" "$broken"
 
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-  echo "xvfb-run and xdotool are needed (scripts/install-deps.sh --test installs them)"
-  exit 1
-fi
+command -v xdotool >/dev/null || { echo "xdotool is needed (scripts/install-deps.sh --test installs it)"; exit 1; }
 
 set +e
-xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
+WINDOW_LIB=$here/window_lib.sh "$here/on_display.sh" bash -c '
+  . "$WINDOW_LIB"
   "$0" --frames 900 --verbose --save-dir "$1/save" --content "$1/content" --window 450x900 2>"$1/log.txt" &
   game=$!
   clicked=
-  seen=0
+  seen_at=
   # Bounded by the clock, not by a count of looks: on a loaded machine the
   # scenes are checked slowly, and a card left open would wait for ever.
-  while [ "$SECONDS" -lt 90 ]; do
+  end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$game" 2>/dev/null || break
-    error=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
+    error=$(xdotool search --onlyvisible --name "cannot start" 2>/dev/null | head -n 1)
     if [ -n "$error" ]; then
-      sleep 0.5
       echo shown >"$1/error-window"
       xdotool key --window "$error" Return
       break
     fi
-    id=$(xdotool search --name "Garden House" 2>/dev/null | head -n 1)
+    id=$(xdotool search --onlyvisible --name "Garden House" 2>/dev/null | head -n 1)
     # The game'"'"'s first frame may come before its error (the other scenes
     # are checked after it): New game is clicked once the game'"'"'s window has
     # stood for 1.5 s with no error shown, and the error must still come.
     if [ -n "$id" ] && [ -z "$clicked" ]; then
-      seen=$((seen + 1))
-      if [ "$seen" -ge 15 ]; then
+      [ -n "$seen_at" ] || seen_at=$(date +%s.%N)
+      if awk -v a="$seen_at" -v b="$(date +%s.%N)" "BEGIN { exit !(b - a >= 1.5) }"; then
         xdotool mousemove --window "$id" 225 675 click 1  # New game
         clicked=1
       fi
@@ -53,22 +52,16 @@ xvfb-run -a -s "-screen 0 600x1000x24" bash -c '
   done
   # A key sent while the error window was still being mapped can be lost:
   # press it again while the window stands, then stop a game that stays.
-  for _ in $(seq 20); do
-    kill -0 "$game" 2>/dev/null || break
+  end=$((SECONDS + 30))
+  while kill -0 "$game" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
     sleep 1
     error=$(xdotool search --name "cannot start" 2>/dev/null | head -n 1)
     [ -n "$error" ] && xdotool key --window "$error" Return
   done
-  if kill -0 "$game" 2>/dev/null; then
-    echo "the game was still running: it is stopped" >&2
-    kill "$game"
-  fi
-  wait "$game"
-  echo $? >"$1/status"
+  end_game "$game" 10
+  echo "$game_status" >"$1/status"
 ' "$bin" "$work"
 set -e
-# The game's own exit status: xvfb-run's may be its own (it can fail to clean
-# up its temporary folder when other virtual displays start and stop beside it).
 status=$(cat "$work/status" 2>/dev/null || echo "none")
 
 grep -v "^ALSA" "$work/log.txt" || true
