@@ -12,10 +12,11 @@ rm -rf "$work" && mkdir -p "$work/save"
 
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The game on a display of its own; prints its exit status.
+# The game on a display of its own; prints its exit status (124 if it was
+# still running two minutes later, when it is stopped).
 on_display() {
   local status=0
-  "$here/on_display.sh" "$@" >&2 || status=$?
+  "$here/on_display.sh" timeout -k 10 120 "$@" >&2 || status=$?
   echo "$status"
 }
 

@@ -19,13 +19,13 @@ WINDOW_LIB=$here/window_lib.sh "$here/on_display.sh" bash -c '
   game=$!
   # The click once the title is on screen: sent earlier, it could reach a
   # window not yet mapped and be lost.
-  if wait_for_window "Garden House" "$game" 120 && wait_for_line "$1/log.txt" "^first frame drawn after" "$game" 120; then
+  if wait_for_window "Garden House" "$game" 60 && wait_for_line "$1/log.txt" "^first frame drawn after" "$game" 60; then
     # "New game" sits at logical (0, -200): 450x900 pixels show 400x800
     # units, so it is at pixel (225, 450 + 200 * 1.125).
     xdotool mousemove --window "$window_id" 225 675 click 1
-    wait_for_line "$1/log.txt" "^scene GameScene" "$game" 120 || true
+    wait_for_line "$1/log.txt" "^scene GameScene" "$game" 60 || true
   fi
-  end_game "$game" 120
+  end_game "$game" 90
   echo "$game_status" >"$1/status"
 ' "$bin" "$work" || true
 status=$(cat "$work/status" 2>/dev/null || echo "none")
