@@ -3,7 +3,7 @@
 # with the command's status.
 # Tests start side by side (ctest -j, other builds), so the display must be
 # ours alone: the number is claimed through the server's own lock file (taken
-# atomically; a number taken is skipped), the server tells us when it is
+# atomically; a server refuses a number taken, and the next one is tried), the server tells us when it is
 # ready (SIGUSR1 to its parent), it lets in only clients with its own cookie,
 # and a first connection with that cookie proves the display answering is
 # ours before the command runs (a server of another kind, one that keeps no
@@ -14,7 +14,7 @@ set -euo pipefail
 for tool in Xvfb xauth mcookie xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is needed (scripts/install-deps.sh --test installs it)" >&2; exit 1; }
 done
-dir=$(mktemp -d "${TMPDIR:-/tmp}/on-display.XXXXXX")
+dir=$(mktemp -d -t on-display.XXXXXX)
 xvfb=
 stop_server() {
   [ -n "$xvfb" ] || return 0
@@ -37,7 +37,6 @@ display=
 end=$((SECONDS + 120))
 while [ -z "$display" ] && [ "$SECONDS" -lt "$end" ]; do
   n=$((n + 1))
-  [ -e "/tmp/.X$n-lock" ] && continue
   rm -f "$dir/auth" && touch "$dir/auth"
   xauth -q -f "$dir/auth" add ":$n" MIT-MAGIC-COOKIE-1 "$cookie"
   ready=0
