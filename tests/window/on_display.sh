@@ -41,8 +41,10 @@ while [ -z "$display" ] && [ "$SECONDS" -lt "$end" ]; do
   xauth -q -f "$dir/auth" add ":$n" MIT-MAGIC-COOKIE-1 "$cookie"
   ready=0
   # With SIGUSR1 ignored, the server sends it to its parent once it accepts
-  # connections.
-  (trap '' USR1 && exec Xvfb ":$n" -screen 0 600x1000x24 -nolisten tcp -auth "$dir/auth" 2>"$dir/xvfb.log") &
+  # connections. -noreset: by default the server resets when its last client
+  # leaves (here the first connection, below), and a client that comes during
+  # the reset is turned away.
+  (trap '' USR1 && exec Xvfb ":$n" -screen 0 600x1000x24 -nolisten tcp -noreset -auth "$dir/auth" 2>"$dir/xvfb.log") &
   xvfb=$!
   # Bounded by the clock: a loaded machine starts the server slowly.
   while [ "$ready" = 0 ] && kill -0 "$xvfb" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.05; done
@@ -59,4 +61,13 @@ if [ -z "$display" ]; then
 fi
 status=0
 DISPLAY=$display XAUTHORITY=$dir/auth "$@" || status=$?
+# A failed run says whether the display itself went away under it.
+if [ "$status" != 0 ]; then
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "on_display: the server of $display ended while the command ran; its last words:" >&2
+    cat "$dir/xvfb.log" >&2 2>/dev/null || true
+  elif ! DISPLAY=$display XAUTHORITY=$dir/auth xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "on_display: the server of $display no longer lets us in" >&2
+  fi
+fi
 exit "$status"
