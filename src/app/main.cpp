@@ -354,7 +354,7 @@ WindowOptions windowOptions(const Options& opt, const Settings& settings) {
 // (HeadlessRenderer), with its dummy video and audio drivers. The mixer opens
 // the audio device after the first frame (DeferredAudio in main) and plays on
 // silently when there is none. False, with the error printed, when SDL cannot
-// start.
+// start, or a window run finds no display.
 bool startSdl(bool headless) {
   if (headless) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -368,6 +368,19 @@ bool startSdl(bool headless) {
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "escape-room: cannot start SDL: " << SDL_GetError() << "\n";
+    return false;
+  }
+  // With no display to reach, SDL falls back to a video driver that shows
+  // nothing: the game would play unseen, and an error card shown there could
+  // never be closed. A window run stops instead (unless SDL_VIDEODRIVER asks
+  // for that driver).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!headless && driver && (!asked || !*asked) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::cerr << "escape-room: no display to open a window on (SDL has only its " << driver
+              << " video driver, which shows nothing); --headless runs without one\n";
+    SDL_Quit();
     return false;
   }
   return true;

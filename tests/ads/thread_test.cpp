@@ -90,7 +90,9 @@ TEST_F(AdThreadTest, RealTimeLoadsFromTheWorkerReachTheMainThreadOnly) {
     ads.push_back(watched(checker));
     ads.back()->loadAd(AdRequest::makeDefault());
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Bounded by the clock, generously: under a sanitizer on a loaded machine
+  // the worker's answers come late; the loop ends as soon as all are in.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   int shown = 0;
   while ((shown < 10 || checker.calls < 40 + 3 * shown) && std::chrono::steady_clock::now() < deadline) {
     step(checker);
@@ -109,7 +111,7 @@ TEST_F(AdThreadTest, RealTimeLoadsFromTheWorkerReachTheMainThreadOnly) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   // 40 load answers, and opening, reward and closed for each advert shown.
-  EXPECT_EQ(shown, 10);
+  EXPECT_EQ(shown, 10) << "adverts shown before the 90 s limit";
   EXPECT_EQ(checker.calls, 40 + 3 * shown);
   EXPECT_EQ(checker.offMain, 0);
   EXPECT_EQ(checker.outsideFrame, 0);

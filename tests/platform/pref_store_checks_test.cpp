@@ -2,7 +2,6 @@
 // the same folder, values out of their key's range, entries whose checksum
 // fails, a damaged file whose rows are mostly readable, and folders where its
 // log or index go.
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,19 +50,14 @@ class PlayingChild {
   PlayingChild(const PlayingChild&) = delete;
   PlayingChild& operator=(const PlayingChild&) = delete;
 
-  // Waits (10 s at most) until the child has committed frame `n`; returns the
-  // last frame it reported.
+  // Waits until the child has committed frame `n` (bounded by the clock, see
+  // readUntil); returns the last frame it reported.
   int waitForFrame(int n) {
-    std::string text;
-    char buf[4096];
-    pollfd p{out_, POLLIN, 0};
-    while (last_ < n && poll(&p, 1, 10000) == 1) {
-      ssize_t got = read(out_, buf, sizeof buf);
-      if (got <= 0) break;
-      pending_.append(buf, static_cast<std::size_t>(got));
-      for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1))
-        last_ = std::stoi(pending_.substr(0, end));
-    }
+    readUntil(out_, pending_, [&](std::string& text) {
+      for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1))
+        last_ = std::stoi(text.substr(0, end));
+      return last_ >= n;
+    });
     return last_;
   }
   // SIGKILL: the child ends without a word, as a crash would.

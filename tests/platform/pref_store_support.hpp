@@ -4,6 +4,7 @@
 // each test a fresh folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +211,31 @@ inline bool asUnprivilegedUser(const fs::path& owned, const std::function<void()
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Reads what a child writes to `fd` into `text` until `done(text)` holds (it
+// may take the lines it has used out of `text`), the child closes its end,
+// or `limit` has passed. The limit is generous: a child slowed by a
+// sanitizer on a loaded machine still makes it, and only a stuck one does
+// not. Returns whether `done` held.
+inline bool readUntil(int fd, std::string& text, const std::function<bool(std::string&)>& done,
+                      std::chrono::seconds limit = std::chrono::seconds(120)) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + limit;
+  char buf[4096];
+  while (!done(text)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    const ssize_t got = read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    text.append(buf, static_cast<std::size_t>(got));
+  }
+  return true;
 }
 
 }  // namespace er::prefs_test

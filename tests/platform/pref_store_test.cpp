@@ -2,13 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -477,9 +477,11 @@ struct ChildRun {
 };
 
 // Starts the child on `dir` and kills it `delay` after its start or, with
-// `afterFirstCommit`, after it has reported its first committed frame (so a
-// slow start, as under a sanitizer, does not eat the time).
-ChildRun runAndKill(const fs::path& dir, std::chrono::microseconds delay, bool afterFirstCommit) {
+// `afterCommits` above 0, after it has reported that many committed frames:
+// a slow start, as under a sanitizer, does not eat the time, and each such
+// run moves the game on by at least that many frames however slow the
+// machine (the delay alone would bring a slow one only a frame or two).
+ChildRun runAndKill(const fs::path& dir, std::chrono::microseconds delay, int afterCommits) {
   int fds[2];
   EXPECT_EQ(pipe(fds), 0);
   posix_spawn_file_actions_t actions;
@@ -498,12 +500,10 @@ ChildRun runAndKill(const fs::path& dir, std::chrono::microseconds delay, bool a
   ssize_t n;
   EXPECT_EQ(rc, 0) << "cannot start " << program;
   if (rc == 0) {
-    if (afterFirstCommit) {
-      pollfd p{fds[0], POLLIN, 0};
-      while (run.output.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1 &&
-             (n = read(fds[0], buf, sizeof buf)) > 0)
-        run.output.append(buf, static_cast<std::size_t>(n));
-    }
+    if (afterCommits > 0)
+      readUntil(fds[0], run.output, [afterCommits](std::string& text) {
+        return std::count(text.begin(), text.end(), '\n') >= afterCommits;
+      });
     std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
     waitpid(pid, &run.status, 0);
@@ -531,12 +531,14 @@ TEST_F(SqlitePrefs, KilledAtAnyMomentReopensAtACompletedFrame) {
   SCOPED_TRACE("seed " + std::to_string(seed) + " (PREFS_KILL_SEED repeats it)");
   std::mt19937 rng(seed);
   // One run in four is killed early, while the child starts, opens the store
-  // and recovers the log the last one left; the others while it plays.
-  std::uniform_int_distribution<int> delayUs(0, 6000), mode(0, 3);
+  // and recovers the log the last one left; the others while it plays, some
+  // time after one to eight frames of its own.
+  std::uniform_int_distribution<int> delayUs(0, 6000), mode(0, 3), commits(1, 8);
   constexpr int kRuns = 200;
   int killedAfterCommits = 0, lastFrame = 0;
   for (int run = 0; run < kRuns; ++run) {
-    ChildRun child = runAndKill(dir_, std::chrono::microseconds(delayUs(rng)), mode(rng) != 0);
+    const auto delay = std::chrono::microseconds(delayUs(rng));
+    ChildRun child = runAndKill(dir_, delay, mode(rng) != 0 ? commits(rng) : 0);
     ASSERT_TRUE(WIFSIGNALED(child.status) && WTERMSIG(child.status) == SIGKILL)
         << "run " << run << ": the child stopped by itself (status " << child.status << ")";
 

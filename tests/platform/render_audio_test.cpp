@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -475,10 +476,22 @@ TEST(Audio, MixerKeepsOneLoopPerPlayer) {
   audio->playOnce(*radio, tune);
   audio->playOnce(*radio, tune);
   EXPECT_EQ(heard(), 2);
-  // A second later (the dummy device plays in real time) the one-shots have
-  // ended and every stopped loop has faded away, also those stopped while
-  // their fade-in had only begun.
-  SDL_Delay(1000);
+  // A second of sound later the one-shots have ended and every stopped loop
+  // has faded away, also those stopped while their fade-in had only begun.
+  // The dummy device plays no faster than real time, and slower on a loaded
+  // machine: the mixer's own count of what it has mixed says when a second
+  // has passed (bounded by the clock, generously).
+  std::atomic<long> mixed{0};
+  Mix_SetPostMix([](void* count, Uint8*, int bytes) { static_cast<std::atomic<long>*>(count)->fetch_add(bytes); },
+                 &mixed);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+  const long second = static_cast<long>(rate) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  const Uint64 giveUp = SDL_GetTicks64() + 60000;
+  while (mixed.load() < second && SDL_GetTicks64() < giveUp) SDL_Delay(10);
+  Mix_SetPostMix(nullptr, nullptr);
+  ASSERT_GE(mixed.load(), second) << "the dummy device mixed less than a second of sound in a minute";
   EXPECT_EQ(Mix_Playing(-1), 0);
   EXPECT_TRUE(log.drain().empty());
   audio.reset();

@@ -123,7 +123,10 @@ function check(name, ok, detail = "") {
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-async function until(what, fn, timeoutMs = 20000) {
+// Waits until fn() gives something true, bounded by the clock. The limit is
+// generous (a loaded machine runs the page slowly) and only a page that never
+// gets there meets it; the error names what was waited for.
+async function until(what, fn, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   let last;
   while (Date.now() < end) {
@@ -150,9 +153,39 @@ async function pagePoint(page, name) {
   return { x: w / 2 + Number(x) * scale, y: h / 2 - Number(y) * scale };
 }
 
+// The game's frame and its game time in seconds.
+async function gameClock(page) {
+  const [, frame, micros] = (await query(page, "host")).split(" ");
+  return { frame: Number(frame), seconds: Number(micros) / 1e6 };
+}
+
+// Waits until `seconds` of game time have passed: the game's clock, which
+// a loaded machine slows, not the wall's.
+async function gameSeconds(page, seconds) {
+  const start = (await gameClock(page)).seconds;
+  await until(`${seconds} s of game time`, async () => (await gameClock(page)).seconds - start >= seconds);
+}
+
+// Waits until the object is shown and has stood still for a few frames (a
+// view's canvas moves to it a moment after the view changes).
+async function standing(page, name) {
+  let last = "";
+  let since = 0;
+  await until(`${name} shown and standing still`, async () => {
+    const where = await query(page, `where ${name}`);
+    const { frame } = await gameClock(page);
+    if (where !== last || !where.endsWith(" shown")) {
+      last = where;
+      since = frame;
+      return false;
+    }
+    return frame - since >= 3;
+  });
+}
+
 // Closes the full-screen advert that may come up on the way into the game.
 async function closeAdvert(page, profile) {
-  await sleep(700); // it comes up half a second after the tap that leads in
+  await gameSeconds(page, 0.7); // it comes up half a second after the tap that leads in
   if ((await query(page, "where AdScreen")).endsWith(" hidden")) return;
   await until("the advert's close control", async () => (await query(page, "where AdClose")).endsWith(" shown"));
   await tap(page, profile, "AdClose");
@@ -246,17 +279,17 @@ async function notice(page) {
 async function enterGame(page, profile, button) {
   await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
   await tap(page, profile, button);
-  await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+  await until("the game scene", async () => (await query(page, "scene")) === "GameScene");
   await closeAdvert(page, profile);
 }
 
 // Picks up the matchbox (item 1) on the desk, from the first view.
 async function pickUpMatchbox(page, profile) {
   await tap(page, profile, "Hot_AATukue");
-  await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
-  await sleep(300);
+  await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE");
+  await standing(page, "Item1_Ari");
   await tap(page, profile, "Item1_Ari");
-  await until("the matchbox picked up", async () => (await query(page, "get ItemManager.haveItem1")) === "1", 5000);
+  await until("the matchbox picked up", async () => (await query(page, "get ItemManager.haveItem1")) === "1");
 }
 
 // A page of its own browser context (no state shared with the main run's).
@@ -342,7 +375,7 @@ for (const profile of profiles) {
           await page.evaluate(() => getComputedStyle(document.getElementById("loading")).display === "none"));
 
     const persisted = await until("the answer on persistent storage",
-                                  () => page.evaluate(() => typeof Module.erPersisted === "boolean"), 5000).catch(() => false);
+                                  () => page.evaluate(() => typeof Module.erPersisted === "boolean")).catch(() => false);
     check(`${tag} the page asked the browser to keep its storage`, persisted);
 
     // The canvas fills the page at the device's pixel ratio, and the page
@@ -416,7 +449,7 @@ for (const profile of profiles) {
           JSON.stringify(manifest));
 
     // A still screen draws nothing and costs almost nothing.
-    await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
+    await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still")).catch(() => 0);
     const drawn0 = await query(page, "drawn");
     const share = await cpuShare(5);
     const drawn1 = await query(page, "drawn");
@@ -427,7 +460,7 @@ for (const profile of profiles) {
     // The privacy page opens in a new tab; the game stays.
     const opened = new Promise((ok) => browser.once("targetcreated", (t) => ok(t)));
     await tap(page, profile, "PrivacyButton");
-    const target = await Promise.race([opened, sleep(5000).then(() => null)]);
+    const target = await Promise.race([opened, sleep(30000).then(() => null)]);
     check(`${tag} the privacy page opens in a new tab`,
           target && target.url().endsWith("/blog-entry-115.html") && page.url() === pageUrl,
           target ? target.url() : "no tab");
@@ -435,13 +468,13 @@ for (const profile of profiles) {
 
     // New game reaches the game scene; the first touch opened the sound.
     await tap(page, profile, "NewGameButton");
-    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene");
     check(`${tag} New game reaches the game scene`, true);
     // The music plays through the page's audio; the effects' mixer opened.
     const audio = await until("the music", () => page.evaluate(() => {
       const s = Module.erMusic.states();
       return s.music === "running" && s.playing >= 1 && Module.SDL2?.audioContext ? s : null;
-    }), 5000).catch(() => null);
+    })).catch(() => null);
     check(`${tag} sound runs after the first touch: the music plays`, !!audio,
           JSON.stringify(await page.evaluate(() => Module.erMusic.states())));
     await closeAdvert(page, profile);
@@ -452,11 +485,11 @@ for (const profile of profiles) {
     const after = await until("a new view", async () => {
       const v = await query(page, "get MoveManager.wallNo");
       return v !== before ? v : null;
-    }, 5000).catch(() => before);
+    }).catch(() => before);
     check(`${tag} a tap on a hotspot changes the view`, after !== before, `${before} -> ${after}`);
     await sleep(500);
     keep("view", await page.screenshot({ encoding: "base64", type: "png" }));
-    await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still"), 5000).catch(() => 0);
+    await until("a still screen", async () => (await query(page, "drawn")).endsWith(" still")).catch(() => 0);
     figures.push(`${tag} still game view: the browser's processes use ${((await cpuShare(5)) * 100).toFixed(1)} % of a core`);
 
     // The browser's Back is the game's back control: from the desk back to
@@ -465,28 +498,27 @@ for (const profile of profiles) {
     const afterBack = await until("the view back", async () => {
       const v = await query(page, "get MoveManager.wallNo");
       return v === before ? v : null;
-    }, 5000).catch(() => "");
+    }).catch(() => "");
     check(`${tag} the browser's Back taps the game's back control`, afterBack === before && page.url() === pageUrl,
           `${after} -> ${afterBack || (await query(page, "get MoveManager.wallNo"))}, ${page.url()}`);
     await tap(page, profile, "Hot_AATukue");
-    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE");
     await page.keyboard.press("Escape");
     const afterEsc = await until("the view back", async () => {
       const v = await query(page, "get MoveManager.wallNo");
       return v === before ? v : null;
-    }, 5000).catch(() => "");
+    }).catch(() => "");
     check(`${tag} Escape taps the back control`, afterEsc === before);
     await tap(page, profile, "Hot_AATukue");
-    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE");
 
     // Another tab in front: the game stands still (no loop callbacks, no
     // frames, its clock stopped) and its sound is suspended; back in front,
     // it goes on from where it stood.
     const other = await browser.newPage();
     await other.bringToFront();
-    await until("the page hidden", () => page.evaluate(() => document.visibilityState === "hidden"), 5000)
-      .catch(() => null);
-    await sleep(300);
+    // The game's own word that it has stood still, then two seconds.
+    await until("the game paused", async () => (await query(page, "host")).endsWith(" hidden")).catch(() => null);
     const h0 = (await query(page, "host")).split(" ");
     await sleep(2000);
     const h1 = (await query(page, "host")).split(" ");
@@ -498,27 +530,32 @@ for (const profile of profiles) {
     const shownAt = Date.now();
     await page.bringToFront();
     await other.close();
-    await until("the page shown", async () => (await query(page, "host")).endsWith(" shown"), 5000).catch(() => null);
+    await until("the page shown", async () => (await query(page, "host")).endsWith(" shown")).catch(() => null);
     await sleep(1000);
-    const h2 = (await query(page, "host")).split(" ");
+    // A loaded machine may run no frame in that second: the frames that ran
+    // are counted once there is one, against the time since it was shown.
+    const h2 = await until("a frame after the page was shown", async () => {
+      const h = (await query(page, "host")).split(" ");
+      return Number(h[1]) > Number(h1[1]) ? h : null;
+    }).catch(async () => (await query(page, "host")).split(" "));
     const ranFor = (Date.now() - shownAt) / 1000;
     const framesSince = Number(h2[1]) - Number(h1[1]);
-    const resumed = await until("the music again", () => page.evaluate(() => Module.erMusic.states().music === "running"),
-                                3000).catch(() => false);
+    const resumed = await until("the music again", () => page.evaluate(() => Module.erMusic.states().music === "running"))
+      .catch(() => false);
     check(`${tag} shown again: the game goes on from the frame it stood at, with its music`,
           framesSince > 0 && framesSince <= Math.ceil(ranFor * 60) + 5 && resumed,
           `frame ${h1[1]} -> ${h2[1]} in ${ranFor.toFixed(1)} s`);
 
     // Pick up the matchbox; one second later the page is reloaded.
     await tap(page, profile, "Item1_Ari");
-    await until("the item picked up", async () => (await query(page, "get ItemManager.haveItem1")) === "1", 5000);
+    await until("the item picked up", async () => (await query(page, "get ItemManager.haveItem1")) === "1");
     await sleep(1000);
     await page.reload({ waitUntil: "load" });
     await until("the first drawn frame after the reload", () => page.evaluate(() => Module.erFirstFrameAt));
     await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
     check(`${tag} after a reload the title knows the saved game`, (await query(page, "get TitleManager.Date2")) === "1");
     await tap(page, profile, "ContinueButton");
-    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene");
     check(`${tag} Continue restores the save: the item picked up before the reload`,
           (await query(page, "get ItemManager.haveItem1")) === "1");
     check(`${tag} the save folder holds the store`,
@@ -554,12 +591,12 @@ for (const profile of profiles) {
     // The tab is closed one second after a pickup; a new tab continues.
     await closeAdvert(page, profile);
     await tap(page, profile, "Hot_AATukue");
-    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE", 5000);
+    await until("the desk", async () => (await query(page, "get MoveManager.wallNo")) === "TUKUE");
     await tap(page, profile, "Hot_AAKohi");
-    await until("the coffee cup", async () => (await query(page, "get MoveManager.wallNo")) !== "TUKUE", 5000);
-    await sleep(300); // the view canvas moves to it a moment later
+    await until("the coffee cup", async () => (await query(page, "get MoveManager.wallNo")) !== "TUKUE");
+    await standing(page, "Item2_Ari"); // the view canvas moves to it a moment later
     await tap(page, profile, "Item2_Ari");
-    await until("the bulb picked up", async () => (await query(page, "get ItemManager.haveItem2")) === "1", 5000);
+    await until("the bulb picked up", async () => (await query(page, "get ItemManager.haveItem2")) === "1");
     await sleep(1000);
     await page.close();
     page = await context.newPage();
@@ -567,7 +604,7 @@ for (const profile of profiles) {
     await page.goto(pageUrl, { waitUntil: "load" });
     await until("the title at rest", async () => (await query(page, "active Fadeinwall")) === "0");
     await tap(page, profile, "ContinueButton");
-    await until("the game scene", async () => (await query(page, "scene")) === "GameScene", 15000);
+    await until("the game scene", async () => (await query(page, "scene")) === "GameScene");
     check(`${tag} after the tab was closed, Continue restores both items`,
           (await query(page, "get ItemManager.haveItem1")) === "1" &&
             (await query(page, "get ItemManager.haveItem2")) === "1");
@@ -580,7 +617,7 @@ for (const profile of profiles) {
   // it plays.
   try {
     const ready = await page.evaluate(() =>
-      Promise.race([navigator.serviceWorker.ready.then((r) => !!r.active), new Promise((ok) => setTimeout(() => ok(false), 15000))]));
+      Promise.race([navigator.serviceWorker.ready.then((r) => !!r.active), new Promise((ok) => setTimeout(() => ok(false), 30000))]));
     check(`${tag} the offline copy is installed after one visit`, ready);
     const offline = await context.newPage();
     await watch(offline);
@@ -594,7 +631,7 @@ for (const profile of profiles) {
     const v1 = await until("a new view", async () => {
       const v = await query(offline, "get MoveManager.wallNo");
       return v !== v0 ? v : null;
-    }, 5000).catch(() => v0);
+    }).catch(() => v0);
     check(`${tag} offline, the second visit starts and plays`, v1 !== v0 && (await query(offline, "get ItemManager.haveItem1")) === "1",
           `${v0} -> ${v1}`);
     await offline.close();
@@ -653,7 +690,7 @@ for (const profile of profiles) {
     await p.goto(`${origin}/manifest.webmanifest`);
     await p.evaluate(() => localStorage.setItem("erBlockIdb", "1"));
     await p.goto(pageUrl, { waitUntil: "load" });
-    const shown = await until("the notice", async () => (await notice(p)) === "save_notice_unavailable", 10000)
+    const shown = await until("the notice", async () => (await notice(p)) === "save_notice_unavailable")
       .catch(() => false);
     check(`${tag} IndexedDB blocked: "Progress can't be saved" is shown`, shown, await notice(p));
     await enterGame(p, profile, "NewGameButton");
@@ -698,13 +735,13 @@ for (const profile of profiles) {
       await until("the matchbox saved", () => p.evaluate(() => {
         const s = Module.erSave.state;
         return s.writes > 0 && !s.busy && !s.again && s.status === 0;
-      }), 10000);
+      }));
       await p.evaluate((h) => { window.erFull = h; }, how);
       await tap(p, profile, "Hot_AAKohi");
-      await until("the coffee cup", async () => (await query(p, "get MoveManager.wallNo")) !== "TUKUE", 5000);
-      await sleep(300);
+      await until("the coffee cup", async () => (await query(p, "get MoveManager.wallNo")) !== "TUKUE");
+      await standing(p, "Item2_Ari");
       await tap(p, profile, "Item2_Ari");
-      const full = await until("the notice", async () => (await notice(p)) === shows, 15000).catch(() => false);
+      const full = await until("the notice", async () => (await notice(p)) === shows).catch(() => false);
       check(`${tag} ${what}: "Progress can't be saved" is shown`, full,
             JSON.stringify(await p.evaluate(() => Module.erSave.state)));
       // What IndexedDB holds still has the matchbox: a second tab reads it.
@@ -775,12 +812,12 @@ for (const profile of profiles) {
         failing.add(file);
         await p.goto(pageUrl, { waitUntil: "load" });
         const retry = await until("Retry", () => p.evaluate(() =>
-          getComputedStyle(document.getElementById("retry")).display !== "none"), 20000).catch(() => false);
+          getComputedStyle(document.getElementById("retry")).display !== "none")).catch(() => false);
         const text = await p.evaluate(() => document.getElementById("status").textContent);
         failing.delete(file);
         check(`${tag} ${file} fails: a plain message and Retry`, retry && /could not be loaded/.test(text), text);
         await p.click("#retry");
-        const started = await until("the first drawn frame", () => p.evaluate(() => Module.erFirstFrameAt), 20000)
+        const started = await until("the first drawn frame", () => p.evaluate(() => Module.erFirstFrameAt))
           .catch(() => false);
         check(`${tag} ${file} fails: Retry starts the game`, !!started);
         await c.close();

@@ -10,22 +10,18 @@ bin=$1
 work=$2
 rm -rf "$work" && mkdir -p "$work/save"
 
-if ! command -v xvfb-run >/dev/null; then
-  echo "xvfb-run is needed (scripts/install-deps.sh --test installs it)"
-  exit 1
-fi
+here=$(cd "$(dirname "$0")" && pwd)
 
-# The game's own exit status is kept in a file: xvfb-run's may be its own (it
-# can fail to clean up its temporary folder when other virtual displays start
-# and stop beside it).
+# The game on a display of its own; prints its exit status (124 if it was
+# still running two minutes later, when it is stopped).
 on_display() {
-  rm -f "$work/status"
-  xvfb-run -a -s "-screen 0 600x1000x24" bash -c '"$0" "$@"; echo $? >"'"$work"'/status"' "$@" >&2 || true
-  cat "$work/status" 2>/dev/null || echo "none"
+  local status=0
+  "$here/on_display.sh" timeout -k 10 120 "$@" >&2 || status=$?
+  echo "$status"
 }
 
 status=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/mix.raw" \
-  on_display "$bin" --frames 150 --save-dir "$work/save" --window 450x900 2>"$work/disk.txt")
+  on_display "$bin" --frames 240 --save-dir "$work/save" --window 450x900 2>"$work/disk.txt")
 if [ "$status" != 0 ]; then
   grep -v "^ALSA" "$work/disk.txt" || true
   echo "with the disk audio driver the game exited with $status"

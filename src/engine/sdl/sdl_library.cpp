@@ -61,6 +61,11 @@
   X(int, SDL_RenderReadPixels, (SDL_Renderer * renderer, const SDL_Rect * rect, Uint32 format, void *pixels, int pitch), (renderer, rect, format, pixels, pitch)) \
   X(int, SDL_RenderSetClipRect, (SDL_Renderer * renderer, const SDL_Rect * rect), (renderer, rect)) \
   X(SDL_Surface *, SDL_GetWindowSurface, (SDL_Window * window), (window)) \
+  X(Uint32, SDL_GetWindowID, (SDL_Window * window), (window)) \
+  X(const char *, SDL_GetCurrentVideoDriver, (void), ()) \
+  X(char *, SDL_getenv, (const char *name), (name)) \
+  X(void, SDL_PumpEvents, (void), ()) \
+  X(void, SDL_FlushEvents, (Uint32 minType, Uint32 maxType), (minType, maxType)) \
   X(SDL_bool, SDL_SetHint, (const char *name, const char *value), (name, value)) \
   X(int, SDL_SetRenderDrawBlendMode, (SDL_Renderer * renderer, SDL_BlendMode blendMode), (renderer, blendMode)) \
   X(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a), (renderer, r, g, b, a)) \

@@ -42,7 +42,7 @@ void drawIcon(SDL_Renderer* r, int cx, int cy, int radius) {
 }
 
 // The game's own error card: a window of its own, drawn with SDL's renderer
-// and SDL_ttf, open until the player closes it, presses a key or clicks.
+// and SDL_ttf, open until the player closes it, presses a key or clicks it.
 bool showErrorCard(const std::string& title, const std::string& message) {
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
@@ -66,6 +66,12 @@ bool showErrorCard(const std::string& title, const std::string& message) {
     SDL_Log("the error card has no font (%s): it shows an icon only", ttfError.c_str());
   else if (!big)
     SDL_Log("the error card has no font (install fonts-dejavu-core): it shows an icon only");
+  // Presses and clicks made before the card showed (on the game's window,
+  // while its scenes were checked) are not the player's answer to it: they
+  // would close it before it is seen. A click counts on the card only.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+  const Uint32 card = SDL_GetWindowID(window);
   bool open = true;
   while (open && quitSignal() == 0) {
     SDL_SetRenderDrawColor(r, 28, 30, 36, 255);
@@ -80,7 +86,7 @@ bool showErrorCard(const std::string& title, const std::string& message) {
     SDL_RenderPresent(r);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, 200)) do {
-        if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONUP ||
+        if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || (e.type == SDL_MOUSEBUTTONUP && e.button.windowID == card) ||
             (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
           open = false;
       } while (SDL_PollEvent(&e));
