@@ -167,15 +167,15 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
   // Item states and progress flags.
   b.fieldFamily<int>("haveItem%d", 1, kItems,
                      [](T& t, int n) -> int& { return t.pickedUp[static_cast<std::size_t>(n)]; });
-  b.field("tanaopen_In", &T::tanaopen_In)
-      .field("tanaopen2_In", &T::tanaopen2_In)
+  b.field("tanaopen_In", &T::shelf1Flag)
+      .field("tanaopen2_In", &T::shelf2Flag)
       .field("key_In", &T::keyUsed)
       .field("key2_In", &T::bonusKeyUsed)
-      .field("candle_In", &T::candle_In)
+      .field("candle_In", &T::spareCandleFlag)
       .field("fire_In", &T::fireLit)
       .field("fire2_In", &T::fire2_In)
-      .field("water_In", &T::water_In)
-      .field("water2_In", &T::water2_In)
+      .field("water_In", &T::water1Flag)
+      .field("water2_In", &T::water2Flag)
       .field("yogore_In", &T::yogore_In)
       .field("totte_In", &T::totte_In)
       .field("totte2_In", &T::totte2_In)
@@ -189,7 +189,7 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
       .field("nezi2_In", &T::screw2Used)
       .field("wine_In", &T::wine_In)
       .field("penti_In", &T::penti_In)
-      .field("kami_In", &T::kami_In)
+      .field("kami_In", &T::sparePaperFlag)
       .field("omk_In", &T::bonusMode)
       .field("NoBack_In", &T::timedUseRunning)
       .field("item_Flame_Set", &T::selectedSlot);
