@@ -58,7 +58,7 @@ BENCHMARK(BM_ItemStepAndCommit_NothingChanged);
 void BM_ItemStepAndCommit_OneKeyChanged(benchmark::State& state) {
   Game game;
   for (auto _ : state) {
-    game.items().tama20_In ^= 1;
+    game.items().spareFlag20 ^= 1;
     game.items().update();
     game.prefs().commit();
   }

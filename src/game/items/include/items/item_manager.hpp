@@ -39,11 +39,16 @@ class ItemManagerBehaviour : public ItemManager {
   // "water_In" and "water2_In", spareCandleFlag "candle_In" (not candleUsed),
   // sparePaperFlag "kami_In" (not paperUsed).
   int shelf1Flag = 0, shelf2Flag = 0, water1Flag = 0, water2Flag = 0, spareCandleFlag = 0, sparePaperFlag = 0;
-  // No action sets these either; each shows its objects (kFlagObjects).
-  int fire2_In = 0, yogore_In = 0, totte_In = 0, totte2_In = 0, tama9_In = 0;
-  int tama10_In = 0, tama11_In = 0, tama12_In = 0, tama13_In = 0, tama14_In = 0, tama15_In = 0, tama16_In = 0;
-  int tama17_In = 0, tama18_In = 0, tama19_In = 0, tama20_In = 0;
-  int rakugaki_In = 0, wine_In = 0, penti_In = 0;
+  // No action sets these either; each shows its objects while it is 1 (rows
+  // of kFlagObjects, named by the data's objects): bonusFireShown "fire2_In"
+  // (the flame on the bonus area's candle), stainShown "yogore_In",
+  // handle1Shown and handle2Shown "totte_In" and "totte2_In", scribbleShown
+  // "rakugaki_In", wineShown "wine_In", pliersShown "penti_In", and the spare
+  // numbered flags spareFlag9 ... spareFlag20 "tama9_In" ... "tama20_In".
+  int bonusFireShown = 0, stainShown = 0, handle1Shown = 0, handle2Shown = 0;
+  int scribbleShown = 0, wineShown = 0, pliersShown = 0;
+  int spareFlag9 = 0, spareFlag10 = 0, spareFlag11 = 0, spareFlag12 = 0, spareFlag13 = 0, spareFlag14 = 0;
+  int spareFlag15 = 0, spareFlag16 = 0, spareFlag17 = 0, spareFlag18 = 0, spareFlag19 = 0, spareFlag20 = 0;
 
   // Coin puzzle p's position images, and per position its pictures by value
   // (0 empty, 1..3; the fourth puzzle 1..4).
