@@ -187,7 +187,7 @@ TEST_F(CoinPuzzlesTest, NothingBreaksWithoutTheScenesReferences) {
   }
   for (int f = 0; f < 150; ++f) world().step();  // the scheduled KUGI too
   EXPECT_EQ(m.pickedUp[45], 1);
-  EXPECT_EQ(m.tama7_In, 1);
+  EXPECT_EQ(m.nailDriven, 1);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class Game : test::GameWorld {
     items_ = world().find("ItemManager")->behaviour<ItemManagerBehaviour>();
     // A game half way through: some items held, some spent, coins in a puzzle.
     items_->pickedUp[1] = items_->pickedUp[2] = items_->pickedUp[4] = items_->pickedUp[5] = items_->pickedUp[11] = 1;
-    items_->lampItem1In = items_->tama3_In = items_->fireLit = 1;
+    items_->lampItem1In = items_->items4And5Combined = items_->fireLit = 1;
     items_->coinPositions1 = {2, 0, 1};
     world().step();
   }
@@ -58,7 +58,7 @@ BENCHMARK(BM_ItemStepAndCommit_NothingChanged);
 void BM_ItemStepAndCommit_OneKeyChanged(benchmark::State& state) {
   Game game;
   for (auto _ : state) {
-    game.items().tama20_In ^= 1;
+    game.items().spareFlag20 ^= 1;
     game.items().update();
     game.prefs().commit();
   }

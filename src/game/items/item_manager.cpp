@@ -167,29 +167,30 @@ void ItemManagerBehaviour::bind(ClassBuilder<ItemManagerBehaviour>& b) {
   // Item states and progress flags.
   b.fieldFamily<int>("haveItem%d", 1, kItems,
                      [](T& t, int n) -> int& { return t.pickedUp[static_cast<std::size_t>(n)]; });
-  b.field("tanaopen_In", &T::tanaopen_In)
-      .field("tanaopen2_In", &T::tanaopen2_In)
+  b.field("tanaopen_In", &T::shelf1Flag)
+      .field("tanaopen2_In", &T::shelf2Flag)
       .field("key_In", &T::keyUsed)
       .field("key2_In", &T::bonusKeyUsed)
-      .field("candle_In", &T::candle_In)
+      .field("candle_In", &T::spareCandleFlag)
       .field("fire_In", &T::fireLit)
-      .field("fire2_In", &T::fire2_In)
-      .field("water_In", &T::water_In)
-      .field("water2_In", &T::water2_In)
-      .field("yogore_In", &T::yogore_In)
-      .field("totte_In", &T::totte_In)
-      .field("totte2_In", &T::totte2_In)
+      .field("fire2_In", &T::bonusFireShown)
+      .field("water_In", &T::water1Flag)
+      .field("water2_In", &T::water2Flag)
+      .field("yogore_In", &T::stainShown)
+      .field("totte_In", &T::handle1Shown)
+      .field("totte2_In", &T::handle2Shown)
       .field("tama_In", &T::lampItem1In);
-  b.fieldFamily<int>("tama%d_In", 2, 20,
-                     [](T& t, int n) -> int& { return t.*kSavedFlags[kTamaFlag1 + static_cast<std::size_t>(n - 1)]; });
+  b.fieldFamily<int>("tama%d_In", 2, 20, [](T& t, int n) -> int& {
+    return t.*kSavedFlags[kNumberedFlag1 + static_cast<std::size_t>(n - 1)];
+  });
   b.field("Panel1_In", &T::panelHolder1)
       .field("Panel2_In", &T::panelHolder2)
-      .field("rakugaki_In", &T::rakugaki_In)
+      .field("rakugaki_In", &T::scribbleShown)
       .field("nezi_In", &T::screw1Used)
       .field("nezi2_In", &T::screw2Used)
-      .field("wine_In", &T::wine_In)
-      .field("penti_In", &T::penti_In)
-      .field("kami_In", &T::kami_In)
+      .field("wine_In", &T::wineShown)
+      .field("penti_In", &T::pliersShown)
+      .field("kami_In", &T::sparePaperFlag)
       .field("omk_In", &T::bonusMode)
       .field("NoBack_In", &T::timedUseRunning)
       .field("item_Flame_Set", &T::selectedSlot);

@@ -46,13 +46,13 @@ inline constexpr std::array<Slot, M::kSlots> kSlotRows = {{
     {-143, -264, {1, 11, 21}, {31, 41}, nullptr, 0, true},
     {-72, -264, {2, 12, 22}, {32, 42}, nullptr, 0, true},
     {0, -264, {3, 13, 23}, {33, 43}, nullptr, 0, false},
-    {72, -264, {4, 14, 24}, {34, 44}, &M::tama3_In, 59, false},
+    {72, -264, {4, 14, 24}, {34, 44}, &M::items4And5Combined, 59, false},
     {143, -264, {5, 15, 25}, {35, 45}, nullptr, 0, false},
     {-143, -339, {6, 16, 26}, {36, 0}, nullptr, 0, false},
     {-72, -339, {7, 17, 27}, {37, 0}, nullptr, 0, false},
     {0, -339, {8, 18, 28}, {38, 0}, nullptr, 0, false},
     {72, -339, {9, 19, 29}, {39, 0}, nullptr, 0, false},
-    {143, -339, {10, 20, 30}, {40, 0}, &M::tama5_In, 58, false},
+    {143, -339, {10, 20, 30}, {40, 0}, &M::items10And14Combined, 58, false},
 }};
 
 // Where the frame rests with nothing selected.
@@ -94,8 +94,8 @@ inline constexpr std::array<CoverRow, M::kSlots> kMainCovers = {{
     {flag(&M::fireLit), coin(2, 1, RoomInt::open(13))},
     {flag(&M::lampItem1In), coin(2, 2, RoomInt::open(13))},
     {flag(&M::lampItem2In), coin(2, 3, RoomInt::open(13))},
-    {flag(&M::keyUsed), flag(&M::tama5_In)},
-    {flag(&M::tama3_In), flag(&M::candleUsed)},
+    {flag(&M::keyUsed), flag(&M::items10And14Combined)},
+    {flag(&M::items4And5Combined), flag(&M::candleUsed)},
     {coin(1, 1, RoomInt::open(7)), panel(&M::panelHolder1, 0)},
     {coin(1, 2, RoomInt::open(7)), panel(&M::panelHolder1, 1)},
     {coin(1, 3, RoomInt::open(7)), room(RoomInt::of(&MoveManager::door))},
@@ -111,7 +111,7 @@ inline constexpr std::array<CoverRow, M::kSlots> kBonusCovers = {{
     {coin(4, 2, RoomInt::open(20)), never()},
     {coin(4, 3, RoomInt::open(20)), never()},
     {coin(4, 4, RoomInt::open(20)), never()},
-    {flag(&M::tama8_In), never()},
+    {flag(&M::iceBlockUsed), never()},
     {flag(&M::bonusKeyUsed), never()},
     {coin(3, 1, RoomInt::open(23)), never()},
     {coin(3, 2, RoomInt::open(23)), never()},
@@ -127,34 +127,34 @@ struct FlagObjects {
 };
 
 inline constexpr std::array<FlagObjects, M::kFlagRows> kFlagObjects = {{
-    {&M::rakugaki_In, {"Rakugaki_Go"}},
-    {&M::totte_In, {"Totte_Go", "TotteHiki_Go"}},
-    {&M::totte2_In, {"Totte2_Go", "Totte2Hiki_Go"}},
-    {&M::wine_In, {"Wine_Go", "WineHiki_Go"}},
-    {&M::penti_In, {"Penti_Go", "PentiHiki_Go"}},
+    {&M::scribbleShown, {"Rakugaki_Go"}},
+    {&M::handle1Shown, {"Totte_Go", "TotteHiki_Go"}},
+    {&M::handle2Shown, {"Totte2_Go", "Totte2Hiki_Go"}},
+    {&M::wineShown, {"Wine_Go", "WineHiki_Go"}},
+    {&M::pliersShown, {"Penti_Go", "PentiHiki_Go"}},
     {&M::fireLit, {"Fire_Go", "FireHiki_Go"}},
-    {&M::fire2_In, {"Fire2_Go", "Fire2Hiki_Go"}},
-    {&M::yogore_In, {"Yogore_Go", "YogoreHiki_Go"}},
+    {&M::bonusFireShown, {"Fire2_Go", "Fire2Hiki_Go"}},
+    {&M::stainShown, {"Yogore_Go", "YogoreHiki_Go"}},
     {&M::lampItem1In, {"Tama_Go", "TamaHiki_Go"}},
     {&M::lampItem2In, {"Tama2_Go", "Tama2Hiki_Go"}},
-    {&M::tama3_In, {"Tama3_Go", "Tama3Hiki_Go"}},
+    {&M::items4And5Combined, {"Tama3_Go", "Tama3Hiki_Go"}},
     {&M::paperUsed, {"Tama4_Go", "Tama4Hiki_Go"}},
-    {&M::tama5_In, {"Tama5_Go", "Tama5Hiki_Go"}},
+    {&M::items10And14Combined, {"Tama5_Go", "Tama5Hiki_Go"}},
     {&M::candleUsed, {"Tama6_Go", "Tama6Hiki_Go", "Tama6Hiki_Go2"}},
-    {&M::tama7_In, {"Tama7_Go", "Tama7Hiki_Go"}},  // the nail object is shown by the timed use
-    {&M::tama8_In, {"Tama8_Go", "Tama8Hiki_Go"}},
-    {&M::tama9_In, {"Tama9_Go", "Tama9Hiki_Go"}},
-    {&M::tama10_In, {"Tama10_Go", "Tama10Hiki_Go"}},
-    {&M::tama11_In, {"Tama11_Go", "Tama11Hiki_Go"}},
-    {&M::tama12_In, {"Tama12_Go", "Tama12Hiki_Go"}},
-    {&M::tama13_In, {"Tama13_Go", "Tama13Hiki_Go"}},
-    {&M::tama14_In, {"Tama14_Go", "Tama14Hiki_Go"}},
-    {&M::tama15_In, {"Tama15_Go", "Tama15Hiki_Go"}},
-    {&M::tama16_In, {"Tama16_Go", "Tama16Hiki_Go"}},
-    {&M::tama17_In, {"Tama17_Go", "Tama17Hiki_Go"}},
-    {&M::tama18_In, {"Tama18_Go", "Tama18Hiki_Go"}},
-    {&M::tama19_In, {"Tama19_Go", "Tama19Hiki_Go"}},
-    {&M::tama20_In, {"Tama20_Go", "Tama20Hiki_Go"}},
+    {&M::nailDriven, {"Tama7_Go", "Tama7Hiki_Go"}},  // the nail object is shown by the timed use
+    {&M::iceBlockUsed, {"Tama8_Go", "Tama8Hiki_Go"}},
+    {&M::spareFlag9, {"Tama9_Go", "Tama9Hiki_Go"}},
+    {&M::spareFlag10, {"Tama10_Go", "Tama10Hiki_Go"}},
+    {&M::spareFlag11, {"Tama11_Go", "Tama11Hiki_Go"}},
+    {&M::spareFlag12, {"Tama12_Go", "Tama12Hiki_Go"}},
+    {&M::spareFlag13, {"Tama13_Go", "Tama13Hiki_Go"}},
+    {&M::spareFlag14, {"Tama14_Go", "Tama14Hiki_Go"}},
+    {&M::spareFlag15, {"Tama15_Go", "Tama15Hiki_Go"}},
+    {&M::spareFlag16, {"Tama16_Go", "Tama16Hiki_Go"}},
+    {&M::spareFlag17, {"Tama17_Go", "Tama17Hiki_Go"}},
+    {&M::spareFlag18, {"Tama18_Go", "Tama18Hiki_Go"}},
+    {&M::spareFlag19, {"Tama19_Go", "Tama19Hiki_Go"}},
+    {&M::spareFlag20, {"Tama20_Go", "Tama20Hiki_Go"}},
 }};
 
 // The panel holders' objects (after the flag objects above) ...
@@ -176,21 +176,49 @@ inline constexpr std::array<FlagObjects, M::kScrewRows> kScrewObjects = {{
 // ---- Saved progress ----------------------------------------------------------
 
 // The progress flags in the order of their keys after the 45 item states
-// (the panel holders' six elements follow, then kSavedTail). The same fields
-// are the ones All clears.
+// (the panel holders' six elements follow, then kSavedTail), each beside the
+// data's name of its field. The same fields are the ones All clears.
 inline constexpr std::array<IntField, 32> kSavedFlags = {
-    &M::tanaopen_In, &M::tanaopen2_In, &M::keyUsed,   &M::bonusKeyUsed, &M::fireLit,   &M::fire2_In,    &M::water_In,
-    &M::water2_In,   &M::yogore_In,    &M::totte_In,  &M::totte2_In,    &M::candle_In, &M::lampItem1In, &M::lampItem2In,
-    &M::tama3_In,    &M::paperUsed,    &M::tama5_In,  &M::candleUsed,   &M::tama7_In,  &M::tama8_In,    &M::tama9_In,
-    &M::tama10_In,   &M::tama11_In,    &M::tama12_In, &M::tama13_In,    &M::tama14_In, &M::tama15_In,   &M::tama16_In,
-    &M::tama17_In,   &M::tama18_In,    &M::tama19_In, &M::tama20_In,
+    &M::shelf1Flag,            // "tanaopen_In"
+    &M::shelf2Flag,            // "tanaopen2_In"
+    &M::keyUsed,               // "key_In"
+    &M::bonusKeyUsed,          // "key2_In"
+    &M::fireLit,               // "fire_In"
+    &M::bonusFireShown,        // "fire2_In"
+    &M::water1Flag,            // "water_In"
+    &M::water2Flag,            // "water2_In"
+    &M::stainShown,            // "yogore_In"
+    &M::handle1Shown,          // "totte_In"
+    &M::handle2Shown,          // "totte2_In"
+    &M::spareCandleFlag,       // "candle_In"
+    &M::lampItem1In,           // "tama_In"
+    &M::lampItem2In,           // "tama2_In"
+    &M::items4And5Combined,    // "tama3_In"
+    &M::paperUsed,             // "tama4_In"
+    &M::items10And14Combined,  // "tama5_In"
+    &M::candleUsed,            // "tama6_In"
+    &M::nailDriven,            // "tama7_In"
+    &M::iceBlockUsed,          // "tama8_In"
+    &M::spareFlag9,            // "tama9_In"
+    &M::spareFlag10,           // "tama10_In"
+    &M::spareFlag11,           // "tama11_In"
+    &M::spareFlag12,           // "tama12_In"
+    &M::spareFlag13,           // "tama13_In"
+    &M::spareFlag14,           // "tama14_In"
+    &M::spareFlag15,           // "tama15_In"
+    &M::spareFlag16,           // "tama16_In"
+    &M::spareFlag17,           // "tama17_In"
+    &M::spareFlag18,           // "tama18_In"
+    &M::spareFlag19,           // "tama19_In"
+    &M::spareFlag20,           // "tama20_In"
 };
-inline constexpr std::size_t kTamaFlag1 = 12;  // lampItem1In; tama<n>_In follows at kTamaFlag1 + n - 1
-static_assert(kSavedFlags[kTamaFlag1] == &M::lampItem1In && kSavedFlags[kTamaFlag1 + 19] == &M::tama20_In);
+inline constexpr std::size_t kNumberedFlag1 = 12;  // lampItem1In; "tama<n>_In" follows at kNumberedFlag1 + n - 1
+static_assert(kSavedFlags[kNumberedFlag1] == &M::lampItem1In && kSavedFlags[kNumberedFlag1 + 19] == &M::spareFlag20);
 inline constexpr std::array<IntArrayField, 2> kSavedHolders = {&M::panelHolder1, &M::panelHolder2};
 inline constexpr int kHolderSize = 3;
 inline constexpr std::array<IntField, 7> kSavedTail = {
-    &M::rakugaki_In, &M::screw1Used, &M::screw2Used, &M::wine_In, &M::penti_In, &M::kami_In, &M::bonusMode,
+    &M::scribbleShown, &M::screw1Used,     &M::screw2Used, &M::wineShown,
+    &M::pliersShown,   &M::sparePaperFlag, &M::bonusMode,
 };
 
 // ---- Coin puzzles ------------------------------------------------------------
@@ -250,13 +278,13 @@ struct ItemUse {
 inline constexpr std::array kItemUses = {
     ItemUse{"AFire", {{{{&M::fireLit}, 1}}}, &M::fireClip},
     ItemUse{"ALight_ari", {{{{&M::lampItem1In}, 2}, {{&M::lampItem2In}, 3}}}, &M::pressClip},
-    ItemUse{"AKey", {{{{&M::keyUsed}, 4, &M::tama3_In}}}, &M::unlockClip},
+    ItemUse{"AKey", {{{{&M::keyUsed}, 4, &M::items4And5Combined}}}, &M::unlockClip},
     ItemUse{"AKey2", {{{{&M::bonusKeyUsed}, 8}}}, &M::unlockClip},
     ItemUse{"ACandle", {{{{&M::candleUsed}, 5, nullptr, 15}}}, &M::woodClip},
     ItemUse{"AKami", {{{{&M::paperUsed}, 9}}}, &M::pencilClip},
-    ItemUse{"ANezi", {{{{&M::screw1Used}, 10, &M::tama5_In}}}, &M::pressClip},
-    ItemUse{"ANezi2", {{{{&M::screw2Used}, 10, &M::tama5_In}}}, &M::pressClip},
-    ItemUse{"AAKori", {{{{&M::tama8_In}, 7}}}, &M::pressClip},
+    ItemUse{"ANezi", {{{{&M::screw1Used}, 10, &M::items10And14Combined}}}, &M::pressClip},
+    ItemUse{"ANezi2", {{{{&M::screw2Used}, 10, &M::items10And14Combined}}}, &M::pressClip},
+    ItemUse{"AAKori", {{{{&M::iceBlockUsed}, 7}}}, &M::pressClip},
     ItemUse{"AAPanel_ari",
             {{{{nullptr, &M::panelHolder1, 0}, 6, nullptr, 16}, {{nullptr, &M::panelHolder1, 1}, 7, nullptr, 17}}},
             &M::pressClip},
@@ -288,10 +316,10 @@ struct ZoomRule {
 };
 
 inline constexpr std::array<ZoomRule, 9> kZoomRules = {{
-    {4, 5, 0, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
-    {5, 4, 0, ZoomRule::Need::None, &M::tama3_In, kZoomItems4And5, &M::pickupClip},
-    {10, 4, 14, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
-    {14, 10, 10, ZoomRule::Need::Held, &M::tama5_In, kZoomItems10And14, &M::pickupClip},
+    {4, 5, 0, ZoomRule::Need::None, &M::items4And5Combined, kZoomItems4And5, &M::pickupClip},
+    {5, 4, 0, ZoomRule::Need::None, &M::items4And5Combined, kZoomItems4And5, &M::pickupClip},
+    {10, 4, 14, ZoomRule::Need::Held, &M::items10And14Combined, kZoomItems10And14, &M::pickupClip},
+    {14, 10, 10, ZoomRule::Need::Held, &M::items10And14Combined, kZoomItems10And14, &M::pickupClip},
     {1, 0, 4, ZoomRule::Need::NotHeld, nullptr, kZoomItem1Opened, &M::cushionClip},
     {1, 0, 4, ZoomRule::Need::Held, nullptr, kZoomItem1Emptied, &M::cushionClip},
     {kZoomItem1Opened, 0, 0, ZoomRule::Need::None, nullptr, kZoomItem1Emptied, nullptr, 4},

@@ -31,7 +31,7 @@ void ItemManagerBehaviour::useItem(std::size_t use) {
 }
 
 void ItemManagerBehaviour::useNail() {
-  if (tama7_In != 0 || selectedSlot != 7) return;
+  if (nailDriven != 0 || selectedSlot != 7) return;
   timedUseRunning = 1;
   show(nailObject, true);
   playOnce(woodClip);
@@ -41,7 +41,7 @@ void ItemManagerBehaviour::useNail() {
 
 void ItemManagerBehaviour::finishNail() {
   timedUseRunning = 0;
-  tama7_In = 1;
+  nailDriven = 1;
 }
 
 }  // namespace er

@@ -26,12 +26,29 @@ class ItemManagerBehaviour : public ItemManager {
   // --- Fields ---------------------------------------------------------------
 
   // The progress flags (0 or 1) that only the items read, each set once by
-  // an item use or a combination and saved; bound under these names.
-  int tanaopen_In = 0, tanaopen2_In = 0, candle_In = 0, fire2_In = 0, water_In = 0, water2_In = 0, yogore_In = 0;
-  int totte_In = 0, totte2_In = 0, tama3_In = 0, tama5_In = 0, tama7_In = 0, tama8_In = 0, tama9_In = 0;
-  int tama10_In = 0, tama11_In = 0, tama12_In = 0, tama13_In = 0, tama14_In = 0, tama15_In = 0, tama16_In = 0;
-  int tama17_In = 0, tama18_In = 0, tama19_In = 0, tama20_In = 0;
-  int rakugaki_In = 0, wine_In = 0, penti_In = 0, kami_In = 0;
+  // an item use or a combination and saved; the data's names are in the
+  // binding table (the numbered family "tama<n>_In" also in kSavedFlags):
+  // items4And5Combined "tama3_In" and items10And14Combined "tama5_In" (set
+  // by combining those items in the zoom view), nailDriven "tama7_In" (the
+  // timed use of slot 7's item on the post), iceBlockUsed "tama8_In" (item 37
+  // used on the block of ice).
+  int items4And5Combined = 0, items10And14Combined = 0, nailDriven = 0, iceBlockUsed = 0;
+  // Saved only: no action sets these and nothing reads them; a value other
+  // than 0 comes only from the scene's initial values or the save: shelf1Flag
+  // and shelf2Flag "tanaopen_In" and "tanaopen2_In", water1Flag and water2Flag
+  // "water_In" and "water2_In", spareCandleFlag "candle_In" (not candleUsed),
+  // sparePaperFlag "kami_In" (not paperUsed).
+  int shelf1Flag = 0, shelf2Flag = 0, water1Flag = 0, water2Flag = 0, spareCandleFlag = 0, sparePaperFlag = 0;
+  // No action sets these either; each shows its objects while it is 1 (rows
+  // of kFlagObjects, named by the data's objects): bonusFireShown "fire2_In"
+  // (the flame on the bonus area's candle), stainShown "yogore_In",
+  // handle1Shown and handle2Shown "totte_In" and "totte2_In", scribbleShown
+  // "rakugaki_In", wineShown "wine_In", pliersShown "penti_In", and the spare
+  // numbered flags spareFlag9 ... spareFlag20 "tama9_In" ... "tama20_In".
+  int bonusFireShown = 0, stainShown = 0, handle1Shown = 0, handle2Shown = 0;
+  int scribbleShown = 0, wineShown = 0, pliersShown = 0;
+  int spareFlag9 = 0, spareFlag10 = 0, spareFlag11 = 0, spareFlag12 = 0, spareFlag13 = 0, spareFlag14 = 0;
+  int spareFlag15 = 0, spareFlag16 = 0, spareFlag17 = 0, spareFlag18 = 0, spareFlag19 = 0, spareFlag20 = 0;
 
   // Coin puzzle p's position images, and per position its pictures by value
   // (0 empty, 1..3; the fourth puzzle 1..4).
